@@ -1,0 +1,166 @@
+#include "platform/AnalyticsOutbox.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+namespace dt {
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS analytics_outbox ("
+    "id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, params TEXT NOT NULL, "
+    "created INTEGER NOT NULL)";
+
+// Resets a statement when leaving the scope, so every path leaves it ready for the next use.
+class StatementUse {
+ public:
+  explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
+  ~StatementUse() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+
+ private:
+  sqlite3_stmt* statement_;
+};
+
+}  // namespace
+
+std::unique_ptr<AnalyticsOutbox> AnalyticsOutbox::Open(const std::string& path,
+                                                       std::string* error) {
+  std::unique_ptr<AnalyticsOutbox> outbox(new AnalyticsOutbox());
+  int rc =
+      sqlite3_open_v2(path.c_str(), &outbox->db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    *error = fmt::format("cannot open analytics outbox {}: {}", path,
+                         outbox->db_ ? sqlite3_errmsg(outbox->db_) : sqlite3_errstr(rc));
+    return nullptr;
+  }
+  sqlite3_busy_timeout(outbox->db_, 1000);
+  // WAL with NORMAL sync: a commit is an append without fsync, cheap enough for the main
+  // thread, and survives the game crashing (not a power cut, which analytics can afford).
+  const char* setup[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kSchema};
+  for (const char* sql : setup) {
+    if (sqlite3_exec(outbox->db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+      *error = fmt::format("cannot use analytics outbox {}: {}", path, sqlite3_errmsg(outbox->db_));
+      return nullptr;
+    }
+  }
+  bool prepared =
+      outbox->Prepare("INSERT INTO analytics_outbox (name, params, created) VALUES (?, ?, ?)",
+                      &outbox->insert_) &&
+      outbox->Prepare(
+          "DELETE FROM analytics_outbox WHERE id IN "
+          "(SELECT id FROM analytics_outbox ORDER BY id LIMIT ?)",
+          &outbox->dropOldest_) &&
+      outbox->Prepare("SELECT id, name, params, created FROM analytics_outbox ORDER BY id LIMIT ?",
+                      &outbox->oldest_) &&
+      outbox->Prepare("DELETE FROM analytics_outbox WHERE id = ?", &outbox->remove_) &&
+      outbox->Prepare("SELECT COUNT(*) FROM analytics_outbox", &outbox->count_);
+  if (!prepared) {
+    *error = fmt::format("cannot use analytics outbox {}: {}", path, outbox->lastError_);
+    return nullptr;
+  }
+  return outbox;
+}
+
+AnalyticsOutbox::~AnalyticsOutbox() {
+  for (sqlite3_stmt* statement : {insert_, dropOldest_, oldest_, remove_, count_}) {
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db_);
+}
+
+bool AnalyticsOutbox::Prepare(const char* sql, sqlite3_stmt** statement) {
+  if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) ==
+      SQLITE_OK) {
+    return true;
+  }
+  NoteError("prepare");
+  return false;
+}
+
+void AnalyticsOutbox::NoteError(std::string_view what) {
+  lastError_ = fmt::format("{}: {}", what, sqlite3_errmsg(db_));
+}
+
+bool AnalyticsOutbox::Add(std::string_view name, std::string_view paramsJson,
+                          std::int64_t created) {
+  StatementUse use(insert_);
+  sqlite3_bind_text(insert_, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(insert_, 2, paramsJson.data(), static_cast<int>(paramsJson.size()),
+                    SQLITE_TRANSIENT);
+  sqlite3_bind_int64(insert_, 3, created);
+  if (sqlite3_step(insert_) == SQLITE_DONE) return true;
+  NoteError("insert");
+  return false;
+}
+
+std::size_t AnalyticsOutbox::DropOldest(std::size_t count) {
+  StatementUse use(dropOldest_);
+  sqlite3_bind_int64(dropOldest_, 1, static_cast<sqlite3_int64>(count));
+  if (sqlite3_step(dropOldest_) != SQLITE_DONE) {
+    NoteError("drop oldest");
+    return 0;
+  }
+  return static_cast<std::size_t>(sqlite3_changes(db_));
+}
+
+std::vector<OutboxRow> AnalyticsOutbox::Oldest(std::size_t limit) {
+  StatementUse use(oldest_);
+  sqlite3_bind_int64(oldest_, 1, static_cast<sqlite3_int64>(limit));
+  std::vector<OutboxRow> rows;
+  int rc;
+  while ((rc = sqlite3_step(oldest_)) == SQLITE_ROW) {
+    OutboxRow row;
+    row.id = sqlite3_column_int64(oldest_, 0);
+    auto text = [this](int column) {
+      const unsigned char* value = sqlite3_column_text(oldest_, column);
+      return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+    };
+    row.name = text(1);
+    row.paramsJson = text(2);
+    row.created = sqlite3_column_int64(oldest_, 3);
+    rows.push_back(std::move(row));
+  }
+  if (rc != SQLITE_DONE) NoteError("select");
+  return rows;
+}
+
+std::optional<std::size_t> AnalyticsOutbox::Remove(const std::vector<std::int64_t>& ids) {
+  if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    NoteError("begin");
+    return std::nullopt;
+  }
+  std::size_t removed = 0;
+  for (std::int64_t id : ids) {
+    StatementUse use(remove_);
+    sqlite3_bind_int64(remove_, 1, id);
+    if (sqlite3_step(remove_) != SQLITE_DONE) {
+      NoteError("delete");
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return std::nullopt;
+    }
+    removed += static_cast<std::size_t>(sqlite3_changes(db_));
+  }
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    NoteError("commit");
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return std::nullopt;
+  }
+  return removed;
+}
+
+std::size_t AnalyticsOutbox::Count() {
+  StatementUse use(count_);
+  if (sqlite3_step(count_) != SQLITE_ROW) {
+    NoteError("count");
+    return 0;
+  }
+  return static_cast<std::size_t>(sqlite3_column_int64(count_, 0));
+}
+
+}  // namespace dt

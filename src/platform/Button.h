@@ -1,0 +1,49 @@
+#pragma once
+// A button: fires its click listeners on a release over the button on which the press began.
+// Listeners set in the level data (show or hide objects) stay; RemoveAllListeners removes the
+// ones added at run time. A click calls a copy of the list, so a listener may add or remove
+// listeners, or complete a task that continues the game, from inside the click.
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/GameObject.h"
+#include "platform/Ref.h"
+#include "platform/Widget.h"
+
+namespace dt {
+
+class Button : public Widget {
+ public:
+  using Listener = std::function<void()>;
+  using ListenerId = int;
+
+  ListenerId AddListener(Listener listener);
+  void RemoveListener(ListenerId id);
+  void RemoveAllListeners();
+  std::size_t ListenerCount() const { return listeners_.size(); }
+
+  bool Interactable() const { return _interactable; }
+  void SetInteractable(bool interactable) { _interactable = interactable; }
+
+  // Runs the level-data listeners, then a copy of the run-time ones.
+  void Click();
+
+  static void Describe(TypeBuilder<Button>& type) {
+    DescribeWidget(type);
+    type.Field("_interactable", &Button::_interactable)
+        .Field("_onClickShow", &Button::_onClickShow)
+        .Field("_onClickHide", &Button::_onClickHide);
+  }
+
+  bool _interactable = true;
+  std::vector<Ref<GameObject>> _onClickShow;
+  std::vector<Ref<GameObject>> _onClickHide;
+
+ private:
+  std::vector<std::pair<ListenerId, Listener>> listeners_;
+  ListenerId nextId_ = 1;
+};
+
+}  // namespace dt

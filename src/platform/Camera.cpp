@@ -1,0 +1,51 @@
+#include "platform/Camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Scene.h"
+
+namespace dt {
+
+Camera* Camera::Main() {
+  Engine* engine = Engine::Current();
+  Scene* scene = engine ? engine->ActiveScene() : nullptr;
+  return scene ? scene->FindObjectOfType<Camera>() : nullptr;
+}
+
+glm::mat4 Camera::ViewMatrix() const {
+  // World to camera. The scene is authored x right, y up, z forward (left-handed); GL looks
+  // down -z, so the view mirrors z (the renderer winds front faces clockwise to match).
+  glm::mat4 world = glm::translate(glm::mat4(1), transform().Position()) *
+                    glm::toMat4(transform().Rotation());
+  return glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * glm::inverse(world);
+}
+
+glm::mat4 Camera::ProjectionMatrix(float aspect) const {
+  return glm::perspective(glm::radians(_fieldOfView), aspect, _near, _far);
+}
+
+glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 screen) const {
+  const float aspect = Input::kReferenceWidth / Input::kReferenceHeight;
+  float halfHeight = std::tan(glm::radians(_fieldOfView) * 0.5f) * screen.z;
+  float halfWidth = halfHeight * aspect;
+  float nx = screen.x / Input::kReferenceWidth * 2.0f - 1.0f;
+  float ny = screen.y / Input::kReferenceHeight * 2.0f - 1.0f;
+  glm::vec3 local(nx * halfWidth, ny * halfHeight, screen.z);
+  return transform().Position() + transform().Rotation() * local;
+}
+
+glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
+  const float aspect = Input::kReferenceWidth / Input::kReferenceHeight;
+  glm::vec3 local = glm::inverse(transform().Rotation()) * (world - transform().Position());
+  if (local.z <= 1e-6f) return {0, 0, local.z};
+  float halfHeight = std::tan(glm::radians(_fieldOfView) * 0.5f) * local.z;
+  float halfWidth = halfHeight * aspect;
+  return {(local.x / halfWidth + 1.0f) * 0.5f * Input::kReferenceWidth,
+          (local.y / halfHeight + 1.0f) * 0.5f * Input::kReferenceHeight, local.z};
+}
+
+}  // namespace dt

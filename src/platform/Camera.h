@@ -1,0 +1,37 @@
+#pragma once
+// The main camera: a perspective view from its object's pose, with the conversions between
+// reference-screen pixels (720x1280, origin bottom left) and the world.
+
+#include <glm/glm.hpp>
+
+#include "platform/Component.h"
+#include "platform/TypeRegistry.h"
+
+namespace dt {
+
+class Camera : public Component {
+ public:
+  // The first active camera of the active scene, or null.
+  static Camera* Main();
+
+  // A screen point (x, y in reference pixels, z the depth in world units in front of the
+  // camera) to the world point it shows.
+  glm::vec3 ScreenToWorldPoint(glm::vec3 screen) const;
+  glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
+  glm::mat4 ViewMatrix() const;
+  glm::mat4 ProjectionMatrix(float aspect) const;
+
+  static void Describe(TypeBuilder<Camera>& type) {
+    type.Field("_fieldOfView", &Camera::_fieldOfView)
+        .Field("_near", &Camera::_near)
+        .Field("_far", &Camera::_far)
+        .Field("_background", &Camera::_background);
+  }
+
+  float _fieldOfView = 60.0f;  // vertical, degrees
+  float _near = 0.1f;
+  float _far = 200.0f;
+  glm::vec4 _background{0.55f, 0.8f, 0.98f, 1.0f};
+};
+
+}  // namespace dt

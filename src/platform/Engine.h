@@ -1,0 +1,88 @@
+#pragma once
+// The frame loop and scene management. One frame, in this order: input is read (button
+// presses and clicks dispatched) -> fixed steps from the accumulator (FixedUpdate, physics
+// step, contact callbacks, routines waiting for the physics step) -> Update -> routines and
+// tasks waiting for a frame or for game time -> per-frame services -> LateUpdate -> draw ->
+// deferred destruction -> a requested scene load, which replaces the whole scene.
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Ref.h"
+#include "platform/Scene.h"
+
+namespace dt {
+
+class Button;
+
+// A scene that could not be built (bad level data); the message names file, object and field.
+class LoadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Where scenes come from: the level files of the build, or a test's hand-made scenes.
+class SceneProvider {
+ public:
+  virtual ~SceneProvider() = default;
+  virtual int SceneCount() const = 0;
+  // Fills a new scene with its objects and components; nothing runs yet. Throws LoadError.
+  virtual void Build(int buildIndex, Scene& scene) = 0;
+};
+
+class Engine {
+ public:
+  explicit Engine(SceneProvider& provider);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine the game's class-wide calls reach (SceneManager); the newest one alive.
+  static Engine* Current();
+
+  // Asks for a scene load at the end of this frame (the last request wins).
+  void LoadScene(int buildIndex);
+  // Loads at once; for the front end's first scene and for tests.
+  void LoadSceneNow(int buildIndex);
+  int SceneCount() const { return provider_.SceneCount(); }
+  Scene* ActiveScene() const { return scene_.get(); }
+  bool HasPendingLoad() const { return pendingLoad_ >= 0; }
+
+  // Runs one frame whose real duration is unscaledDelta seconds.
+  void Frame(double unscaledDelta);
+
+  void SetDrawHook(std::function<void(Scene&)> draw) { draw_ = std::move(draw); }
+  // Called once per frame after the routines (service callbacks due on the main thread).
+  void AddFrameService(std::function<void()> service) { services_.push_back(std::move(service)); }
+  // Called for each fixed step after FixedUpdate: the physics step and its contact callbacks.
+  void SetPhysicsStep(std::function<void(Scene&, float)> step) { physicsStep_ = std::move(step); }
+
+  // The topmost active button under a screen point, interactable or not.
+  Button* ButtonAt(glm::vec2 screenPoint) const;
+
+ private:
+  void DispatchPointer();
+  void ReplaceScene(int buildIndex);
+
+  SceneProvider& provider_;
+  std::unique_ptr<Scene> scene_;
+  int pendingLoad_ = -1;
+  double accumulator_ = 0;
+  Ref<Button> pressed_;
+  std::function<void(Scene&)> draw_;
+  std::function<void(Scene&, float)> physicsStep_;
+  std::vector<std::function<void()>> services_;
+  Engine* previous_ = nullptr;
+};
+
+// The game's view of scene loading.
+class SceneManager {
+ public:
+  static void LoadScene(int buildIndex);
+  static int SceneCountInBuildSettings();
+};
+
+}  // namespace dt

@@ -1,0 +1,35 @@
+#pragma once
+// Input of this frame, fed by the front end (window events, an input script or the bot): the
+// primary pointer (first touch or left mouse button) and keys. Positions are pixels of the
+// 720x1280 portrait reference screen, origin bottom left, y up.
+
+#include <glm/glm.hpp>
+
+#include <string_view>
+
+namespace dt {
+
+enum class Key { None, V, Space, Escape, Return, Backspace, Count };
+Key KeyFromName(std::string_view name);
+
+class Input {
+ public:
+  static constexpr float kReferenceWidth = 720.0f;
+  static constexpr float kReferenceHeight = 1280.0f;
+
+  static bool GetPointerDown();  // went down in this frame
+  static bool GetPointerUp();    // went up in this frame
+  static bool GetPointer();      // held
+  static glm::vec2 PointerPosition();
+  static bool GetKeyDown(Key key);
+
+  // Front-end side: a new frame clears the "this frame" flags; events then arrive.
+  static void BeginFrame();
+  static void PointerDown(glm::vec2 position);
+  static void PointerUp(glm::vec2 position);
+  static void PointerMove(glm::vec2 position);
+  static void KeyDown(Key key);
+  static void Reset();
+};
+
+}  // namespace dt

@@ -1,0 +1,306 @@
+#include "platform/LevelLibrary.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/MathUtil.h"
+#include "platform/TypeRegistry.h"
+
+namespace dt {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kMaxPrefabDepth = 16;
+
+// One field value waiting for every object to exist before it is set.
+struct PendingField {
+  Component* component;
+  const FieldInfo* field;
+  const nlohmann::json* value;
+  std::string scope;  // id prefix of the file the value was written in
+  std::string where;  // "file: object 'id'" for messages
+  std::string typeName;
+};
+
+class Builder : public RefResolver {
+ public:
+  Builder(LevelLibrary& library, const TypeRegistry& registry, Scene& scene)
+      : library_(library), registry_(registry), scene_(scene) {}
+
+  void BuildFile(const std::string& file) {
+    const nlohmann::json& doc = library_.Document(file);
+    BuildObjects(file, doc, "", nullptr, 0, nullptr);
+    for (auto& pending : pending_) Apply(pending);
+  }
+
+  GameObject* FindObject(const std::string& id) const override {
+    auto it = objects_.find(currentScope_ + id);
+    return it == objects_.end() ? nullptr : it->second;
+  }
+
+ private:
+  [[noreturn]] static void Fail(const std::string& where, const std::string& what) {
+    throw LoadError(where + ": " + what);
+  }
+
+  static std::string Where(const std::string& file, const std::string& id) {
+    return file + ": object '" + id + "'";
+  }
+
+  // Builds the objects of one file under `parent`. For a prefab, `root` receives its root.
+  void BuildObjects(const std::string& file, const nlohmann::json& doc, const std::string& scope,
+                    Transform* parent, int depth, GameObject** root) {
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+      Fail(file, "expected an object with an \"objects\" array");
+    const auto& list = doc["objects"];
+    if (root && list.empty()) Fail(file, "a prefab needs at least one object");
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const auto& entry = list[i];
+      if (!entry.is_object()) Fail(file, "entry " + std::to_string(i) + " of \"objects\" is not an object");
+      std::string id = ReadId(file, entry, i);
+      if (!seen.insert(id).second) Fail(Where(file, id), "the id is used twice in this file");
+      std::string where = Where(file, id);
+
+      Transform* under = parent;
+      if (entry.contains("parent") && !entry["parent"].is_null()) {
+        if (!entry["parent"].is_string()) Fail(where, "field 'parent': expected an id");
+        std::string parentId = entry["parent"].get<std::string>();
+        auto it = objects_.find(scope + parentId);
+        if (it == objects_.end() || !seen.count(parentId))
+          Fail(where, "field 'parent': '" + parentId + "' is not an object listed before it");
+        under = &it->second->transform();
+      } else if (root && i > 0) {
+        Fail(where, "only the first object of a prefab may be without a parent");
+      }
+
+      GameObject* object;
+      if (entry.contains("prefab")) {
+        object = BuildPrefab(file, where, entry, scope, id, under, depth);
+      } else {
+        CheckKeys(where, entry, {"id", "name", "parent", "active", "position", "rotation", "scale", "components"});
+        object = &scene_.CreateObject(entry.value("name", id), under);
+        object->SetId(scope + id);
+        objects_[scope + id] = object;
+        ApplyPose(where, *object, entry);
+        if (entry.contains("components")) AddComponents(where, *object, entry["components"], scope);
+      }
+      if (root && i == 0) *root = object;
+    }
+  }
+
+  GameObject* BuildPrefab(const std::string& file, const std::string& where, const nlohmann::json& entry,
+                          const std::string& scope, const std::string& id, Transform* under, int depth) {
+    CheckKeys(where, entry, {"id", "name", "parent", "active", "position", "rotation", "scale", "prefab", "fields", "overrides"});
+    if (depth >= kMaxPrefabDepth) Fail(where, "prefabs are nested too deeply (a prefab that includes itself?)");
+    if (!entry["prefab"].is_string()) Fail(where, "field 'prefab': expected a path");
+    std::string path = entry["prefab"].get<std::string>();
+    CheckInsideFolder(where, path);
+    const nlohmann::json& prefab = library_.Document(path);
+    // The prefab's own ids live under "<instance id>/"; its root takes the instance's id.
+    std::string inner = scope + id + "/";
+    GameObject* root = nullptr;
+    BuildObjects(path, prefab, inner, under, depth + 1, &root);
+    std::string rootInnerId = prefab["objects"][0].value("id", "");
+    objects_[scope + id] = root;
+    root->SetId(scope + id);
+    if (entry.contains("name")) root->SetName(ReadString(where, entry, "name"));
+    ApplyPose(where, *root, entry);
+    if (entry.contains("fields")) QueueFields(where, *root, entry["fields"], scope);
+    if (entry.contains("overrides")) {
+      const auto& overrides = entry["overrides"];
+      if (!overrides.is_object()) Fail(where, "field 'overrides': expected an object");
+      for (auto& [innerId, change] : overrides.items()) {
+        std::string target = innerId.empty() || innerId == rootInnerId ? scope + id : inner + innerId;
+        auto it = objects_.find(target);
+        std::string overrideWhere = where + " (override of '" + innerId + "' in " + path + ")";
+        if (it == objects_.end()) Fail(overrideWhere, "the prefab has no object with this id");
+        if (!change.is_object()) Fail(overrideWhere, "expected an object");
+        CheckKeys(overrideWhere, change, {"active", "name", "position", "rotation", "scale", "fields"});
+        if (change.contains("name")) it->second->SetName(ReadString(overrideWhere, change, "name"));
+        ApplyPose(overrideWhere, *it->second, change);
+        if (change.contains("fields")) QueueFields(overrideWhere, *it->second, change["fields"], scope);
+      }
+    }
+    (void)file;
+    return root;
+  }
+
+  void CheckInsideFolder(const std::string& where, const std::string& path) {
+    fs::path p(path);
+    bool escapes = p.is_absolute() || path.empty();
+    for (auto& part : p)
+      if (part == "..") escapes = true;
+    if (escapes) Fail(where, "field 'prefab': '" + path + "' must be a relative path inside the level folder");
+  }
+
+  static void CheckKeys(const std::string& where, const nlohmann::json& entry,
+                        std::initializer_list<const char*> allowed) {
+    for (auto& [key, value] : entry.items()) {
+      bool known = false;
+      for (const char* a : allowed) known = known || key == a;
+      if (!known) Fail(where, "field '" + key + "' is not known here");
+    }
+  }
+
+  static std::string ReadId(const std::string& file, const nlohmann::json& entry, std::size_t index) {
+    if (!entry.contains("id") || !entry["id"].is_string() || entry["id"].get<std::string>().empty())
+      Fail(file, "object " + std::to_string(index) + ": field 'id': expected a non-empty string");
+    std::string id = entry["id"].get<std::string>();
+    if (id.find('/') != std::string::npos) Fail(Where(file, id), "field 'id': may not contain '/'");
+    return id;
+  }
+
+  static std::string ReadString(const std::string& where, const nlohmann::json& entry, const char* key) {
+    if (!entry[key].is_string()) Fail(where, std::string("field '") + key + "': expected a string");
+    return entry[key].get<std::string>();
+  }
+
+  void ApplyPose(const std::string& where, GameObject& object, const nlohmann::json& entry) {
+    struct NoRefs : RefResolver {
+      GameObject* FindObject(const std::string&) const override { return nullptr; }
+    } none;
+    using registry_detail::Codec;
+    try {
+      if (entry.contains("active")) object.SetActive(Codec<bool>::Read(entry["active"], none));
+    } catch (const FieldError& e) { Fail(where, std::string("field 'active': ") + e.what()); }
+    auto readVec = [&](const char* key) {
+      try {
+        return Codec<glm::vec3>::Read(entry[key], none);
+      } catch (const FieldError& e) {
+        Fail(where, std::string("field '") + key + "': " + e.what());
+      }
+    };
+    if (entry.contains("position")) object.transform().SetLocalPosition(readVec("position"));
+    if (entry.contains("rotation")) object.transform().SetLocalRotation(math::Euler(readVec("rotation")));
+    if (entry.contains("scale")) object.transform().SetLocalScale(readVec("scale"));
+  }
+
+  void AddComponents(const std::string& where, GameObject& object, const nlohmann::json& list,
+                     const std::string& scope) {
+    if (!list.is_array()) Fail(where, "field 'components': expected an array");
+    for (auto& entry : list) {
+      if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
+        Fail(where, "field 'components': each entry needs a \"type\"");
+      CheckKeys(where, entry, {"type", "fields", "enabled"});
+      std::string type = entry["type"].get<std::string>();
+      auto component = registry_.Create(type);
+      if (!component) Fail(where, "component type '" + type + "' is not known");
+      if (entry.contains("enabled")) {
+        if (!entry["enabled"].is_boolean()) Fail(where, "field '" + type + ".enabled': expected true or false");
+        component->SetEnabled(entry["enabled"].get<bool>());
+      }
+      Component& added = object.Attach(std::move(component));
+      if (entry.contains("fields")) QueueComponentFields(where, added, type, entry["fields"], scope);
+    }
+  }
+
+  void QueueFields(const std::string& where, GameObject& object, const nlohmann::json& byType,
+                   const std::string& scope) {
+    if (!byType.is_object()) Fail(where, "field 'fields': expected an object of component types");
+    for (auto& [type, fields] : byType.items()) {
+      Component* target = nullptr;
+      for (auto& c : object.Components())
+        if (c->TypeName() == type) {
+          target = c.get();
+          break;
+        }
+      if (!target) Fail(where, "field 'fields': the object has no component '" + type + "'");
+      QueueComponentFields(where, *target, type, fields, scope);
+    }
+  }
+
+  void QueueComponentFields(const std::string& where, Component& component, const std::string& type,
+                            const nlohmann::json& fields, const std::string& scope) {
+    if (!fields.is_object()) Fail(where, "fields of '" + type + "': expected an object");
+    const TypeInfo* info = registry_.Find(type);
+    for (auto& [name, value] : fields.items()) {
+      const FieldInfo* field = info->FindField(name);
+      if (!field) Fail(where, "field '" + type + "." + name + "' is not a field of " + type);
+      pending_.push_back({&component, field, &value, scope, where, type});
+    }
+  }
+
+  void Apply(const PendingField& p) {
+    currentScope_ = p.scope;
+    try {
+      p.field->read(*p.component, *p.value, *this);
+    } catch (const FieldError& e) {
+      Fail(p.where, "field '" + p.typeName + "." + p.field->name + "': " + e.what());
+    }
+  }
+
+  LevelLibrary& library_;
+  const TypeRegistry& registry_;
+  Scene& scene_;
+  std::map<std::string, GameObject*> objects_;
+  std::vector<PendingField> pending_;
+  std::string currentScope_;
+};
+
+}  // namespace
+
+LevelLibrary::LevelLibrary(std::string folder, const TypeRegistry& registry)
+    : folder_(std::move(folder)), registry_(registry) {
+  const nlohmann::json* buildDoc;
+  try {
+    buildDoc = &Document("build.json");
+  } catch (const LoadError& e) {
+    throw LoadError(folder_ + "/" + e.what());
+  }
+  const nlohmann::json& build = *buildDoc;
+  if (!build.is_object() || !build.contains("scenes") || !build["scenes"].is_array())
+    throw LoadError(folder_ + "/build.json: expected {\"scenes\": [file, ...]}");
+  for (auto& entry : build["scenes"]) {
+    if (!entry.is_string()) throw LoadError(folder_ + "/build.json: field 'scenes': expected file names");
+    scenes_.push_back(entry.get<std::string>());
+  }
+  // Index 0 is the start-up scene; a build needs at least one level scene after it.
+  if (scenes_.size() < 2)
+    throw LoadError(folder_ + "/build.json: field 'scenes': the build needs the start-up scene and at least one level scene");
+}
+
+const nlohmann::json& LevelLibrary::Document(const std::string& relativePath) {
+  auto it = documents_.find(relativePath);
+  if (it != documents_.end()) return it->second;
+  fs::path path = fs::path(folder_) / relativePath;
+  std::ifstream in(path, std::ios::binary);
+  if (!in || fs::is_directory(path)) throw LoadError(relativePath + ": the file cannot be read");
+  std::stringstream text;
+  text << in.rdbuf();
+  nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+  if (doc.is_discarded()) throw LoadError(relativePath + ": not valid JSON");
+  return documents_.emplace(relativePath, std::move(doc)).first->second;
+}
+
+void LevelLibrary::Build(int buildIndex, Scene& scene) {
+  if (buildIndex < 0 || buildIndex >= SceneCount())
+    throw LoadError("there is no scene with build index " + std::to_string(buildIndex));
+  const std::string& file = scenes_[buildIndex];
+  Builder builder(*this, registry_, scene);
+  try {
+    builder.BuildFile(file);
+  } catch (const LoadError& e) {
+    std::string message = e.what();
+    // Messages carry the path inside the level folder; prefix the folder for the reader.
+    throw LoadError(folder_ + "/" + message);
+  }
+}
+
+std::vector<std::string> LevelLibrary::Validate() {
+  std::vector<std::string> problems;
+  for (int i = 0; i < SceneCount(); ++i) {
+    Scene scene(i);
+    try {
+      Build(i, scene);
+    } catch (const LoadError& e) {
+      problems.push_back(e.what());
+    }
+  }
+  return problems;
+}
+
+}  // namespace dt

@@ -1,0 +1,47 @@
+#pragma once
+// The level folder: build.json lists the scene files in build order (index 0 the start-up
+// scene, then the level scenes); each scene file lists objects with their components, and
+// may instance prefab files with overrides. Files are parsed once and cached.
+//
+// Object entry keys: "id" (unique in its file), "name", "parent" (an id listed earlier),
+// "active", "position", "rotation" (Euler degrees), "scale", "components"
+// ([{"type": T, "fields": {...}}]), or "prefab" (a path inside the level folder) with
+// "fields" ({T: {...}} for the prefab's root) and "overrides" ({innerId: {"active", "name",
+// "position", "rotation", "scale", "fields"}}). References are object ids; inside a prefab
+// they name the prefab's own objects, in overrides the objects of the file holding the instance.
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+
+namespace dt {
+
+class TypeRegistry;
+
+class LevelLibrary : public SceneProvider {
+ public:
+  // Reads build.json in folder. Throws LoadError.
+  LevelLibrary(std::string folder, const TypeRegistry& registry);
+
+  int SceneCount() const override { return static_cast<int>(scenes_.size()); }
+  void Build(int buildIndex, Scene& scene) override;
+
+  const std::string& Folder() const { return folder_; }
+  const std::vector<std::string>& SceneFiles() const { return scenes_; }
+  // Builds every scene of the build into throwaway scenes; returns one message per problem.
+  std::vector<std::string> Validate();
+  // The parsed JSON of a file of the folder (cached). Throws LoadError.
+  const nlohmann::json& Document(const std::string& relativePath);
+
+ private:
+  std::string folder_;
+  const TypeRegistry& registry_;
+  std::vector<std::string> scenes_;
+  std::map<std::string, nlohmann::json> documents_;
+};
+
+}  // namespace dt

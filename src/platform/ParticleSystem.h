@@ -1,0 +1,43 @@
+#pragma once
+// A particle effect that plays when its object is shown (and on Play). The renderer draws the
+// burst from the play time, the count, colour, speed and lifetime.
+
+#include <glm/glm.hpp>
+
+#include "platform/Component.h"
+#include "platform/TypeRegistry.h"
+
+namespace dt {
+
+class ParticleSystem : public Component {
+ public:
+  void Play();
+  bool IsPlaying() const;
+  int PlayCount() const { return playCount_; }
+  // Game seconds since the last Play (negative if never played).
+  float Age() const;
+
+  void OnEnable() override;
+
+  static void Describe(TypeBuilder<ParticleSystem>& type) {
+    type.Field("_count", &ParticleSystem::_count)
+        .Field("_color", &ParticleSystem::_color)
+        .Field("_speed", &ParticleSystem::_speed)
+        .Field("_lifetime", &ParticleSystem::_lifetime)
+        .Field("_size", &ParticleSystem::_size)
+        .Field("_loop", &ParticleSystem::_loop);
+  }
+
+  int _count = 16;
+  glm::vec4 _color{1, 1, 1, 1};
+  float _speed = 2.0f;
+  float _lifetime = 0.8f;
+  float _size = 0.15f;
+  bool _loop = false;
+
+ private:
+  double startedAt_ = -1;
+  int playCount_ = 0;
+};
+
+}  // namespace dt

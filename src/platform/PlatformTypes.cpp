@@ -1,0 +1,27 @@
+#include "platform/PlatformTypes.h"
+
+#include "platform/Animator.h"
+#include "platform/Button.h"
+#include "platform/Camera.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Canvas.h"
+#include "platform/Image.h"
+#include "platform/InputField.h"
+#include "platform/Text.h"
+#include "platform/TypeRegistry.h"
+
+namespace dt {
+
+void RegisterPlatformTypes(TypeRegistry& registry) {
+  registry.Add<Canvas>("Canvas");
+  registry.Add<Text>("Text");
+  registry.Add<WorldText>("WorldText", "Text");
+  registry.Add<Image>("Image");
+  registry.Add<Button>("Button");
+  registry.Add<InputField>("InputField");
+  registry.Add<Animator>("Animator");
+  registry.Add<ParticleSystem>("ParticleSystem");
+  registry.Add<Camera>("Camera");
+}
+
+}  // namespace dt

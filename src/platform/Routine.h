@@ -1,0 +1,128 @@
+#pragma once
+// Stepped routines: coroutines owned by a component and resumed by the frame loop once per
+// frame (or once per physics step). They wait with co_await on NextFrame(), WaitSeconds(s)
+// (game time), NextFixedStep() or another task/routine, and `co_yield value` records a value
+// and waits a frame. Started through Component::RunRoutine, a routine runs at once to its first
+// wait; the task it returns completes with the last yielded value when the routine ends.
+
+#include <coroutine>
+#include <optional>
+#include <utility>
+
+#include "platform/Task.h"
+
+namespace dt {
+
+class Component;
+
+namespace task_detail {
+
+// The frame loop's lists of waiting coroutines.
+class Scheduler {
+ public:
+  static WaitList& FrameWaits();
+  static WaitList& FixedWaits();
+  // Resumes the frame and game-time waits that were registered before this frame and are due.
+  static void ResumeFrameWaits();
+  static void ResumeFixedWaits();
+};
+
+struct FrameAwaiter {
+  double seconds = -1;  // < 0: next frame
+  WaitNode node;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> handle);
+  void await_resume() const noexcept {}
+};
+
+struct FixedStepAwaiter {
+  WaitNode node;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> handle);
+  void await_resume() const noexcept {}
+};
+
+}  // namespace task_detail
+
+// Waits until the next frame's routine pass.
+inline task_detail::FrameAwaiter NextFrame() { return {}; }
+// Waits this many seconds of game time (at least one frame).
+inline task_detail::FrameAwaiter WaitSeconds(float seconds) {
+  return {static_cast<double>(seconds), {}};
+}
+// Waits until just after the next physics step.
+inline task_detail::FixedStepAwaiter NextFixedStep() { return {}; }
+
+template <class Y = Unit>
+class [[nodiscard]] Routine {
+ public:
+  struct promise_type {
+    task_detail::State<Y>* state = new task_detail::State<Y>();
+    task_detail::FrameRegistry::Entry registration;
+    std::optional<Y> last;
+    std::exception_ptr error;
+
+    promise_type() {
+      state->AddRef();
+      registration.handle = std::coroutine_handle<promise_type>::from_promise(*this);
+    }
+    ~promise_type() {
+      task_detail::FrameRegistry::Remove(registration);
+      state->Release();
+    }
+    Routine get_return_object() {
+      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    template <class V>
+    task_detail::FrameAwaiter yield_value(V&& value) {
+      last.emplace(std::forward<V>(value));
+      return {};
+    }
+    void return_void() {}
+    void unhandled_exception() { error = std::current_exception(); }
+
+    struct FinalAwaiter {
+      bool await_ready() noexcept { return false; }
+      void await_suspend(std::coroutine_handle<promise_type> handle) noexcept {
+        promise_type& p = handle.promise();
+        auto* s = p.state;
+        s->AddRef();
+        std::exception_ptr error = std::move(p.error);
+        std::optional<Y> last = std::move(p.last);
+        handle.destroy();
+        if (error) {
+          s->Fail(std::move(error));
+        } else {
+          s->Succeed(last ? std::move(*last) : Y{});
+        }
+        s->Release();
+      }
+      void await_resume() noexcept {}
+    };
+    FinalAwaiter final_suspend() noexcept { return {}; }
+  };
+
+  Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+  Routine& operator=(Routine&&) = delete;
+  ~Routine() {
+    if (handle_) handle_.destroy();  // never started
+  }
+
+  // Registers the routine with its owner and runs it to its first wait.
+  Task<Y> Start(const Component* owner) && {
+    auto handle = std::exchange(handle_, {});
+    promise_type& p = handle.promise();
+    Task<Y> task(p.state);
+    p.registration.owner = owner;
+    task_detail::FrameRegistry::Add(p.registration);
+    handle.resume();
+    return task;
+  }
+
+ private:
+  explicit Routine(std::coroutine_handle<promise_type> handle) : handle_(handle) {}
+  std::coroutine_handle<promise_type> handle_;
+};
+
+}  // namespace dt

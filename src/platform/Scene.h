@@ -1,0 +1,80 @@
+#pragma once
+// One loaded scene: its objects in hierarchy order, the per-frame passes over their components,
+// lookups by type, template copies and deferred destruction.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/GameObject.h"
+
+namespace dt {
+
+class Scene {
+ public:
+  explicit Scene(int buildIndex = -1, std::string name = "");
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  int BuildIndex() const { return buildIndex_; }
+  const std::string& Name() const { return name_; }
+
+  // Makes an object at the root (or under parent). While the scene is being built, nothing
+  // runs; afterwards a new active object runs Awake and OnEnable at once.
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  // Copies a template object with its components and subtree under parent. References inside
+  // the copied subtree point at the copies; references outside stay.
+  GameObject& Instantiate(const GameObject& original, Transform* parent);
+  // Destroys at the end of the frame: OnDisable, OnDestroy, routines stopped, then freed.
+  void Destroy(GameObject& object);
+
+  const std::vector<Transform*>& Roots() const { return roots_; }
+
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (Transform* root : roots_)
+      if (T* t = root->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> all;
+    for (Transform* root : roots_) {
+      auto some = root->gameObject().GetComponentsInChildren<T>(includeInactive);
+      all.insert(all.end(), some.begin(), some.end());
+    }
+    return all;
+  }
+  // Every component, inactive ones included, in hierarchy order.
+  std::vector<Component*> AllComponents() const;
+  // Follows "Root/Child/Grandchild" by object names.
+  GameObject* FindByPath(const std::string& path) const;
+
+  // The frame loop's passes.
+  void RunPendingStarts();
+  void FixedUpdate();
+  void Update();
+  void LateUpdate();
+  void FlushDestroyed();
+  // Ends the build: computes activation and runs Awake/OnEnable of every active object.
+  void FinishLoading();
+  bool IsLoading() const { return loading_; }
+
+ private:
+  friend class GameObject;
+  friend class Transform;
+  void Register(Component& component);
+  void DestroyNow(GameObject& object);
+  void ForEachStarted(void (Component::*hook)());
+
+  int buildIndex_;
+  std::string name_;
+  bool loading_ = true;
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Transform*> roots_;
+  std::vector<Component*> components_;  // creation order; nulled when destroyed
+  std::vector<GameObject*> pendingDestroy_;
+};
+
+}  // namespace dt

@@ -1,0 +1,416 @@
+#include "platform/Store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cassert>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <limits>
+#include <utility>
+
+#include "platform/Log.h"
+
+namespace dt {
+namespace {
+
+constexpr const char* kMemory = ":memory:";
+constexpr const char* kSessionInMemory =
+    "this session's progress is kept in memory only and the game starts from the defaults.";
+
+std::atomic<Store*>& CurrentStore() {
+  static std::atomic<Store*> current{nullptr};
+  return current;
+}
+
+// Resets a cached statement when the call that used it returns, so keys bound without copying
+// never outlive the call.
+class StatementUse {
+ public:
+  explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
+  ~StatementUse() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+
+ private:
+  sqlite3_stmt* statement_;
+};
+
+bool BindKey(sqlite3_stmt* statement, std::string_view key) {
+  return sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC) ==
+         SQLITE_OK;
+}
+
+// Codes that mean the bytes on disk are not a usable save, as opposed to the disk or the folder
+// refusing access (those leave the file where it is).
+bool IsDamage(int code) {
+  int primary = code & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+std::string Stamp(std::time_t now) {
+  std::tm local{};
+#ifdef _WIN32
+  localtime_s(&local, &now);
+#else
+  localtime_r(&now, &local);
+#endif
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
+  return buffer;
+}
+
+enum class RenameResult { kDone, kTargetExists, kFailed };
+
+// Moves from to to, never replacing an existing to.
+RenameResult RenameNoReplace(const std::string& from, const std::string& to, std::string& error) {
+#ifdef __linux__
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return RenameResult::kDone;
+  }
+  if (errno == EEXIST) return RenameResult::kTargetExists;
+  if (errno != EINVAL && errno != ENOSYS) {
+    error = std::strerror(errno);
+    return RenameResult::kFailed;
+  }
+  // The file system cannot rename without replacing; check first instead.
+#endif
+  std::error_code code;
+  if (std::filesystem::exists(to, code)) return RenameResult::kTargetExists;
+  std::filesystem::rename(from, to, code);
+  if (!code) return RenameResult::kDone;
+  error = code.message();
+  return RenameResult::kFailed;
+}
+
+// Renames a damaged save and its journal files aside; returns the new name, or empty with error.
+std::string MoveAside(const std::string& path, std::time_t now, std::string& error) {
+  const std::string base = path + ".damaged-" + Stamp(now);
+  for (int attempt = 1; attempt <= 1000; ++attempt) {
+    std::string aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+    RenameResult result = RenameNoReplace(path, aside, error);
+    if (result == RenameResult::kTargetExists) continue;
+    if (result == RenameResult::kFailed) return {};
+    // A journal or WAL left next to the fresh file would be replayed into it.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+      std::error_code code;
+      std::string sibling = path + suffix;
+      if (!std::filesystem::exists(sibling, code)) continue;
+      std::string ignored;
+      if (RenameNoReplace(sibling, aside + suffix, ignored) != RenameResult::kDone) {
+        std::filesystem::remove(sibling, code);
+      }
+    }
+    return aside;
+  }
+  error = "every aside name is taken";
+  return {};
+}
+
+}  // namespace
+
+std::unique_ptr<Store> Store::Open(const std::string& path) {
+  return Open(path, std::time(nullptr));
+}
+
+std::unique_ptr<Store> Store::Open(const std::string& path, std::time_t now) {
+  std::unique_ptr<Store> store(new Store());
+  store->path_ = path;
+  std::string error;
+  bool damaged = false;
+  if (store->Connect(path, error, damaged)) return store;
+  if (path == kMemory) {
+    store->ReportProblem(
+        Format("Save file in memory cannot be created ({}); nothing is kept this session.", error));
+    return store;
+  }
+  if (!damaged) {
+    store->ConnectInMemory();
+    store->ReportProblem(Format("Save file {} cannot be opened for writing ({}); {}", path, error,
+                                kSessionInMemory));
+    return store;
+  }
+  std::string moveError;
+  std::string aside = MoveAside(path, now, moveError);
+  if (aside.empty()) {
+    store->ConnectInMemory();
+    store->ReportProblem(
+        Format("Save file {} is damaged ({}) and could not be moved aside ({}); {}", path, error,
+               moveError, kSessionInMemory));
+    return store;
+  }
+  std::string freshError;
+  if (store->Connect(path, freshError, damaged)) {
+    store->ReportProblem(
+        Format("Save file {} is damaged ({}); it was kept as {} and the game starts from the "
+               "defaults.",
+               path, error, aside));
+    return store;
+  }
+  store->ConnectInMemory();
+  store->ReportProblem(
+      Format("Save file {} is damaged ({}); it was kept as {}, but a fresh file could not be "
+             "created ({}), so {}",
+             path, error, aside, freshError, kSessionInMemory));
+  return store;
+}
+
+bool Store::Connect(const std::string& file, std::string& error, bool& damaged) {
+  Disconnect();
+  damaged = false;
+  const bool onDisk = file != kMemory;
+  int code =
+      sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (code != SQLITE_OK) {
+    error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+    // A file that exists but cannot even be opened is unreadable; a missing one means the folder
+    // is at fault.
+    std::error_code ignored;
+    damaged = onDisk && std::filesystem::is_regular_file(file, ignored);
+    Disconnect();
+    return false;
+  }
+  sqlite3_busy_timeout(db_, 2000);
+
+  // failure is the code of the step that failed, or SQLITE_OK when error and mismatch are set.
+  auto fail = [&](int failure, bool schemaMismatch) {
+    if (failure != SQLITE_OK) error = sqlite3_errmsg(db_);
+    damaged = onDisk && (IsDamage(failure) || schemaMismatch);
+    Disconnect();
+    return false;
+  };
+  auto run = [&](const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    int result = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
+    std::string firstRow;
+    while (result == SQLITE_OK || result == SQLITE_ROW) {
+      result = sqlite3_step(statement);
+      if (result == SQLITE_ROW && firstRow.empty()) {
+        const unsigned char* text = sqlite3_column_text(statement, 0);
+        firstRow = text ? reinterpret_cast<const char*>(text) : "";
+      }
+    }
+    sqlite3_finalize(statement);
+    return std::pair(result == SQLITE_DONE ? SQLITE_OK : result, firstRow);
+  };
+
+  if (onDisk) {
+    // Reading the whole (small) file first finds damage anywhere in it now, not in the middle of
+    // a game.
+    auto [checkCode, verdict] = run("PRAGMA quick_check");
+    if (checkCode != SQLITE_OK) return fail(checkCode, false);
+    if (verdict != "ok") {
+      error = sqlite3_errstr(SQLITE_CORRUPT);
+      damaged = true;
+      Disconnect();
+      return false;
+    }
+  }
+  // A kv table of another shape is found before anything is written to the file, so the copy
+  // kept aside is the file exactly as it was found.
+  auto [findCode, found] = run("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'kv'");
+  if (findCode != SQLITE_OK) return fail(findCode, false);
+  const bool tableExists = !found.empty();
+  if (tableExists && !PrepareStatements(error, damaged)) return fail(SQLITE_OK, damaged);
+  if (onDisk) {
+    // WAL with synchronous=NORMAL: a process crash never corrupts the file or splits a group,
+    // since a commit is one append to the WAL; a power cut may lose the last few commits but
+    // still never leaves half a group. Where WAL is unavailable the rollback journal needs FULL
+    // syncing for the same guarantee.
+    auto [walCode, mode] = run("PRAGMA journal_mode=WAL");
+    if (walCode != SQLITE_OK) return fail(walCode, false);
+    auto [syncCode, unused] =
+        run(mode == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+    if (syncCode != SQLITE_OK) return fail(syncCode, false);
+  }
+  if (!tableExists) {
+    auto [createCode, unused] =
+        run("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+    if (createCode != SQLITE_OK) return fail(createCode, false);
+    if (!PrepareStatements(error, damaged)) return fail(SQLITE_OK, damaged);
+  }
+  inMemory_ = !onDisk;
+  return true;
+}
+
+bool Store::PrepareStatements(std::string& error, bool& schemaMismatch) {
+  struct Prepared {
+    sqlite3_stmt** slot;
+    const char* sql;
+  };
+  const Prepared statements[] = {
+      {&select_, "SELECT value FROM kv WHERE key = ?1"},
+      {&upsert_,
+       "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+       "excluded.value"},
+      {&deleteAll_, "DELETE FROM kv"},
+      {&begin_, "BEGIN"},
+      {&commit_, "COMMIT"},
+      {&rollback_, "ROLLBACK"},
+  };
+  for (const Prepared& p : statements) {
+    int result = sqlite3_prepare_v3(db_, p.sql, -1, SQLITE_PREPARE_PERSISTENT, p.slot, nullptr);
+    if (result != SQLITE_OK) {
+      error = sqlite3_errmsg(db_);
+      // Our statements are fixed, so a plain error means a kv table of some other shape.
+      schemaMismatch = (result & 0xff) == SQLITE_ERROR || IsDamage(result);
+      return false;
+    }
+  }
+  return true;
+}
+
+void Store::ConnectInMemory() {
+  std::string error;
+  bool damaged = false;
+  if (!Connect(kMemory, error, damaged)) inMemory_ = true;
+}
+
+void Store::Disconnect() {
+  for (sqlite3_stmt** statement :
+       {&select_, &upsert_, &deleteAll_, &begin_, &commit_, &rollback_}) {
+    sqlite3_finalize(*statement);
+    *statement = nullptr;
+  }
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+Store::~Store() {
+  // A group still open here was never finished; closing the connection rolls it back.
+  Disconnect();
+  Store* self = this;
+  CurrentStore().compare_exchange_strong(self, nullptr);
+}
+
+void Store::ReportProblem(std::string message) const {
+  lastProblem_ = std::move(message);
+  Log::Write(lastProblem_);
+}
+
+void Store::ReportFailure(std::string_view what) const {
+  if (failureLogged_) return;
+  failureLogged_ = true;
+  ReportProblem(Format("Save file {} could not be {} ({}); further failures are not logged.", path_,
+                       what, db_ ? sqlite3_errmsg(db_) : "no database"));
+}
+
+bool Store::Execute(sqlite3_stmt* statement) {
+  if (!statement) return false;
+  StatementUse use(statement);
+  return sqlite3_step(statement) == SQLITE_DONE;
+}
+
+bool Store::Read(std::string_view key, int& value) const {
+  if (!select_) return false;
+  StatementUse use(select_);
+  if (!BindKey(select_, key)) return false;
+  int result = sqlite3_step(select_);
+  if (result == SQLITE_DONE) return false;
+  if (result != SQLITE_ROW) {
+    ReportFailure("read");
+    return false;
+  }
+  if (sqlite3_column_type(select_, 0) != SQLITE_INTEGER) return false;
+  sqlite3_int64 stored = sqlite3_column_int64(select_, 0);
+  if (stored < std::numeric_limits<int>::min() || stored > std::numeric_limits<int>::max()) {
+    return false;
+  }
+  value = static_cast<int>(stored);
+  return true;
+}
+
+int Store::GetInt(std::string_view key, int defaultValue) const {
+  int value = defaultValue;
+  return Read(key, value) ? value : defaultValue;
+}
+
+bool Store::HasKey(std::string_view key) const {
+  int ignored = 0;
+  return Read(key, ignored);
+}
+
+void Store::SetInt(std::string_view key, int value) {
+  // After a failed write the database may already have dropped the group's transaction; further
+  // writes would then land on their own, so the rest of a failed group is skipped.
+  if (!upsert_ || (groupDepth_ > 0 && groupFailed_)) return;
+  bool written = false;
+  {
+    StatementUse use(upsert_);
+    written = BindKey(upsert_, key) && sqlite3_bind_int(upsert_, 2, value) == SQLITE_OK &&
+              sqlite3_step(upsert_) == SQLITE_DONE;
+  }
+  if (!written) {
+    if (groupDepth_ > 0) groupFailed_ = true;
+    ReportFailure("written");
+  }
+}
+
+void Store::DeleteAll() {
+  if (!deleteAll_ || (groupDepth_ > 0 && groupFailed_)) return;
+  if (!Execute(deleteAll_)) {
+    if (groupDepth_ > 0) groupFailed_ = true;
+    ReportFailure("written");
+  }
+}
+
+void Store::BeginGroup() {
+  if (groupDepth_++ > 0) return;
+  groupFailed_ = false;
+  if (db_ && !Execute(begin_)) {
+    groupFailed_ = true;
+    ReportFailure("written");
+  }
+}
+
+void Store::CommitGroup() {
+  assert(groupDepth_ > 0 && "CommitGroup without BeginGroup");
+  if (groupDepth_ <= 0) return;
+  if (--groupDepth_ == 0) EndGroup(!groupFailed_);
+}
+
+void Store::CancelGroup() {
+  assert(groupDepth_ > 0 && "CancelGroup without BeginGroup");
+  if (groupDepth_ <= 0) return;
+  groupFailed_ = true;
+  if (--groupDepth_ == 0) EndGroup(false);
+}
+
+void Store::EndGroup(bool commit) {
+  groupFailed_ = false;
+  if (!db_) return;
+  if (commit && !Execute(commit_)) ReportFailure("written");
+  // Still inside the transaction after a failed or skipped commit: drop the whole group.
+  if (!sqlite3_get_autocommit(db_) && !Execute(rollback_)) ReportFailure("written");
+}
+
+Store* Store::Current() {
+  return CurrentStore().load();
+}
+
+void Store::SetCurrent(Store* store) {
+  CurrentStore().store(store);
+}
+
+StoreGroup::StoreGroup(Store& store)
+    : store_(store), exceptionsAtStart_(std::uncaught_exceptions()) {
+  store_.BeginGroup();
+}
+
+StoreGroup::~StoreGroup() {
+  if (std::uncaught_exceptions() > exceptionsAtStart_) {
+    store_.CancelGroup();
+  } else {
+    store_.CommitGroup();
+  }
+}
+
+}  // namespace dt

@@ -1,0 +1,33 @@
+#pragma once
+// A text label: screen-space under a Canvas, or world-space text in the 3D scene otherwise.
+
+#include <string>
+
+#include "platform/Widget.h"
+
+namespace dt {
+
+class Text : public Widget {
+ public:
+  const std::string& GetText() const { return _text; }
+  void SetText(std::string text) { _text = std::move(text); }
+
+  static void Describe(TypeBuilder<Text>& type) {
+    DescribeWidget(type);
+    type.Field("_text", &Text::_text).Field("_fontSize", &Text::_fontSize);
+  }
+
+  std::string _text;
+  float _fontSize = 40.0f;  // reference pixels (world-space: hundredths of a unit)
+};
+
+// Text standing in the 3D scene (amounts on reward tiles, health labels).
+class WorldText : public Text {
+ public:
+  static void Describe(TypeBuilder<WorldText>& type) {
+    DescribeWidget(type);
+    type.Field("_text", &WorldText::_text).Field("_fontSize", &WorldText::_fontSize);
+  }
+};
+
+}  // namespace dt

@@ -1,0 +1,50 @@
+#include "platform/Trace.h"
+
+#include <cstdio>
+
+namespace dt {
+namespace {
+struct TraceState {
+  FILE* file = nullptr;
+  bool recording = false;
+  long long frame = 0;
+  std::vector<nlohmann::json> recorded;
+};
+TraceState& State() {
+  static TraceState state;
+  return state;
+}
+}  // namespace
+
+void Trace::Event(std::string_view kind, nlohmann::json fields) {
+  TraceState& s = State();
+  if (!s.file && !s.recording) return;
+  nlohmann::json line = nlohmann::json::object();
+  line["frame"] = s.frame;
+  line["event"] = std::string(kind);
+  for (auto& [key, value] : fields.items()) line[key] = value;
+  if (s.file) {
+    std::string text = line.dump();
+    std::fwrite(text.data(), 1, text.size(), s.file);
+    std::fputc('\n', s.file);
+  }
+  if (s.recording) s.recorded.push_back(std::move(line));
+}
+
+bool Trace::OpenFile(const std::string& path) {
+  CloseFile();
+  State().file = std::fopen(path.c_str(), "w");
+  return State().file != nullptr;
+}
+
+void Trace::CloseFile() {
+  if (State().file) std::fclose(State().file);
+  State().file = nullptr;
+}
+
+void Trace::SetRecording(bool enabled) { State().recording = enabled; }
+const std::vector<nlohmann::json>& Trace::Recorded() { return State().recorded; }
+void Trace::ClearRecorded() { State().recorded.clear(); }
+void Trace::SetFrame(long long frame) { State().frame = frame; }
+
+}  // namespace dt

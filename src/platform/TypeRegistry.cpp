@@ -1,0 +1,73 @@
+#include "platform/TypeRegistry.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+
+namespace dt {
+namespace registry_detail {
+
+std::string TypeNameOf(const std::type_info& type) {
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : type.name();
+  std::free(demangled);
+  if (name.rfind("dt::", 0) == 0) name = name.substr(4);
+  return name;
+}
+
+}  // namespace registry_detail
+
+const FieldInfo* TypeInfo::FindField(const std::string& field) const {
+  for (auto& f : fields)
+    if (f.name == field) return &f;
+  return nullptr;
+}
+
+TypeRegistry& TypeRegistry::Global() {
+  static TypeRegistry registry;
+  return registry;
+}
+
+const TypeInfo* TypeRegistry::Find(const std::string& name) const {
+  auto it = types_.find(name);
+  return it == types_.end() ? nullptr : &it->second;
+}
+
+std::unique_ptr<Component> TypeRegistry::Create(const std::string& name) const {
+  const TypeInfo* info = Find(name);
+  if (!info) return nullptr;
+  auto component = info->create();
+  component->typeName_ = name;
+  return component;
+}
+
+std::unique_ptr<Component> TypeRegistry::Clone(const Component& original,
+                                               const ObjectMap& map) const {
+  const TypeInfo* info = Find(original.TypeName());
+  if (!info) {
+    throw std::logic_error("cannot copy a component of an unregistered type: " +
+                           registry_detail::TypeNameOf(typeid(original)));
+  }
+  auto copy = Create(info->name);
+  for (auto& field : info->fields) field.copy(original, *copy, map);
+  copy->SetEnabled(original.Enabled());
+  return copy;
+}
+
+nlohmann::json TypeRegistry::Schema() const {
+  nlohmann::json all = nlohmann::json::array();
+  for (auto& [name, info] : types_) {
+    nlohmann::json type;
+    type["type"] = name;
+    if (!info.base.empty()) type["base"] = info.base;
+    nlohmann::json fields = nlohmann::json::array();
+    for (auto& f : info.fields)
+      fields.push_back({{"name", f.name}, {"type", f.kind}, {"default", f.defaultValue}});
+    type["fields"] = fields;
+    all.push_back(type);
+  }
+  return all;
+}
+
+}  // namespace dt

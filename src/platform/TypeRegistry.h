@@ -1,0 +1,301 @@
+#pragma once
+// The registry of component types that level files may name: each type registers its fields
+// once, under their level-data names, and the registry can then make a component from JSON,
+// describe the schema (with the constructor defaults) and copy a component for a template copy.
+//
+// A component type opts in with a static member function
+//   static void Describe(dt::TypeBuilder<MyComponent>& type) { type.Field("_speed", &MyComponent::_speed); }
+// and one line in the game's type list: registry.Add<MyComponent>("MyComponent").
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/MathUtil.h"
+#include "platform/Ref.h"
+
+namespace dt {
+
+// Bad level data; the message names the field (the loader adds the file and the object).
+class FieldError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Finds the objects a level file refers to by id.
+class RefResolver {
+ public:
+  virtual ~RefResolver() = default;
+  virtual GameObject* FindObject(const std::string& id) const = 0;
+};
+
+// Maps objects of a copied template to their copies.
+using ObjectMap = std::map<const GameObject*, GameObject*>;
+
+namespace registry_detail {
+
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+  using Target = T;
+};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {
+  using Element = T;
+};
+
+std::string TypeNameOf(const std::type_info& type);
+
+template <class T>
+T* ResolveTarget(GameObject& object) {
+  if constexpr (std::is_same_v<T, GameObject>) {
+    return &object;
+  } else if constexpr (std::is_same_v<T, Transform>) {
+    return &object.transform();
+  } else {
+    return object.GetComponent<T>();
+  }
+}
+
+template <class T>
+Ref<T> RemapRef(const Ref<T>& ref, const ObjectMap& map) {
+  T* target = ref.Get();
+  if (!target) return ref;
+  const GameObject* owner;
+  if constexpr (std::is_same_v<T, GameObject>) {
+    owner = target;
+  } else if constexpr (std::is_same_v<T, Transform>) {
+    owner = &target->gameObject();
+  } else {
+    owner = &target->gameObject();
+  }
+  auto it = map.find(owner);
+  if (it == map.end()) return ref;  // points outside the copied subtree: stays
+  GameObject* copy = it->second;
+  if constexpr (std::is_same_v<T, GameObject>) {
+    return Ref<T>(copy);
+  } else if constexpr (std::is_same_v<T, Transform>) {
+    return Ref<T>(&copy->transform());
+  } else {
+    const auto& originals = owner->Components();
+    for (std::size_t i = 0; i < originals.size(); ++i)
+      if (originals[i].get() == target) return Ref<T>(dynamic_cast<T*>(copy->Components()[i].get()));
+    return ref;
+  }
+}
+
+template <class V>
+struct Codec;
+
+template <>
+struct Codec<int> {
+  static std::string Kind() { return "int"; }
+  static int Read(const nlohmann::json& j, const RefResolver&) {
+    if (!j.is_number_integer()) throw FieldError("expected an integer");
+    auto v = j.get<long long>();
+    if (v < INT32_MIN || v > INT32_MAX) throw FieldError("integer outside the 32-bit range");
+    return static_cast<int>(v);
+  }
+  static nlohmann::json Write(int v) { return v; }
+};
+template <>
+struct Codec<float> {
+  static std::string Kind() { return "float"; }
+  static float Read(const nlohmann::json& j, const RefResolver&) {
+    if (!j.is_number()) throw FieldError("expected a number");
+    double v = j.get<double>();
+    if (!std::isfinite(v) || std::abs(v) > 3.4e38) throw FieldError("number outside the float range");
+    return static_cast<float>(v);
+  }
+  static nlohmann::json Write(float v) { return v; }
+};
+template <>
+struct Codec<bool> {
+  static std::string Kind() { return "bool"; }
+  static bool Read(const nlohmann::json& j, const RefResolver&) {
+    if (!j.is_boolean()) throw FieldError("expected true or false");
+    return j.get<bool>();
+  }
+  static nlohmann::json Write(bool v) { return v; }
+};
+template <>
+struct Codec<std::string> {
+  static std::string Kind() { return "string"; }
+  static std::string Read(const nlohmann::json& j, const RefResolver&) {
+    if (!j.is_string()) throw FieldError("expected a string");
+    return j.get<std::string>();
+  }
+  static nlohmann::json Write(const std::string& v) { return v; }
+};
+template <int N>
+struct VecCodec {
+  using V = glm::vec<N, float>;
+  static std::string Kind() { return "vec" + std::to_string(N); }
+  static V Read(const nlohmann::json& j, const RefResolver& r) {
+    if (!j.is_array() || j.size() != N)
+      throw FieldError("expected an array of " + std::to_string(N) + " numbers");
+    V v;
+    for (int i = 0; i < N; ++i) v[i] = Codec<float>::Read(j[i], r);
+    return v;
+  }
+  static nlohmann::json Write(const V& v) {
+    nlohmann::json a = nlohmann::json::array();
+    for (int i = 0; i < N; ++i) a.push_back(v[i]);
+    return a;
+  }
+};
+template <>
+struct Codec<glm::vec2> : VecCodec<2> {};
+template <>
+struct Codec<glm::vec3> : VecCodec<3> {};
+template <>
+struct Codec<glm::vec4> : VecCodec<4> {};
+
+template <class T>
+struct Codec<Ref<T>> {
+  static std::string Kind() { return "ref:" + TypeNameOf(typeid(T)); }
+  static Ref<T> Read(const nlohmann::json& j, const RefResolver& r) {
+    if (j.is_null()) return {};
+    if (!j.is_string()) throw FieldError("expected the id of an object (a string) or null");
+    const std::string id = j.get<std::string>();
+    GameObject* object = r.FindObject(id);
+    if (!object) throw FieldError("refers to '" + id + "', which is not an object of this scene");
+    T* target = ResolveTarget<T>(*object);
+    if (!target)
+      throw FieldError("refers to '" + id + "', which has no " + TypeNameOf(typeid(T)));
+    return Ref<T>(target);
+  }
+  static nlohmann::json Write(const Ref<T>& v) {
+    if (!v) return nullptr;
+    if constexpr (std::is_same_v<T, GameObject>) return v->Id();
+    else return v->gameObject().Id();
+  }
+};
+template <class E>
+struct Codec<std::vector<E>> {
+  static std::string Kind() { return Codec<E>::Kind() + "[]"; }
+  static std::vector<E> Read(const nlohmann::json& j, const RefResolver& r) {
+    if (!j.is_array()) throw FieldError("expected an array");
+    std::vector<E> v;
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      try {
+        v.push_back(Codec<E>::Read(j[i], r));
+      } catch (const FieldError& e) {
+        throw FieldError("entry " + std::to_string(i) + ": " + e.what());
+      }
+    }
+    return v;
+  }
+  static nlohmann::json Write(const std::vector<E>& v) {
+    nlohmann::json a = nlohmann::json::array();
+    for (auto& e : v) a.push_back(Codec<E>::Write(e));
+    return a;
+  }
+};
+
+template <class V>
+V Remap(const V& value, const ObjectMap& map) {
+  if constexpr (IsRef<V>::value) {
+    return RemapRef(value, map);
+  } else if constexpr (IsVector<V>::value) {
+    V out;
+    for (auto& e : value) out.push_back(Remap(e, map));
+    return out;
+  } else {
+    return value;
+  }
+}
+
+}  // namespace registry_detail
+
+struct FieldInfo {
+  std::string name;
+  std::string kind;
+  nlohmann::json defaultValue;
+  std::function<void(Component&, const nlohmann::json&, const RefResolver&)> read;
+  std::function<void(const Component&, Component&, const ObjectMap&)> copy;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::string base;
+  std::vector<FieldInfo> fields;
+  std::function<std::unique_ptr<Component>()> create;
+  const FieldInfo* FindField(const std::string& field) const;
+};
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  template <class V, class C>
+    requires std::is_base_of_v<C, T>
+  TypeBuilder& Field(const std::string& name, V C::*member) {
+    using Codec = registry_detail::Codec<V>;
+    T defaults;
+    FieldInfo field;
+    field.name = name;
+    field.kind = Codec::Kind();
+    field.defaultValue = Codec::Write(defaults.*member);
+    field.read = [member](Component& c, const nlohmann::json& j, const RefResolver& r) {
+      static_cast<T&>(c).*member = Codec::Read(j, r);
+    };
+    field.copy = [member](const Component& from, Component& to, const ObjectMap& map) {
+      static_cast<T&>(to).*member = registry_detail::Remap(static_cast<const T&>(from).*member, map);
+    };
+    info_.fields.push_back(std::move(field));
+    return *this;
+  }
+  // Fields of a base class registered through its own Describe.
+  template <class B>
+  TypeBuilder& Base(const std::string& baseName) {
+    info_.base = baseName;
+    return *this;
+  }
+
+ private:
+  TypeInfo& info_;
+};
+
+class TypeRegistry {
+ public:
+  static TypeRegistry& Global();
+
+  template <class T>
+  void Add(const std::string& name, const std::string& base = "") {
+    TypeInfo info;
+    info.name = name;
+    info.base = base;
+    info.create = [] { return std::make_unique<T>(); };
+    TypeBuilder<T> builder(info);
+    if constexpr (requires { T::Describe(builder); }) T::Describe(builder);
+    types_[name] = std::move(info);
+  }
+
+  const TypeInfo* Find(const std::string& name) const;
+  const std::map<std::string, TypeInfo>& Types() const { return types_; }
+  // Makes a component of a registered type with its constructor defaults.
+  std::unique_ptr<Component> Create(const std::string& name) const;
+  // A copy of a registered component's level-data fields, references remapped into the copy.
+  std::unique_ptr<Component> Clone(const Component& original, const ObjectMap& map) const;
+  nlohmann::json Schema() const;
+
+ private:
+  std::map<std::string, TypeInfo> types_;
+};
+
+}  // namespace dt

@@ -1,0 +1,400 @@
+// Tests of the save store: values, groups, crash safety and recovery from damaged files.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/Store.h"
+
+namespace dt {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Lines of the capture that start with "Save file".
+std::vector<std::string> SaveLines(const LogCapture& log) {
+  std::vector<std::string> lines;
+  for (const std::string& line : log.Lines()) {
+    if (line.rfind("Save file", 0) == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+// Runs body in a child process that dies without any cleanup, as a crash would.
+void RunAndCrash(const std::function<void()>& body) {
+  pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    Log::SetStdout(false);
+    body();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+void RunSql(const fs::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  int code = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+  EXPECT_EQ(code, SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+class StoreTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("dicetrail-store-" + std::to_string(getpid()) + "-" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    save_ = (dir_ / "save.db").string();
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::owner_all, ignored);
+    fs::remove_all(dir_, ignored);
+  }
+
+  // Files in the folder that were put aside as damaged copies of save.db (main files only).
+  std::vector<std::string> AsideFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      std::string name = entry.path().filename().string();
+      if (name.rfind("save.db.damaged-", 0) == 0 && name.find("-wal") == std::string::npos &&
+          name.find("-shm") == std::string::npos) {
+        names.push_back(entry.path().string());
+      }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // A real save with enough keys to span several pages.
+  void WriteRealSave(int keys) {
+    auto store = Store::Open(save_);
+    StoreGroup group(*store);
+    for (int i = 0; i < keys; ++i) store->SetInt("level." + std::to_string(i) + ".stars", i);
+  }
+
+  fs::path dir_;
+  std::string save_;
+};
+
+TEST_F(StoreTest, AbsentKeysGiveTheDefault) {
+  LogCapture log;
+  auto store = Store::Open(":memory:");
+  for (int fallback : {0, -1, 42, INT_MIN, INT_MAX}) {
+    EXPECT_EQ(store->GetInt("missing", fallback), fallback);
+  }
+  EXPECT_FALSE(store->HasKey("missing"));
+  EXPECT_TRUE(store->LastProblem().empty());
+  EXPECT_TRUE(SaveLines(log).empty());
+}
+
+TEST_F(StoreTest, ValuesRoundTripUnderAnyKey) {
+  auto store = Store::Open(":memory:");
+  const std::pair<std::string, int> entries[] = {
+      {"coins", 250},
+      {"", -7},
+      {"it's; DROP TABLE kv; --", INT_MIN},
+      {"\xc3\xa9tage \xe2\x98\x85", INT_MAX},
+      {std::string("a\0b", 3), 3},
+      {"a", 1},
+  };
+  for (const auto& [key, value] : entries) store->SetInt(key, value);
+  for (const auto& [key, value] : entries) {
+    EXPECT_TRUE(store->HasKey(key)) << key;
+    EXPECT_EQ(store->GetInt(key, 12345), value) << key;
+  }
+  store->SetInt("coins", 0);
+  EXPECT_EQ(store->GetInt("coins", 99), 0);
+  store->DeleteAll();
+  EXPECT_FALSE(store->HasKey("coins"));
+  EXPECT_EQ(store->GetInt("a", -1), -1);
+}
+
+TEST_F(StoreTest, SurvivesCloseAndReopen) {
+  {
+    auto store = Store::Open(save_);
+    EXPECT_FALSE(store->InMemory());
+    store->SetInt("coins", 31);
+    store->SetInt("best", -2);
+  }
+  {
+    auto store = Store::Open(save_);
+    EXPECT_EQ(store->GetInt("coins", 0), 31);
+    EXPECT_EQ(store->GetInt("best", 0), -2);
+    store->DeleteAll();
+  }
+  LogCapture log;
+  auto store = Store::Open(save_);
+  EXPECT_FALSE(store->HasKey("coins"));
+  EXPECT_TRUE(SaveLines(log).empty());
+}
+
+TEST_F(StoreTest, GroupLandsOnlyWhenTheOutermostCommits) {
+  auto writer = Store::Open(save_);
+  auto reader = Store::Open(save_);
+  writer->BeginGroup();
+  writer->SetInt("coins", 10);
+  writer->BeginGroup();
+  writer->SetInt("gems", 2);
+  writer->CommitGroup();  // inner: nothing lands yet
+  writer->SetInt("stars", 3);
+  EXPECT_EQ(writer->GroupDepth(), 1);
+  EXPECT_EQ(writer->GetInt("gems", 0), 2);  // the writer sees its own group
+  EXPECT_FALSE(reader->HasKey("coins"));
+  EXPECT_FALSE(reader->HasKey("gems"));
+  writer->CommitGroup();
+  EXPECT_EQ(reader->GetInt("coins", 0), 10);
+  EXPECT_EQ(reader->GetInt("gems", 0), 2);
+  EXPECT_EQ(reader->GetInt("stars", 0), 3);
+}
+
+TEST_F(StoreTest, ScopedGroupCommitsNormallyAndCancelsOnException) {
+  auto store = Store::Open(save_);
+  {
+    StoreGroup group(*store);
+    store->SetInt("coins", 5);
+  }
+  EXPECT_EQ(store->GroupDepth(), 0);
+  EXPECT_THROW(
+      {
+        StoreGroup group(*store);
+        store->SetInt("coins", 6);
+        store->SetInt("gems", 1);
+        throw std::runtime_error("shop failed halfway");
+      },
+      std::runtime_error);
+  EXPECT_EQ(store->GroupDepth(), 0);
+  EXPECT_EQ(store->GetInt("coins", 0), 5);
+  EXPECT_FALSE(store->HasKey("gems"));
+}
+
+TEST_F(StoreTest, CrashKeepsCommittedGroupsAndDropsOpenOnes) {
+  RunAndCrash([&] {
+    auto store = Store::Open(save_);
+    store->SetInt("before", 1);
+    store->BeginGroup();
+    store->SetInt("a", 1);
+    store->SetInt("b", 2);
+    store->CommitGroup();
+    store->BeginGroup();
+    store->SetInt("c", 3);
+    store->SetInt("a", 100);
+    store.release();  // crash in the middle of the second group
+  });
+  LogCapture log;
+  auto store = Store::Open(save_);
+  EXPECT_TRUE(SaveLines(log).empty());
+  EXPECT_EQ(store->GetInt("before", 0), 1);
+  EXPECT_EQ(store->GetInt("a", 0), 1);
+  EXPECT_EQ(store->GetInt("b", 0), 2);
+  EXPECT_FALSE(store->HasKey("c"));
+}
+
+struct DamageCase {
+  const char* name;
+  std::function<void(const std::string&)> damage;
+};
+
+TEST_F(StoreTest, DamagedFilesAreKeptAsideAndDefaultsComeBack) {
+  const DamageCase cases[] = {
+      {"garbage bytes",
+       [](const std::string& path) {
+         std::string bytes;
+         for (int i = 0; i < 5000; ++i) bytes.push_back(static_cast<char>((i * 7919) % 251));
+         WriteBytes(path, bytes);
+       }},
+      {"plain text", [](const std::string& path) { WriteBytes(path, "coins=5\n"); }},
+      {"truncated to half",
+       [this](const std::string& path) {
+         WriteRealSave(2000);
+         fs::resize_file(path, fs::file_size(path) / 2);
+       }},
+      {"truncated inside the header",
+       [this](const std::string& path) {
+         WriteRealSave(10);
+         fs::resize_file(path, 60);
+       }},
+      {"foreign table of another shape",
+       [](const std::string& path) {
+         RunSql(path, "CREATE TABLE kv(name TEXT, amount REAL); INSERT INTO kv VALUES('x', 1);");
+       }},
+  };
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    c.damage(save_);
+    const std::string damagedBytes = ReadBytes(save_);
+
+    LogCapture log;
+    auto store = Store::Open(save_);
+    std::vector<std::string> lines = SaveLines(log);
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(lines[0], store->LastProblem());
+    EXPECT_EQ(lines[0].rfind("Save file " + save_ + " is damaged (", 0), 0U) << lines[0];
+
+    std::vector<std::string> aside = AsideFiles();
+    ASSERT_EQ(aside.size(), 1U);
+    EXPECT_NE(lines[0].find("kept as " + aside[0] + " "), std::string::npos) << lines[0];
+    EXPECT_EQ(ReadBytes(aside[0]), damagedBytes);
+
+    EXPECT_FALSE(store->InMemory());
+    EXPECT_FALSE(store->HasKey("level.1.stars"));
+    EXPECT_EQ(store->GetInt("level.1.stars", -1), -1);
+    store->SetInt("coins", 8);
+    store.reset();
+    LogCapture reopenLog;
+    EXPECT_EQ(Store::Open(save_)->GetInt("coins", 0), 8);
+    EXPECT_TRUE(SaveLines(reopenLog).empty());
+  }
+}
+
+TEST_F(StoreTest, AsideNamesNeverOverwriteEachOther) {
+  const std::time_t now = 1700000000;
+  WriteBytes(save_, "first damaged file, long enough to not be empty");
+  auto first = Store::Open(save_, now);
+  first.reset();
+  WriteBytes(save_, "second damaged file");
+  auto second = Store::Open(save_, now);
+  second.reset();
+  WriteBytes(save_, "third damaged file");
+  auto third = Store::Open(save_, now);
+
+  std::vector<std::string> aside = AsideFiles();
+  ASSERT_EQ(aside.size(), 3U);
+  EXPECT_EQ(aside[1], aside[0] + "-2");
+  EXPECT_EQ(aside[2], aside[0] + "-3");
+  EXPECT_EQ(ReadBytes(aside[0]), "first damaged file, long enough to not be empty");
+  EXPECT_EQ(ReadBytes(aside[1]), "second damaged file");
+  EXPECT_NE(third->LastProblem().find("kept as " + aside[2] + " "), std::string::npos);
+}
+
+TEST_F(StoreTest, LeftoverWalOfADamagedFileIsNotReplayedIntoTheFreshOne) {
+  RunAndCrash([&] {
+    auto store = Store::Open(save_);
+    store->SetInt("coins", 77);
+    store.release();  // the committed value lives only in save.db-wal now
+  });
+  ASSERT_TRUE(fs::exists(save_ + "-wal"));
+  WriteBytes(save_, std::string(4096, 'x'));
+
+  auto store = Store::Open(save_);
+  EXPECT_FALSE(store->LastProblem().empty());
+  EXPECT_FALSE(store->HasKey("coins"));
+  std::vector<std::string> aside = AsideFiles();
+  ASSERT_EQ(aside.size(), 1U);
+  EXPECT_TRUE(fs::exists(aside[0] + "-wal"));
+}
+
+TEST_F(StoreTest, UnwritableFolderFallsBackToMemory) {
+  struct Case {
+    const char* name;
+    std::function<std::string()> prepare;  // returns the save path to open
+  };
+  const Case cases[] = {
+      {"folder is a file",
+       [&] {
+         WriteBytes(dir_ / "notes", "a file, not a folder");
+         return (dir_ / "notes" / "save.db").string();
+       }},
+      {"folder is missing", [&] { return (dir_ / "missing" / "save.db").string(); }},
+      {"read-only folder",
+       [&] {
+         fs::create_directories(dir_ / "locked");
+         fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+         return (dir_ / "locked" / "save.db").string();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "read-only folder" && geteuid() == 0) {
+      continue;  // permissions do not stop root
+    }
+    const std::string path = c.prepare();
+    LogCapture log;
+    auto store = Store::Open(path);
+    std::vector<std::string> lines = SaveLines(log);
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(lines[0], store->LastProblem());
+    EXPECT_EQ(lines[0].rfind("Save file " + path + " cannot be opened for writing (", 0), 0U)
+        << lines[0];
+    EXPECT_TRUE(store->InMemory());
+    EXPECT_FALSE(fs::exists(path));
+    store->SetInt("coins", 4);
+    EXPECT_EQ(store->GetInt("coins", 0), 4);
+  }
+}
+
+TEST_F(StoreTest, ReadOnlyFolderLeavesAnExistingSaveAlone) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  WriteRealSave(3);
+  const std::string before = ReadBytes(save_);
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  auto store = Store::Open(save_);
+  EXPECT_TRUE(store->InMemory());
+  EXPECT_NE(store->LastProblem().find("cannot be opened for writing"), std::string::npos);
+  store.reset();
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_EQ(ReadBytes(save_), before);
+  EXPECT_TRUE(AsideFiles().empty());
+}
+
+TEST_F(StoreTest, ForeignValuesOutsideIntRangeCountAsAbsent) {
+  RunSql(save_,
+         "CREATE TABLE kv(key TEXT PRIMARY KEY, value);"
+         "INSERT INTO kv VALUES('ok', 5), ('big', 4294967296), ('low', -2147483649),"
+         "('text', 'seven'), ('real', 3.5), ('null', NULL), ('edge', 2147483647);");
+  LogCapture log;
+  auto store = Store::Open(save_);
+  EXPECT_TRUE(SaveLines(log).empty());
+  EXPECT_EQ(store->GetInt("ok", 0), 5);
+  EXPECT_EQ(store->GetInt("edge", 0), INT_MAX);
+  for (const char* key : {"big", "low", "text", "real", "null"}) {
+    EXPECT_EQ(store->GetInt(key, -1), -1) << key;
+    EXPECT_FALSE(store->HasKey(key)) << key;
+  }
+  store->SetInt("big", 9);  // a save overwrites the odd value with a good one
+  EXPECT_EQ(store->GetInt("big", 0), 9);
+}
+
+TEST_F(StoreTest, CurrentIsClearedWhenItsStoreCloses) {
+  auto store = Store::Open(":memory:");
+  Store::SetCurrent(store.get());
+  EXPECT_EQ(Store::Current(), store.get());
+  auto other = Store::Open(":memory:");
+  other.reset();
+  EXPECT_EQ(Store::Current(), store.get());
+  store.reset();
+  EXPECT_EQ(Store::Current(), nullptr);
+}
+
+}  // namespace
+}  // namespace dt
