@@ -9,17 +9,16 @@
 //   rampWidth  width of a sloped strip along the foot of each wall (0 = none), rampAngle its slope
 //   lateral    largest random sideways launch speed (m/s), a harsher throw than straight up
 //   spread     the die starts uniformly within +-spread*(half-0.9-rampWidth) of the centre
-#include "platform/PhysicsWorld.h"
-
-#include <glm/geometric.hpp>
-#include <glm/gtc/quaternion.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <random>
 #include <vector>
+
+#include "platform/PhysicsWorld.h"
 
 namespace {
 
@@ -52,8 +51,8 @@ std::vector<dt::BodyDef> OneSide(const Tray& tray) {
     const float a = tray.rampAngle * kPi / 180.f;
     const float length = tray.rampWidth / std::cos(a);
     const glm::quat slope = glm::angleAxis(a, glm::vec3(0, 0, 1));
-    const glm::vec3 topMiddle(tray.half - tray.rampWidth / 2,
-                              tray.rampWidth * std::tan(a) / 2, 0.f);
+    const glm::vec3 topMiddle(tray.half - tray.rampWidth / 2, tray.rampWidth * std::tan(a) / 2,
+                              0.f);
     const float thick = 0.2f;
     defs.push_back(dt::StaticBoxDef(topMiddle - slope * glm::vec3(0, thick / 2, 0),
                                     {length / 2, thick / 2, tray.half}, slope));
@@ -114,8 +113,8 @@ int main(int argc, char** argv) {
   std::mt19937 random(12345);
   std::uniform_real_distribution<float> unit(-1.f, 1.f);
   std::normal_distribution<float> gauss(0.f, 1.f);
-  std::vector<float> restTimes;   // from the throw
-  std::vector<float> settleTimes; // from the first touch of the floor
+  std::vector<float> restTimes;    // from the throw
+  std::vector<float> settleTimes;  // from the first touch of the floor
   int onWall = 0, onEdge = 0;
   int over4s = 0, settleOver4s = 0, tilted = 0, escaped = 0, neverRested = 0;
 
@@ -128,7 +127,8 @@ int main(int argc, char** argv) {
     // 0.9 keeps the die's corners (0.87 from its centre) off the walls at the start.
     const float reach = spread * (tray.half - 0.9f - tray.rampWidth);
     die.position = {unit(random) * reach, 2.5f, unit(random) * reach};
-    die.rotation = glm::normalize(glm::quat(gauss(random), gauss(random), gauss(random), gauss(random)));
+    die.rotation =
+        glm::normalize(glm::quat(gauss(random), gauss(random), gauss(random), gauss(random)));
     const dt::BodyId id = world.CreateBody(die);
     world.SetLinearVelocity(id, lateral * glm::vec3(unit(random), 0.f, unit(random)));
     world.AddForce(id, {0.f, 500.f, 0.f});
@@ -143,8 +143,8 @@ int main(int argc, char** argv) {
       for (const dt::ContactBegin& contact : world.ContactsBegun()) {
         if (touchStep < 0 && contact.a == floor) touchStep = steps;
       }
-      rested = world.LinearVelocity(id) == glm::vec3(0.f) &&
-               world.AngularVelocity(id) == glm::vec3(0.f);
+      rested =
+          world.LinearVelocity(id) == glm::vec3(0.f) && world.AngularVelocity(id) == glm::vec3(0.f);
     }
     const float seconds = static_cast<float>(steps) * kDt;
     restTimes.push_back(seconds);
@@ -173,12 +173,14 @@ int main(int argc, char** argv) {
   }
 
   std::printf(
-      "half %.2f wall %.2f tilt %.1f ramp %.2f@%.0f spread %.2f lateral %.1f wallfr %.2f sleep %.2f/%.2f | rest median %.2f s p95 %.2f s "
+      "half %.2f wall %.2f tilt %.1f ramp %.2f@%.0f spread %.2f lateral %.1f wallfr %.2f sleep "
+      "%.2f/%.2f | rest median %.2f s p95 %.2f s "
       "max %.2f s, over 4 s %d | after first touch median %.2f p95 %.2f max %.2f, over 4 s %d "
       "| never %d | tilted %d/%d (wall %d, open floor %d) | escaped %d\n",
-      tray.half, tray.wallHeight, tray.wallTilt, tray.rampWidth, tray.rampAngle, spread,
-      lateral, tray.wallFriction, linearSleep, angularSleep, Percentile(restTimes, 0.5f), Percentile(restTimes, 0.95f), Percentile(restTimes, 1.f),
-      over4s, Percentile(settleTimes, 0.5f), Percentile(settleTimes, 0.95f),
-      Percentile(settleTimes, 1.f), settleOver4s, neverRested, tilted, throws, onWall, onEdge, escaped);
+      tray.half, tray.wallHeight, tray.wallTilt, tray.rampWidth, tray.rampAngle, spread, lateral,
+      tray.wallFriction, linearSleep, angularSleep, Percentile(restTimes, 0.5f),
+      Percentile(restTimes, 0.95f), Percentile(restTimes, 1.f), over4s,
+      Percentile(settleTimes, 0.5f), Percentile(settleTimes, 0.95f), Percentile(settleTimes, 1.f),
+      settleOver4s, neverRested, tilted, throws, onWall, onEdge, escaped);
   return 0;
 }

@@ -1,0 +1,75 @@
+// dicetrail: the game, its headless runs and its authoring commands.
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <iostream>
+
+#include "app/GameSession.h"
+#include "app/GameTypes.h"
+#include "app/Options.h"
+#include "platform/LevelLibrary.h"
+#include "platform/Log.h"
+#include "platform/TypeRegistry.h"
+
+namespace {
+
+int Schema() {
+  std::cout << dt::AllTypes().Schema().dump(2) << "\n";
+  return dt::kExitOk;
+}
+
+int Validate(const std::string& folder) {
+  try {
+    dt::LevelLibrary library(folder, dt::AllTypes());
+    dt::Log::SetStdout(false);
+    auto problems = library.Validate();
+    dt::Log::SetStdout(true);
+    for (auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+    if (!problems.empty()) return dt::kExitError;
+    std::printf("%s: %d scenes, all valid\n", folder.c_str(), library.SceneCount());
+    return dt::kExitOk;
+  } catch (const dt::LoadError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return dt::kExitError;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"dicetrail - a dice board game"};
+  dt::Options options;
+  std::uint64_t seed = 0;
+  app.add_flag("--headless", options.headless, "No window; a virtual clock of 1/60 s per frame");
+  app.add_option("--levels", options.levels, "Level folder (holds build.json)");
+  app.add_option("--save", options.save, "Progress store file (default: the user's data directory)");
+  auto* seedOption = app.add_option("--seed", seed, "Seed of the random generator");
+  app.add_option("--input", options.input, "Input script to play");
+  app.add_option("--log", options.log, "Also write the debug log to this file");
+  app.add_option("--trace", options.trace, "Write JSON lines of what the platform did");
+  app.add_option("--max-seconds", options.maxSeconds, "Stop after this much game clock")->check(CLI::NonNegativeNumber);
+  app.add_option("--analytics-url", options.analyticsUrl, "Analytics endpoint (http://host:port/path)");
+  app.add_flag("--no-analytics", options.noAnalytics, "Run without an analytics client");
+  app.add_flag("--social-fail", options.socialFail, "Make the social SDK's start-up fail");
+  app.add_option("--screenshot", options.screenshot, "Write the last frame as a PNG (window runs)");
+  app.add_option("--width", options.width, "Window width")->check(CLI::PositiveNumber);
+  app.add_option("--height", options.height, "Window height")->check(CLI::PositiveNumber);
+
+  std::string validateFolder;
+  auto* schema = app.add_subcommand("schema", "Print every component type with its fields as JSON");
+  auto* validate = app.add_subcommand("validate", "Check a level folder");
+  validate->add_option("DIR", validateFolder, "Level folder")->required();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    int code = app.exit(e);
+    return code == 0 ? dt::kExitOk : dt::kExitUsage;
+  }
+  if (*schema) return Schema();
+  if (*validate) return Validate(validateFolder);
+  if (*seedOption) options.seed = seed;
+  dt::GameSession session(options);
+  return session.Run();
+}

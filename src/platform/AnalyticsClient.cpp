@@ -137,7 +137,7 @@ AnalyticsClient::~AnalyticsClient() {
   if (uploader_.joinable()) {
     std::unique_lock lock(shared_->mutex);
     shared_->stop = true;
-    // mutated
+    shared_->cancel = true;
     shared_->wake.notify_all();
     bool stopped = shared_->finished.wait_for(lock, kStopWait, [this] { return shared_->done; });
     lock.unlock();

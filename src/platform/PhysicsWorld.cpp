@@ -15,15 +15,23 @@ namespace {
 // makes a die that looks still wait about 3 s before it reports zero velocity.
 constexpr btScalar kDeactivationTime = 0.2f;
 
-btVector3 ToBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
-glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btVector3 ToBt(glm::vec3 v) {
+  return {v.x, v.y, v.z};
+}
+glm::vec3 ToGlm(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
 btQuaternion ToBt(glm::quat q) {
   q = glm::normalize(q);
   return {q.x, q.y, q.z, q.w};
 }
-glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+glm::quat ToGlm(const btQuaternion& q) {
+  return {q.w(), q.x(), q.y(), q.z()};
+}
 
-bool IsDynamic(const btRigidBody& body) { return !body.isStaticOrKinematicObject(); }
+bool IsDynamic(const btRigidBody& body) {
+  return !body.isStaticOrKinematicObject();
+}
 
 void ClampAngularSpeed(btRigidBody& body, btScalar maxSpeed) {
   const btVector3 w = body.getAngularVelocity();
@@ -310,6 +318,8 @@ void PhysicsWorld::Step(float dt) {
   impl_->CollectContactsBegun();
 }
 
-const std::vector<ContactBegin>& PhysicsWorld::ContactsBegun() const { return impl_->begun; }
+const std::vector<ContactBegin>& PhysicsWorld::ContactsBegun() const {
+  return impl_->begun;
+}
 
 }  // namespace dt

@@ -11,10 +11,9 @@
 //   step is taken; this keeps huge launch torques from tunnelling dice through each other.
 // - Same inputs give the same outputs on one machine.
 
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
-
-#include <cstdint>
 #include <memory>
 #include <vector>
 

@@ -6,6 +6,7 @@
 #include "platform/ParticleSystem.h"
 #include "platform/Canvas.h"
 #include "platform/Image.h"
+#include "platform/MeshRenderer.h"
 #include "platform/InputField.h"
 #include "platform/Text.h"
 #include "platform/TypeRegistry.h"
@@ -22,6 +23,7 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
   registry.Add<Animator>("Animator");
   registry.Add<ParticleSystem>("ParticleSystem");
   registry.Add<Camera>("Camera");
+  registry.Add<MeshRenderer>("MeshRenderer");
 }
 
 }  // namespace dt

@@ -30,7 +30,8 @@ class Scheduler {
 struct FrameAwaiter {
   double seconds = -1;  // < 0: next frame
   WaitNode node;
-  bool await_ready() const noexcept { return false; }
+  // A wait of zero (or less) game seconds does not wait at all.
+  bool await_ready() const noexcept { return seconds >= 0 && seconds <= 0; }
   void await_suspend(std::coroutine_handle<> handle);
   void await_resume() const noexcept {}
 };
@@ -46,9 +47,9 @@ struct FixedStepAwaiter {
 
 // Waits until the next frame's routine pass.
 inline task_detail::FrameAwaiter NextFrame() { return {}; }
-// Waits this many seconds of game time (at least one frame).
+// Waits this many seconds of game time; zero or less returns at once.
 inline task_detail::FrameAwaiter WaitSeconds(float seconds) {
-  return {static_cast<double>(seconds), {}};
+  return {seconds > 0 ? static_cast<double>(seconds) : 0.0, {}};
 }
 // Waits until just after the next physics step.
 inline task_detail::FixedStepAwaiter NextFixedStep() { return {}; }

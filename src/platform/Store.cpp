@@ -99,7 +99,8 @@ std::string MoveAside(const std::string& path, std::time_t now, std::string& err
     RenameResult result = RenameNoReplace(path, aside, error);
     if (result == RenameResult::kTargetExists) continue;
     if (result == RenameResult::kFailed) return {};
-    // A journal or WAL left next to the fresh file would be replayed into it.
+    // The WAL and journal belong to the damaged copy (together they may still be recoverable);
+    // they must not be mixed with the fresh file.
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
       std::error_code code;
       std::string sibling = path + suffix;
@@ -175,10 +176,14 @@ bool Store::Connect(const std::string& file, std::string& error, bool& damaged) 
     // is at fault.
     std::error_code ignored;
     damaged = onDisk && std::filesystem::is_regular_file(file, ignored);
+    if (damaged) error = "file cannot be read";
     Disconnect();
     return false;
   }
   sqlite3_busy_timeout(db_, 2000);
+  // Closing the last connection normally copies the WAL into the file; a file that turns out to
+  // be damaged must be put aside exactly as it was found, WAL included.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
   // failure is the code of the step that failed, or SQLITE_OK when error and mismatch are set.
   auto fail = [&](int failure, bool schemaMismatch) {
@@ -237,6 +242,7 @@ bool Store::Connect(const std::string& file, std::string& error, bool& damaged) 
     if (createCode != SQLITE_OK) return fail(createCode, false);
     if (!PrepareStatements(error, damaged)) return fail(SQLITE_OK, damaged);
   }
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   inMemory_ = !onDisk;
   return true;
 }

@@ -56,6 +56,7 @@ class Store {
   Store() = default;
   [[nodiscard]] bool Connect(const std::string& file, std::string& error, bool& damaged);
   void Disconnect();
+  [[nodiscard]] bool PrepareStatements(std::string& error, bool& schemaMismatch);
   void ConnectInMemory();
   [[nodiscard]] bool Read(std::string_view key, int& value) const;
   void ReportProblem(std::string message) const;

@@ -227,6 +227,8 @@ struct FieldInfo {
   nlohmann::json defaultValue;
   std::function<void(Component&, const nlohmann::json&, const RefResolver&)> read;
   std::function<void(const Component&, Component&, const ObjectMap&)> copy;
+  // For a reference field: the object it refers to now (null when empty); absent otherwise.
+  std::function<GameObject*(const Component&)> target;
 };
 
 struct TypeInfo {
@@ -257,6 +259,17 @@ class TypeBuilder {
     field.copy = [member](const Component& from, Component& to, const ObjectMap& map) {
       static_cast<T&>(to).*member = registry_detail::Remap(static_cast<const T&>(from).*member, map);
     };
+    if constexpr (registry_detail::IsRef<V>::value) {
+      field.target = [member](const Component& c) -> GameObject* {
+        auto* target = (static_cast<const T&>(c).*member).Get();
+        if (!target) return nullptr;
+        if constexpr (std::is_same_v<typename registry_detail::IsRef<V>::Target, GameObject>) {
+          return target;
+        } else {
+          return &target->gameObject();
+        }
+      };
+    }
     info_.fields.push_back(std::move(field));
     return *this;
   }

@@ -35,7 +35,9 @@ TEST(RandomTest, SameSeedGivesSameSequenceAndOtherSeedsDiffer) {
 
 TEST(RandomTest, PinnedRangeValues) {
   // Pinned so that a change of algorithm, stream or bounding method shows up here: saved seeds
-  // and replays depend on these exact numbers.
+  // and replays depend on these exact numbers. They were worked out independently of this code:
+  // from the reference output above (INT_MIN + 0xa15c02b7 - 1, and -1 + 2 * (0x7b47f4 / 0xffffff))
+  // and, for the dice, from a separate model of PCG32 and Lemire's method.
   Random::Seed(0);
   std::vector<int> dice;
   for (int i = 0; i < 8; ++i) dice.push_back(Random::Range(1, 7));

@@ -242,6 +242,14 @@ TEST_F(StoreTest, DamagedFilesAreKeptAsideAndDefaultsComeBack) {
          WriteRealSave(10);
          fs::resize_file(path, 60);
        }},
+      {"a page in the middle overwritten",
+       [this](const std::string& path) {
+         WriteRealSave(2000);
+         std::string bytes = ReadBytes(path);
+         ASSERT_GT(bytes.size(), 6U * 4096U);
+         for (std::size_t i = 3 * 4096 + 8; i < 3 * 4096 + 1000; ++i) bytes[i] = '\xA5';
+         WriteBytes(path, bytes);
+       }},
       {"foreign table of another shape",
        [](const std::string& path) {
          RunSql(path, "CREATE TABLE kv(name TEXT, amount REAL); INSERT INTO kv VALUES('x', 1);");
@@ -264,7 +272,7 @@ TEST_F(StoreTest, DamagedFilesAreKeptAsideAndDefaultsComeBack) {
     std::vector<std::string> aside = AsideFiles();
     ASSERT_EQ(aside.size(), 1U);
     EXPECT_NE(lines[0].find("kept as " + aside[0] + " "), std::string::npos) << lines[0];
-    EXPECT_EQ(ReadBytes(aside[0]), damagedBytes);
+    EXPECT_TRUE(ReadBytes(aside[0]) == damagedBytes);
 
     EXPECT_FALSE(store->InMemory());
     EXPECT_FALSE(store->HasKey("level.1.stars"));
@@ -297,21 +305,25 @@ TEST_F(StoreTest, AsideNamesNeverOverwriteEachOther) {
   EXPECT_NE(third->LastProblem().find("kept as " + aside[2] + " "), std::string::npos);
 }
 
-TEST_F(StoreTest, LeftoverWalOfADamagedFileIsNotReplayedIntoTheFreshOne) {
+TEST_F(StoreTest, TheWalOfADamagedFileGoesAsideWithIt) {
+  WriteRealSave(2000);
   RunAndCrash([&] {
     auto store = Store::Open(save_);
-    store->SetInt("coins", 77);
-    store.release();  // the committed value lives only in save.db-wal now
+    store->SetInt("level.1500.stars", 9);
+    store.release();  // the change lives only in save.db-wal now
   });
   ASSERT_TRUE(fs::exists(save_ + "-wal"));
-  WriteBytes(save_, std::string(4096, 'x'));
+  const std::string wal = ReadBytes(save_ + "-wal");
+  const std::string garbage(fs::file_size(save_), 'x');
+  WriteBytes(save_, garbage);
 
   auto store = Store::Open(save_);
-  EXPECT_FALSE(store->LastProblem().empty());
-  EXPECT_FALSE(store->HasKey("coins"));
+  EXPECT_NE(store->LastProblem().find(" is damaged ("), std::string::npos) << store->LastProblem();
+  EXPECT_FALSE(store->HasKey("level.1500.stars"));
   std::vector<std::string> aside = AsideFiles();
   ASSERT_EQ(aside.size(), 1U);
-  EXPECT_TRUE(fs::exists(aside[0] + "-wal"));
+  EXPECT_TRUE(ReadBytes(aside[0]) == garbage);
+  EXPECT_TRUE(ReadBytes(aside[0] + "-wal") == wal);
 }
 
 TEST_F(StoreTest, UnwritableFolderFallsBackToMemory) {
@@ -365,6 +377,19 @@ TEST_F(StoreTest, ReadOnlyFolderLeavesAnExistingSaveAlone) {
   fs::permissions(dir_, fs::perms::owner_all);
   EXPECT_EQ(ReadBytes(save_), before);
   EXPECT_TRUE(AsideFiles().empty());
+}
+
+TEST_F(StoreTest, UnreadableSaveIsKeptAside) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+  WriteRealSave(3);
+  fs::permissions(save_, fs::perms::none);
+  auto store = Store::Open(save_);
+  EXPECT_EQ(
+      store->LastProblem().rfind("Save file " + save_ + " is damaged (file cannot be read)", 0), 0U)
+      << store->LastProblem();
+  ASSERT_EQ(AsideFiles().size(), 1U);
+  EXPECT_FALSE(store->InMemory());
+  EXPECT_FALSE(store->HasKey("level.1.stars"));
 }
 
 TEST_F(StoreTest, ForeignValuesOutsideIntRangeCountAsAbsent) {

@@ -1,0 +1,200 @@
+#include "app/GameSession.h"
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "app/GameTypes.h"
+#include "app/ScriptRunner.h"
+#include "platform/AnalyticsClient.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/LevelLibrary.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/SocialSdk.h"
+#include "platform/Store.h"
+#include "platform/Time.h"
+#include "platform/Trace.h"
+#include "platform/TypeRegistry.h"
+
+#if DICETRAIL_HAS_WINDOW && __has_include("render/WindowFrontEnd.h")
+#define DICETRAIL_WINDOW_FRONT_END 1
+#include "platform/Haptics.h"
+#include "render/WindowFrontEnd.h"
+#endif
+
+namespace dt {
+namespace {
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+// Headless with neither a script nor a limit would wait at the start menu for ever.
+constexpr double kDefaultHeadlessSeconds = 10.0;
+}  // namespace
+
+GameSession::GameSession(Options options) : options_(std::move(options)) {}
+
+GameSession::~GameSession() {
+  engine_.reset();
+  if (AnalyticsClient::Instance() == analytics_.get()) AnalyticsClient::SetInstance(nullptr);
+  analytics_.reset();
+  Store::SetCurrent(nullptr);
+  store_.reset();
+  Trace::CloseFile();
+  Log::CloseFile();
+}
+
+bool GameSession::SetUp(std::string* error) {
+  if (!options_.log.empty() && !Log::OpenFile(options_.log)) {
+    *error = "cannot write the log file " + options_.log;
+    return false;
+  }
+  if (!options_.trace.empty() && !Trace::OpenFile(options_.trace)) {
+    *error = "cannot write the trace file " + options_.trace;
+    return false;
+  }
+  Random::Seed(options_.seed ? *options_.seed : std::random_device{}());
+
+  const std::string savePath = options_.save.empty() ? DefaultSavePath() : options_.save;
+  store_ = Store::Open(savePath);
+  Store::SetCurrent(store_.get());
+
+  if (!options_.noAnalytics) {
+    AnalyticsClient::Settings settings;
+    settings.endpointUrl =
+        options_.analyticsUrl.empty() ? AnalyticsClient::EndpointFromEnvironment() : options_.analyticsUrl;
+    settings.outboxPath = store_->InMemory() ? ":memory:" : savePath + "-analytics";
+    analytics_ = std::make_unique<AnalyticsClient>(settings);
+    AnalyticsClient::SetInstance(analytics_.get());
+  }
+  SocialSdk::Instance().SetFailInit(options_.socialFail);
+
+  try {
+    levels_ = std::make_unique<LevelLibrary>(options_.levels.empty() ? DefaultLevelsFolder() : options_.levels,
+                                             AllTypes());
+  } catch (const LoadError& e) {
+    *error = e.what();
+    return false;
+  }
+  engine_ = std::make_unique<Engine>(*levels_);
+  engine_->AddFrameService([] { SocialSdk::Instance().Pump(); });
+  return true;
+}
+
+bool GameSession::ReachedTimeLimit() const {
+  return options_.maxSeconds > 0 && Time::GameTimeExact() >= options_.maxSeconds - 1e-9;
+}
+
+int GameSession::Run() {
+  std::vector<ScriptCommand> script;
+  if (!options_.input.empty()) {
+    std::ifstream in(options_.input);
+    if (!in) {
+      std::fprintf(stderr, "dicetrail: cannot read the input script %s\n", options_.input.c_str());
+      return kExitUsage;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!ParseInputScript(text.str(), &script, &error)) {
+      std::fprintf(stderr, "dicetrail: %s: %s\n", options_.input.c_str(), error.c_str());
+      return kExitScriptFailed;
+    }
+  }
+  std::string error;
+  if (!SetUp(&error)) {
+    std::fprintf(stderr, "dicetrail: %s\n", error.c_str());
+    return kExitError;
+  }
+  try {
+    engine_->LoadSceneNow(0);
+#if DICETRAIL_WINDOW_FRONT_END
+    if (!options_.headless) return RunWindow(script);
+#endif
+    return RunHeadless(script);
+  } catch (const LoadError& e) {
+    std::fprintf(stderr, "dicetrail: %s\n", e.what());
+    return kExitError;
+  }
+}
+
+void GameSession::StepFrame() { engine_->Frame(kHeadlessFrame); }
+
+int GameSession::RunHeadless(const std::vector<ScriptCommand>& script) {
+  auto step = [this](const std::function<void()>& feed) {
+    Input::BeginFrame();
+    if (feed) feed();
+    StepFrame();
+  };
+  if (!script.empty()) {
+    ScriptRunner runner(*engine_, AllTypes(), step, kHeadlessFrame);
+    std::string error;
+    bool quit = false;
+    if (!runner.Run(script, &error, &quit)) {
+      std::fprintf(stderr, "dicetrail: %s: %s\n", options_.input.c_str(), error.c_str());
+      return kExitScriptFailed;
+    }
+    if (quit || options_.maxSeconds <= 0) return kExitOk;
+  }
+  const double limit = options_.maxSeconds > 0 ? options_.maxSeconds : kDefaultHeadlessSeconds;
+  while (Time::GameTimeExact() < limit - 1e-9) step({});
+  return kExitOk;
+}
+
+#if DICETRAIL_WINDOW_FRONT_END
+int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
+  WindowFrontEnd::Options windowOptions;
+  windowOptions.width = options_.width;
+  windowOptions.height = options_.height;
+  std::string error;
+  auto window = WindowFrontEnd::Open(windowOptions, &error);
+  if (!window) {
+    std::fprintf(stderr, "dicetrail: no window (%s); running headless\n", error.c_str());
+    return RunHeadless(script);
+  }
+  WindowFrontEnd* front = window.get();
+  Haptics::SetDevice([front](HapticPattern pattern) { front->SetRumble(pattern); });
+  engine_->SetDrawHook([front](Scene& scene) { front->Draw(scene); });
+  double last = front->Seconds();
+  bool closed = false;
+  // Scripted window runs use the fixed frame step too, so they match headless runs.
+  const bool scripted = !script.empty();
+  auto step = [&](const std::function<void()>& feed) {
+    closed = closed || !front->PumpEvents();
+    if (feed) feed();
+    double now = front->Seconds();
+    double dt = scripted ? kHeadlessFrame : now - last;
+    last = now;
+    if (front->IsPaused() && !scripted) dt = 0;
+    engine_->Frame(dt);
+    if (!options_.screenshot.empty()) {
+      // The frame is read back before the swap so the file matches what was shown.
+    }
+    front->Present();
+  };
+  int code = kExitOk;
+  if (scripted) {
+    ScriptRunner runner(*engine_, AllTypes(), step, kHeadlessFrame);
+    bool quit = false;
+    if (!runner.Run(script, &error, &quit)) {
+      std::fprintf(stderr, "dicetrail: %s: %s\n", options_.input.c_str(), error.c_str());
+      code = kExitScriptFailed;
+    }
+  } else {
+    while (!closed && !ReachedTimeLimit()) step({});
+  }
+  if (!options_.screenshot.empty()) {
+    front->Draw(*engine_->ActiveScene());
+    if (!front->SaveScreenshot(options_.screenshot)) {
+      std::fprintf(stderr, "dicetrail: cannot write the screenshot %s\n", options_.screenshot.c_str());
+      if (code == kExitOk) code = kExitError;
+    }
+  }
+  Haptics::SetDevice(nullptr);
+  return code;
+}
+#else
+int GameSession::RunWindow(const std::vector<ScriptCommand>& script) { return RunHeadless(script); }
+#endif
+
+}  // namespace dt

@@ -1,0 +1,43 @@
+#pragma once
+// One run of the game: the services set up from the options, the level folder, the engine and
+// a front end that drives frames (the headless virtual clock, the input script, the window).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/InputScript.h"
+#include "app/Options.h"
+
+namespace dt {
+
+class AnalyticsClient;
+class Engine;
+class LevelLibrary;
+class Store;
+
+class GameSession {
+ public:
+  explicit GameSession(Options options);
+  ~GameSession();
+
+  // Runs to the end; returns the exit code.
+  int Run();
+
+ private:
+  bool SetUp(std::string* error);
+  int RunHeadless(const std::vector<ScriptCommand>& script);
+  int RunWindow(const std::vector<ScriptCommand>& script);
+  // Runs one frame of 1/60 s (headless) with the input given.
+  void StepFrame();
+  bool ReachedTimeLimit() const;
+
+  Options options_;
+  std::unique_ptr<Store> store_;
+  std::unique_ptr<AnalyticsClient> analytics_;
+  std::unique_ptr<LevelLibrary> levels_;
+  std::unique_ptr<Engine> engine_;
+  friend class ScriptRunner;
+};
+
+}  // namespace dt

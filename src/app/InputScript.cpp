@@ -1,0 +1,81 @@
+#include "app/InputScript.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace dt {
+namespace {
+
+bool ReadNumber(std::istringstream& in, double* value) {
+  std::string word;
+  if (!(in >> word)) return false;
+  try {
+    std::size_t used = 0;
+    *value = std::stod(word, &used);
+    return used == word.size() && std::isfinite(*value);
+  } catch (...) {
+    return false;
+  }
+}
+
+std::string Rest(std::istringstream& in) {
+  std::string rest;
+  std::getline(in, rest);
+  std::size_t start = rest.find_first_not_of(" \t");
+  return start == std::string::npos ? "" : rest.substr(start);
+}
+
+}  // namespace
+
+bool ParseInputScript(const std::string& text, std::vector<ScriptCommand>* commands,
+                      std::string* error) {
+  std::istringstream lines(text);
+  std::string raw;
+  int number = 0;
+  while (std::getline(lines, raw)) {
+    ++number;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    std::size_t hash = raw.find('#');
+    std::string line = raw.substr(0, hash);
+    std::istringstream in(line);
+    ScriptCommand c;
+    c.line = number;
+    if (!(in >> c.verb)) continue;
+    auto fail = [&](const std::string& what) {
+      *error = "line " + std::to_string(number) + ": " + what;
+      return false;
+    };
+    std::string extra;
+    if (c.verb == "wait") {
+      if (!ReadNumber(in, &c.number) || c.number < 0) return fail("wait needs seconds (a number >= 0)");
+    } else if (c.verb == "frames") {
+      if (!ReadNumber(in, &c.number) || c.number < 0 || c.number != std::floor(c.number))
+        return fail("frames needs a whole number >= 0");
+    } else if (c.verb == "tap") {
+      if (!ReadNumber(in, &c.x) || !ReadNumber(in, &c.y)) return fail("tap needs X and Y");
+    } else if (c.verb == "click" || c.verb == "print") {
+      if (!(in >> c.path)) return fail(c.verb + " needs an object path");
+    } else if (c.verb == "type") {
+      if (!(in >> c.path)) return fail("type needs an object path and a text");
+      c.text = Rest(in);
+    } else if (c.verb == "key") {
+      if (!(in >> c.path)) return fail("key needs a key name");
+    } else if (c.verb == "until") {
+      if (!(in >> c.path)) return fail("until needs an object path");
+      c.number = 30;
+      std::string limit;
+      if (in >> limit) {
+        std::istringstream limitIn(limit);
+        if (!ReadNumber(limitIn, &c.number) || c.number < 0) return fail("until's limit must be seconds");
+      }
+    } else if (c.verb == "quit") {
+    } else {
+      return fail("unknown command '" + c.verb + "'");
+    }
+    if (c.verb != "type" && (in >> extra)) return fail("unexpected '" + extra + "' after the command");
+    commands->push_back(c);
+  }
+  return true;
+}
+
+}  // namespace dt

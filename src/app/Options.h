@@ -1,0 +1,33 @@
+#pragma once
+// What the command line asks for.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace dt {
+
+struct Options {
+  bool headless = false;
+  std::string levels;      // level folder
+  std::string save;        // store file; empty: the user's data directory
+  std::optional<std::uint64_t> seed;
+  std::string input;       // input script
+  std::string log;
+  std::string trace;
+  double maxSeconds = 0;   // game clock limit; 0: none
+  std::string analyticsUrl;
+  bool noAnalytics = false;
+  bool socialFail = false;
+  std::string screenshot;
+  int width = 720;
+  int height = 1280;
+};
+
+// Exit codes of the program.
+enum ExitCode { kExitOk = 0, kExitError = 1, kExitUsage = 2, kExitScriptFailed = 3 };
+
+std::string DefaultLevelsFolder();
+std::string DefaultSavePath();
+
+}  // namespace dt

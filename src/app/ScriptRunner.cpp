@@ -1,0 +1,110 @@
+#include "app/ScriptRunner.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/ObjectPath.h"
+#include "platform/Button.h"
+#include "platform/Engine.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/InputField.h"
+#include "platform/Text.h"
+
+namespace dt {
+
+ScriptRunner::ScriptRunner(Engine& engine, const TypeRegistry& registry, StepFrame step,
+                           double frameSeconds)
+    : engine_(engine), registry_(registry), step_(std::move(step)), frameSeconds_(frameSeconds) {}
+
+bool ScriptRunner::Run(const std::vector<ScriptCommand>& commands, std::string* error, bool* quit) {
+  for (const ScriptCommand& c : commands) {
+    if (!Execute(c, error, quit)) {
+      *error = "line " + std::to_string(c.line) + " (" + c.verb + "): " + *error;
+      return false;
+    }
+    if (*quit) return true;
+  }
+  return true;
+}
+
+void ScriptRunner::Frames(long long count) {
+  for (long long i = 0; i < count; ++i) step_({});
+}
+
+bool ScriptRunner::Execute(const ScriptCommand& c, std::string* error, bool* quit) {
+  auto find = [&](GameObject** object) {
+    *object = FindObjectByPath(*engine_.ActiveScene(), registry_, c.path, error);
+    return *object != nullptr;
+  };
+  auto tapAt = [&](glm::vec2 reference) {
+    step_([reference] {
+      Input::PointerDown(reference);
+      Input::PointerUp(reference);
+    });
+  };
+
+  if (c.verb == "wait") {
+    Frames(std::llround(c.number / frameSeconds_));
+  } else if (c.verb == "frames") {
+    Frames(static_cast<long long>(c.number));
+  } else if (c.verb == "tap") {
+    // Scripts count from the top left; the game's screen space has y up.
+    tapAt({static_cast<float>(c.x), Input::kReferenceHeight - static_cast<float>(c.y)});
+  } else if (c.verb == "click") {
+    GameObject* object;
+    if (!find(&object)) return false;
+    Button* button = object->GetComponent<Button>();
+    if (!button) {
+      *error = "'" + c.path + "' is not a button";
+      return false;
+    }
+    if (!object->ActiveInHierarchy()) {
+      *error = "the button '" + c.path + "' is not shown";
+      return false;
+    }
+    glm::vec3 p = object->transform().Position();
+    tapAt({p.x, p.y});
+  } else if (c.verb == "type") {
+    GameObject* object;
+    if (!find(&object)) return false;
+    InputField* field = object->GetComponent<InputField>();
+    if (!field) {
+      *error = "'" + c.path + "' is not a text input field";
+      return false;
+    }
+    field->SetText(c.text);
+  } else if (c.verb == "key") {
+    Key key = KeyFromName(c.path);
+    if (key == Key::None) {
+      *error = "unknown key '" + c.path + "'";
+      return false;
+    }
+    step_([key] { Input::KeyDown(key); });
+  } else if (c.verb == "until") {
+    const long long limit = std::llround(c.number / frameSeconds_);
+    for (long long i = 0;; ++i) {
+      std::string ignored;
+      GameObject* object = FindObjectByPath(*engine_.ActiveScene(), registry_, c.path, &ignored);
+      if (object && object->ActiveInHierarchy()) break;
+      if (i >= limit) {
+        *error = "'" + c.path + "' was not shown within " + std::to_string(c.number) + " s";
+        return false;
+      }
+      step_({});
+    }
+  } else if (c.verb == "print") {
+    GameObject* object;
+    if (!find(&object)) return false;
+    std::string line = "> " + c.path + ": " + (object->ActiveInHierarchy() ? "active" : "inactive");
+    if (Text* text = object->GetComponent<Text>()) line += " \"" + text->GetText() + "\"";
+    else if (InputField* field = object->GetComponent<InputField>()) line += " \"" + field->GetText() + "\"";
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  } else if (c.verb == "quit") {
+    *quit = true;
+  }
+  return true;
+}
+
+}  // namespace dt

@@ -1,0 +1,37 @@
+#pragma once
+// Plays an input script against a running game, one command after another, through the same
+// input path a person's taps take. A command that cannot be done (a button not shown, an
+// object never appearing in time) stops the script with the reason.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/InputScript.h"
+
+namespace dt {
+
+class Engine;
+class TypeRegistry;
+
+class ScriptRunner {
+ public:
+  // step(feed) runs one frame; feed() puts this frame's input events in (may be empty).
+  using StepFrame = std::function<void(const std::function<void()>& feed)>;
+
+  ScriptRunner(Engine& engine, const TypeRegistry& registry, StepFrame step, double frameSeconds);
+
+  // Runs the commands; false with *error when one fails. *quit is set by `quit`.
+  bool Run(const std::vector<ScriptCommand>& commands, std::string* error, bool* quit);
+
+ private:
+  bool Execute(const ScriptCommand& c, std::string* error, bool* quit);
+  void Frames(long long count);
+
+  Engine& engine_;
+  const TypeRegistry& registry_;
+  StepFrame step_;
+  double frameSeconds_;
+};
+
+}  // namespace dt

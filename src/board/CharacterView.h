@@ -1,0 +1,43 @@
+#pragma once
+// The figure's looks: the lists of body and hair looks built into it, the worn index of each,
+// and the shop offers of looks not worn.
+
+#include <vector>
+
+#include "board/CharacterViewElement.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/TypeRegistry.h"
+
+namespace dt {
+
+class CharacterView : public Component {
+ public:
+  void Awake() override;
+
+  int SelectedHairIndex() const { return _selectedHairIndex; }
+  void SetSelectedHairIndex(int index);
+  int SelectedBodyIndex() const { return _selectedBodyIndex; }
+  void SetSelectedBodyIndex(int index);
+
+  // Show the look at index and hide the others of its list; an index outside hides them all.
+  void SetActiveHair(int index);
+  void SetActiveBody(int index);
+  // Make the given look the worn one; a look not in the list changes nothing.
+  void SetHairSelected(CharacterViewElement& hair);
+  void SetBodySelected(CharacterViewElement& body);
+  // At most three looks of the list in random order, never the worn one.
+  std::vector<CharacterViewElement*> GetRandomHairViews() const;
+  std::vector<CharacterViewElement*> GetRandomBodyViews() const;
+
+  static void Describe(TypeBuilder<CharacterView>& type) {
+    type.Field("_bodyViews", &CharacterView::_bodyViews).Field("_hairViews", &CharacterView::_hairViews);
+  }
+
+  std::vector<Ref<CharacterViewElement>> _bodyViews;
+  std::vector<Ref<CharacterViewElement>> _hairViews;
+  int _selectedHairIndex = 0;
+  int _selectedBodyIndex = 0;
+};
+
+}  // namespace dt

@@ -1,0 +1,27 @@
+#pragma once
+// One look of the figure (a body or a hair), with what the shops need to sell it.
+
+#include "platform/Component.h"
+#include "platform/Image.h"
+#include "platform/TypeRegistry.h"
+
+namespace dt {
+
+class CharacterViewElement : public Component {
+ public:
+  const Sprite& Icon() const { return _icon; }
+  int Price() const { return _price; }
+  int AdditionalPower() const { return _additionalPower; }
+
+  static void Describe(TypeBuilder<CharacterViewElement>& type) {
+    type.Field("_icon", &CharacterViewElement::_icon)
+        .Field("_price", &CharacterViewElement::_price)
+        .Field("_additionalPower", &CharacterViewElement::_additionalPower);
+  }
+
+  Sprite _icon;
+  int _price = 0;
+  int _additionalPower = 0;
+};
+
+}  // namespace dt

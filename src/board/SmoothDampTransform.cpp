@@ -1,0 +1,29 @@
+#include "board/SmoothDampTransform.h"
+
+#include "platform/MathUtil.h"
+#include "platform/Time.h"
+
+namespace dt {
+
+void SmoothDampTransform::Awake() {
+  // Stays still until someone sets a target.
+  _targetPosition = transform().Position();
+  _targetRotation = transform().Rotation();
+}
+
+void SmoothDampTransform::LateUpdate() {
+  const float dt = Time::DeltaTime();
+  transform().SetPosition(
+      math::SmoothDamp(transform().Position(), _targetPosition, _velocity, _smoothTimeMove, dt));
+  transform().SetRotation(math::SmoothDampRotation(transform().Rotation(), _targetRotation, _deriv,
+                                                   _smoothTimeRotation, dt));
+}
+
+void SmoothDampTransform::ForceApply() {
+  transform().SetPosition(_targetPosition);
+  transform().SetRotation(_targetRotation);
+  _velocity = glm::vec3(0.0f);
+  _deriv = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
+
+}  // namespace dt

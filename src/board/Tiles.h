@@ -1,0 +1,52 @@
+#pragma once
+// The board: collects the track's tiles in order when loaded and hands each tile kind the
+// dialog, HUD or camera it needs; moves the character tile by tile and lets the tile where the
+// walk ends react; owns the end-of-track rule and turns a bought train ticket into a walk to
+// the end.
+
+#include <vector>
+
+#include "board/CameraMain.h"
+#include "board/Tile.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Task.h"
+#include "platform/TypeRegistry.h"
+
+namespace dt {
+
+class Character;
+class InGameView;
+class BoutiqueView;
+class BarbershopView;
+class BankView;
+class GymView;
+class TrainWinView;
+class SpinnerView;
+
+class Tiles : public Component {
+ public:
+  void Awake() override;
+
+  [[nodiscard]] Task<Tile::ResultType> MoveCharacter(Character& character, int stepsCount);
+  // Authoring: straightens the track along the world z axis, one unit between tiles.
+  void ReorderTiles();
+
+  int PlayerTile() const { return _playerTile; }
+  const std::vector<Tile*>& Track() const { return _tiles; }
+
+  static void Describe(TypeBuilder<Tiles>& type);
+
+  Ref<BoutiqueView> _boutiqueView;
+  Ref<BarbershopView> _barbershopView;
+  Ref<BankView> _bankView;
+  Ref<GymView> _gymView;
+  Ref<TrainWinView> _trainWinView;
+  Ref<SpinnerView> _spinnerView;
+  Ref<CameraMain> _cameraMain;
+  std::vector<Tile*> _tiles;
+  int _playerTile = 0;
+  Ref<InGameView> _inGameView;
+};
+
+}  // namespace dt

@@ -1,0 +1,66 @@
+#pragma once
+// The heads-up display of a level: the power and money counters that follow the character, the
+// throw button that starts each turn, the two tutorial hints, and the icons that fly to the
+// counters.
+
+#include <optional>
+
+#include "platform/Button.h"
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+#include "platform/Task.h"
+#include "platform/Text.h"
+#include "platform/TypeRegistry.h"
+
+namespace dt {
+
+class Character;
+class DicePicker;
+
+class InGameView : public Component {
+ public:
+  void Update() override;
+  void OnDestroy() override;
+
+  // Binds the HUD to the character (the name is the game's own).
+  void Initalize(Character& character);
+  // One free turn: shows the throw button, waits for its click and hands over to the picker.
+  [[nodiscard]] Task<int> GetNumberOfMoves();
+  // One turn with forced dice; the arguments go unchanged to the picker.
+  [[nodiscard]] Task<int> GetNumberOfMoves(int leftDice, int rightDice,
+                                           std::optional<bool> isForceLeft = std::nullopt);
+
+  bool ThrowTutorialEnabled() const;
+  void SetThrowTutorialEnabled(bool enabled);
+  bool PickLeftDiceTutorialEnabled() const;
+  void SetPickLeftDiceTutorialEnabled(bool enabled);
+
+  // Spawn a copy of the icon template and fly it to the counter (0.7 s real time).
+  [[nodiscard]] Routine<> FlyAtMoney();
+  [[nodiscard]] Routine<> FlyAtPower();
+  // Fly an object of the 3D scene to the counter's place on screen; the object stays shown.
+  [[nodiscard]] Routine<> FlyAtMoney(GameObject& flying);
+  [[nodiscard]] Routine<> FlyAtPower(GameObject& flying);
+  [[nodiscard]] Routine<> FlyAt(GameObject& target, GameObject& flying);
+  [[nodiscard]] Routine<> FlyAtUi(GameObject& target, GameObject& flying);
+
+  void OnMoneyChanged(int money);
+  void OnPowerChanged(int power);
+
+  static void Describe(TypeBuilder<InGameView>& type);
+
+  Ref<Text> _powerText;
+  Ref<Text> _moneyText;
+  Ref<Button> _throwDicesButton;
+  Ref<DicePicker> _dicePicker;
+  Ref<GameObject> _throwTutorial;
+  Ref<GameObject> _pickLeftDiceTutorial;
+  Ref<Transform> _position;
+  Ref<GameObject> _moneyIconTemplate;
+  Ref<GameObject> _powerIconTemplate;
+  Ref<Character> _character;
+};
+
+}  // namespace dt

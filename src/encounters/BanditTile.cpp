@@ -1,0 +1,41 @@
+#include "encounters/BanditTile.h"
+
+#include "board/CameraMain.h"
+#include "board/Character.h"
+#include "encounters/FightUtility.h"
+#include "platform/Log.h"
+
+namespace dt {
+
+void BanditTile::Awake() {
+  if (Text* text = _healthText.Get()) text->SetText(Format("{0}", _health));
+}
+
+void BanditTile::Update() {
+  GameObject* canvas = _canvas.Get();
+  Transform* camera = _cameraTransform.Get();
+  if (canvas && camera) FightUtility::FaceCamera(*canvas, *camera);
+}
+
+Task<Tile::ResultType> BanditTile::ReactTile(Character& character, CameraMain& cameraMain) {
+  const FightOutcome fight =
+      co_await FightUtility::Fight(*_tapToTime, _moveTime, _health, character, cameraMain);
+  const ResultType result = fight.won ? ResultType::Null : ResultType::Lose;
+  Log::Info("tap to time result {0} . damage {1} . heals {2} . result {3}", fight.strength,
+            fight.damage, _health, result);
+  _canvas->SetActive(false);
+  if (fight.won) {
+    _banditAnimator->SetTrigger("FallDown");
+    _hitedFx->gameObject().SetActive(true);
+    character.SetAnimation(Character::Animations::Kick);
+    _hitFx->gameObject().SetActive(true);
+  } else {
+    _banditAnimator->SetTrigger("Kick");
+    _hitFx->gameObject().SetActive(true);
+    character.SetAnimation(Character::Animations::Fall);
+  }
+  co_await WaitSeconds(1.0f);
+  co_return result;
+}
+
+}  // namespace dt

@@ -1,0 +1,46 @@
+#pragma once
+// A tile with a bandit: one tap on the timing meter decides the fight; a won fight fells the
+// bandit and the level goes on, a lost one loses the level.
+
+#include "board/Tile.h"
+#include "encounters/TapToTime.h"
+#include "platform/Animator.h"
+#include "platform/GameObject.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Ref.h"
+#include "platform/Text.h"
+#include "platform/Transform.h"
+
+namespace dt {
+
+class BanditTile : public Tile {
+ public:
+  void Awake() override;
+  void Update() override;
+
+  void Initialize(Transform& cameraTransform) { _cameraTransform = &cameraTransform; }
+  [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
+
+  static void Describe(TypeBuilder<BanditTile>& type) {
+    type.Field("_health", &BanditTile::_health)
+        .Field("_moveTime", &BanditTile::_moveTime)
+        .Field("_tapToTime", &BanditTile::_tapToTime)
+        .Field("_healthText", &BanditTile::_healthText)
+        .Field("_banditAnimator", &BanditTile::_banditAnimator)
+        .Field("_hitFx", &BanditTile::_hitFx)
+        .Field("_hitedFx", &BanditTile::_hitedFx)
+        .Field("_canvas", &BanditTile::_canvas);
+  }
+
+  int _health = 2;
+  float _moveTime = 1.0f;
+  Ref<TapToTime> _tapToTime;
+  Ref<Text> _healthText;
+  Ref<Animator> _banditAnimator;
+  Ref<ParticleSystem> _hitFx;
+  Ref<ParticleSystem> _hitedFx;
+  Ref<GameObject> _canvas;
+  Ref<Transform> _cameraTransform;
+};
+
+}  // namespace dt

@@ -1,0 +1,46 @@
+#pragma once
+// A tile with a dog: one tap on the timing meter decides the fight; a won fight fells the dog
+// and the level goes on, a lost one (the dog bites) loses the level.
+
+#include "board/Tile.h"
+#include "encounters/TapToTime.h"
+#include "platform/Animator.h"
+#include "platform/GameObject.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Ref.h"
+#include "platform/Text.h"
+#include "platform/Transform.h"
+
+namespace dt {
+
+class DogTile : public Tile {
+ public:
+  void Awake() override;
+  void Update() override;
+
+  void Initialize(Transform& cameraTransform) { _cameraTransform = &cameraTransform; }
+  [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
+
+  static void Describe(TypeBuilder<DogTile>& type) {
+    type.Field("_tapToTime", &DogTile::_tapToTime)
+        .Field("_health", &DogTile::_health)
+        .Field("_moveTime", &DogTile::_moveTime)
+        .Field("_canvas", &DogTile::_canvas)
+        .Field("_healthText", &DogTile::_healthText)
+        .Field("_animator", &DogTile::_animator)
+        .Field("_hitedFx", &DogTile::_hitedFx)
+        .Field("_hitFx", &DogTile::_hitFx);
+  }
+
+  Ref<TapToTime> _tapToTime;
+  int _health = 0;
+  float _moveTime = 1.0f;
+  Ref<GameObject> _canvas;
+  Ref<Text> _healthText;
+  Ref<Animator> _animator;
+  Ref<ParticleSystem> _hitedFx;
+  Ref<ParticleSystem> _hitFx;
+  Ref<Transform> _cameraTransform;
+};
+
+}  // namespace dt

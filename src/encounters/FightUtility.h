@@ -1,0 +1,32 @@
+#pragma once
+// The one-tap fight that the enemy tiles share, and the turn that keeps their health labels
+// readable from the camera.
+
+#include "platform/GameObject.h"
+#include "platform/Task.h"
+#include "platform/Transform.h"
+
+namespace dt {
+
+class CameraMain;
+class Character;
+class TapToTime;
+
+struct FightOutcome {
+  float strength = 0.0f;
+  float damage = 0.0f;
+  bool won = false;
+};
+
+class FightUtility {
+ public:
+  // Near camera, one tap on the meter, the damage shown for 1 s, far camera. The fight is won
+  // when strength x total power reaches the health; equality wins.
+  [[nodiscard]] static Task<FightOutcome> Fight(TapToTime& meter, float moveTime, int health,
+                                                Character& character, CameraMain& cameraMain);
+  // Points the label's forward axis at the camera, then turns it half round about its own up,
+  // so its readable side faces the camera.
+  static void FaceCamera(GameObject& label, const Transform& camera);
+};
+
+}  // namespace dt

@@ -1,0 +1,27 @@
+#include "encounters/MoneyTile.h"
+
+#include "board/CameraMain.h"
+#include "board/Character.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+
+namespace dt {
+
+void MoneyTile::Awake() {
+  _value = Random::Range(_minValue, _maxValue);
+  if (WorldText* text = _moneyCount.Get()) text->SetText(Format("{0}", _value));
+}
+
+Task<Tile::ResultType> MoneyTile::ReactTile(Character& character, CameraMain& cameraMain) {
+  // The counter shows the new total before the icon sets off.
+  character.SetMoney(character.Money() + _value);
+  cameraMain.SetPosition(character.FarCameraPosition());
+  _smoke->gameObject().SetActive(true);
+  _money->SetEnabled(true);
+  _moneyIcon->SetActive(true);
+  co_await _inGameView->RunRoutine(_inGameView->FlyAtMoney(*_moneyIcon));
+  _moneyIcon->SetActive(false);
+  co_return ResultType::Null;
+}
+
+}  // namespace dt

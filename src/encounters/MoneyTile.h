@@ -1,0 +1,41 @@
+#pragma once
+// A tile that pays money: the amount is drawn once when the level loads and shown at the tile;
+// stopping on it adds the amount and flies the coin icon to the HUD's money counter.
+
+#include "board/Tile.h"
+#include "dice/InGameView.h"
+#include "platform/Animator.h"
+#include "platform/GameObject.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Ref.h"
+#include "platform/Text.h"
+
+namespace dt {
+
+class MoneyTile : public Tile {
+ public:
+  void Awake() override;
+
+  void Initialize(InGameView& inGameView) { _inGameView = &inGameView; }
+  [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
+
+  static void Describe(TypeBuilder<MoneyTile>& type) {
+    type.Field("_minValue", &MoneyTile::_minValue)
+        .Field("_maxValue", &MoneyTile::_maxValue)
+        .Field("_money", &MoneyTile::_money)
+        .Field("_moneyIcon", &MoneyTile::_moneyIcon)
+        .Field("_smoke", &MoneyTile::_smoke)
+        .Field("_moneyCount", &MoneyTile::_moneyCount);
+  }
+
+  int _minValue = 1;
+  int _maxValue = 10;  // never drawn itself
+  Ref<Animator> _money;
+  Ref<GameObject> _moneyIcon;
+  Ref<ParticleSystem> _smoke;
+  Ref<WorldText> _moneyCount;
+  int _value = 0;
+  Ref<InGameView> _inGameView;
+};
+
+}  // namespace dt

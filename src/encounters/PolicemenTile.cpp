@@ -1,0 +1,50 @@
+#include "encounters/PolicemenTile.h"
+
+#include "board/CameraMain.h"
+#include "board/Character.h"
+#include "encounters/FightUtility.h"
+#include "platform/Log.h"
+
+namespace dt {
+
+void PolicemenTile::Awake() {
+  if (Text* text = _healthText.Get()) text->SetText(Format("{0}", _health));
+}
+
+void PolicemenTile::Update() {
+  GameObject* canvas = _canvas.Get();
+  Transform* camera = _cameraTransform.Get();
+  if (canvas && camera) FightUtility::FaceCamera(*canvas, *camera);
+}
+
+Task<Tile::ResultType> PolicemenTile::ReactTile(Character& character, CameraMain& cameraMain) {
+  const FightOutcome fight =
+      co_await FightUtility::Fight(*_tapToTime, _moveTime, _health, character, cameraMain);
+  _canvas->SetActive(false);
+  if (fight.won) {
+    Log::Info("tap to time result {0} . damage {1} . heals {2} . result {3}", fight.strength,
+              fight.damage, _health, ResultType::Null);
+    _police->SetTrigger("FallDown");
+    character.SetAnimation(Character::Animations::Kick);
+    _hitedFx->gameObject().SetActive(true);
+    co_await WaitSeconds(1.0f);
+    co_return ResultType::Null;
+  }
+  // Equal money is enough: the penalty is a floor, not a bar.
+  if (character.Money() >= _moneyPenalti) {
+    character.SetMoney(character.Money() - _moneyPenalti);
+    _particlePay->gameObject().SetActive(true);
+    Log::Info("tap to time result {0} . damage {1} . heals {2} . result {3} . player money {4}",
+              fight.strength, fight.damage, _health, ResultType::Null, character.Money());
+    co_return ResultType::Null;
+  }
+  Log::Info("tap to time result {0} . damage {1} . heals {2} . result {3} . not enough money.",
+            fight.strength, fight.damage, _health, ResultType::Lose);
+  _police->SetTrigger("Kick");
+  _hitFx->gameObject().SetActive(true);
+  character.SetAnimation(Character::Animations::Fall);
+  co_await WaitSeconds(1.0f);
+  co_return ResultType::Lose;
+}
+
+}  // namespace dt

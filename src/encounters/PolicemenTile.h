@@ -1,0 +1,50 @@
+#pragma once
+// A tile with policemen: one tap on the timing meter decides the fight; a lost fight is settled
+// by paying the money penalty when the character can, and otherwise loses the level.
+
+#include "board/Tile.h"
+#include "encounters/TapToTime.h"
+#include "platform/Animator.h"
+#include "platform/GameObject.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Ref.h"
+#include "platform/Text.h"
+#include "platform/Transform.h"
+
+namespace dt {
+
+class PolicemenTile : public Tile {
+ public:
+  void Awake() override;
+  void Update() override;
+
+  void Initialize(Transform& cameraTransform) { _cameraTransform = &cameraTransform; }
+  [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
+
+  static void Describe(TypeBuilder<PolicemenTile>& type) {
+    type.Field("_tapToTime", &PolicemenTile::_tapToTime)
+        .Field("_health", &PolicemenTile::_health)
+        .Field("_moneyPenalti", &PolicemenTile::_moneyPenalti)
+        .Field("_moveTime", &PolicemenTile::_moveTime)
+        .Field("_healthText", &PolicemenTile::_healthText)
+        .Field("_police", &PolicemenTile::_police)
+        .Field("_hitFx", &PolicemenTile::_hitFx)
+        .Field("_hitedFx", &PolicemenTile::_hitedFx)
+        .Field("_particlePay", &PolicemenTile::_particlePay)
+        .Field("_canvas", &PolicemenTile::_canvas);
+  }
+
+  Ref<TapToTime> _tapToTime;
+  int _health = 0;
+  int _moneyPenalti = 0;
+  float _moveTime = 1.0f;
+  Ref<Text> _healthText;
+  Ref<Animator> _police;
+  Ref<ParticleSystem> _hitFx;
+  Ref<ParticleSystem> _hitedFx;
+  Ref<ParticleSystem> _particlePay;
+  Ref<GameObject> _canvas;
+  Ref<Transform> _cameraTransform;
+};
+
+}  // namespace dt

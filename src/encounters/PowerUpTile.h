@@ -1,0 +1,41 @@
+#pragma once
+// A tile that adds power: the amount is drawn once when the level loads and shown at the tile;
+// stopping on it adds the amount and flies the dumb-bell icon to the HUD's power counter.
+
+#include "board/Tile.h"
+#include "dice/InGameView.h"
+#include "platform/Animator.h"
+#include "platform/GameObject.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Ref.h"
+#include "platform/Text.h"
+
+namespace dt {
+
+class PowerUpTile : public Tile {
+ public:
+  void Awake() override;
+
+  void Initialize(InGameView& inGameView) { _inGameView = &inGameView; }
+  [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
+
+  static void Describe(TypeBuilder<PowerUpTile>& type) {
+    type.Field("_minValue", &PowerUpTile::_minValue)
+        .Field("_maxValue", &PowerUpTile::_maxValue)
+        .Field("_dumbBell", &PowerUpTile::_dumbBell)
+        .Field("_dumbBellIcon", &PowerUpTile::_dumbBellIcon)
+        .Field("_smoke", &PowerUpTile::_smoke)
+        .Field("_powerCount", &PowerUpTile::_powerCount);
+  }
+
+  int _minValue = 1;
+  int _maxValue = 10;  // never drawn itself
+  Ref<Animator> _dumbBell;
+  Ref<GameObject> _dumbBellIcon;
+  Ref<ParticleSystem> _smoke;
+  Ref<WorldText> _powerCount;
+  Ref<InGameView> _inGameView;
+  int _value = 0;
+};
+
+}  // namespace dt

@@ -1,0 +1,71 @@
+#include "encounters/TapToTime.h"
+
+#include <cmath>
+
+#include "platform/GameObject.h"
+#include "platform/Haptics.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/MathUtil.h"
+#include "platform/Time.h"
+
+namespace dt {
+
+Task<float> TapToTime::StartMovingAsync(float moveTime) {
+  gameObject().SetActive(true);
+  std::optional<float> tap = co_await RunRoutine(StartMoving(moveTime));
+  gameObject().SetActive(false);
+  Haptics::Play(HapticPattern::Medium);
+  co_return tap.value_or(0.0f);
+}
+
+Task<> TapToTime::ShowDamage(float damage) {
+  gameObject().SetActive(true);
+  _damage->SetText(Format("{0}", damage));
+  co_await WaitSeconds(1.0f);
+  gameObject().SetActive(false);
+}
+
+Routine<std::optional<float>> TapToTime::StartMoving(float moveTime) {
+  // A zero or negative half-swing would either never wait for a frame or divide by zero.
+  if (!(moveTime > 0.0f)) {
+    Log::Warning(Format("TapToTime on '{0}': the half-swing time must be positive, not {1}",
+                        gameObject().Name(), moveTime));
+    co_return;
+  }
+  const glm::quat left = math::Euler({_minAngel, 90.0f, 90.0f});
+  const glm::quat right = math::Euler({_maxAnge, 90.0f, 90.0f});
+  bool leftToRight = true;
+  while (true) {
+    const glm::quat from = leftToRight ? left : right;
+    const glm::quat to = leftToRight ? right : left;
+    const float start = Time::UnscaledTime();
+    const float end = start + moveTime;
+    while (end >= Time::UnscaledTime()) {
+      // Yielding first means a tap in the frame the meter appears is never seen.
+      co_yield std::optional<float>();
+      const float t = (Time::UnscaledTime() - start) / moveTime;
+      if (Input::GetPointerDown()) {
+        co_yield std::optional<float>(ConvertValue(t));
+        co_return;
+      }
+      _arrow->SetLocalRotation(math::Nlerp(from, to, math::Clamp01(t)));
+    }
+    leftToRight = !leftToRight;
+  }
+}
+
+float TapToTime::ConvertValue(float value) {
+  if (value < 0.5f) return 2.0f * value;
+  return 2.0f * std::fabs(value - 1.0f);
+}
+
+float TapToTime::CalculateDiscretValue(float value) {
+  if (value >= 0.8f) return 1.0f;
+  if (value >= 0.6f) return 0.8f;
+  if (value >= 0.4f) return 0.6f;
+  if (value >= 0.2f) return 0.4f;
+  return 0.2f;
+}
+
+}  // namespace dt

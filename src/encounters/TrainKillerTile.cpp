@@ -1,0 +1,19 @@
+#include "encounters/TrainKillerTile.h"
+
+#include "board/CameraMain.h"
+#include "board/Character.h"
+
+namespace dt {
+
+Task<Tile::ResultType> TrainKillerTile::ReactTile(Character& character, CameraMain& cameraMain) {
+  cameraMain.SetPosition(character.CameraPosition());
+  co_await WaitSeconds(0.3f);
+  if (TrainView* train = _trainView.Get()) train->StartMoving();
+  character.SetAnimation(Character::Animations::Fall);
+  _hittedFx->gameObject().SetActive(true);
+  co_await WaitSeconds(1.0f);
+  cameraMain.SetPosition(character.FarCameraPosition());
+  co_return ResultType::Lose;
+}
+
+}  // namespace dt

@@ -1,0 +1,18 @@
+#include "flow/LoseView.h"
+
+#include "common/ButtonUtility.h"
+#include "platform/GameObject.h"
+#include "platform/Haptics.h"
+#include "platform/Routine.h"
+
+namespace dt {
+
+Task<> LoseView::ShowLoseView() {
+  co_await WaitSeconds(_startShowDelay);
+  Haptics::Play(HapticPattern::Failure);
+  gameObject().SetActive(true);
+  co_await ButtonUtility::WaitForClick(*_restart);
+  gameObject().SetActive(false);
+}
+
+}  // namespace dt

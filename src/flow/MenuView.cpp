@@ -1,0 +1,17 @@
+#include "flow/MenuView.h"
+
+#include "common/RoutineUtility.h"
+#include "flow/LevelLoader.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+
+namespace dt {
+
+Routine<> MenuView::ShowMenu() {
+  gameObject().SetActive(true);
+  _levelCounter->SetText(Format("LEVEL {0}", LevelLoader::CurrentLevelIndex() + 1));
+  co_await RunRoutine(RoutineUtility::WaitForClick());
+  gameObject().SetActive(false);
+}
+
+}  // namespace dt

@@ -1,0 +1,24 @@
+#pragma once
+// The start-of-level menu: shows the level number and waits for one tap anywhere.
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+#include "platform/Text.h"
+#include "platform/TypeRegistry.h"
+
+namespace dt {
+
+class MenuView : public Component {
+ public:
+  // Shows the menu, waits for a press and release of the pointer, hides the menu.
+  [[nodiscard]] Routine<> ShowMenu();
+
+  static void Describe(TypeBuilder<MenuView>& type) {
+    type.Field("_levelCounter", &MenuView::_levelCounter);
+  }
+
+  Ref<Text> _levelCounter;
+};
+
+}  // namespace dt

@@ -1,0 +1,23 @@
+#include "flow/WinView.h"
+
+#include "common/ButtonUtility.h"
+#include "flow/LevelLoader.h"
+#include "platform/GameObject.h"
+#include "platform/Haptics.h"
+#include "platform/Log.h"
+#include "platform/Routine.h"
+
+namespace dt {
+
+Task<> WinView::ShowWinView() {
+  co_await WaitSeconds(_startShowDelay);
+  // The haptic comes before the screen shows.
+  Haptics::Play(HapticPattern::Success);
+  gameObject().SetActive(true);
+  // The stored index advances only after this screen, so this is the level just won.
+  _levelIndex->SetText(Format("Level {0}", LevelLoader::CurrentLevelIndex() + 1));
+  co_await ButtonUtility::WaitForClick(*_next);
+  gameObject().SetActive(false);
+}
+
+}  // namespace dt

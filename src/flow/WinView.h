@@ -1,0 +1,30 @@
+#pragma once
+// The level-won screen: after a delay, a success haptic, the number of the level just won and
+// a button that closes it.
+
+#include "platform/Button.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Task.h"
+#include "platform/Text.h"
+#include "platform/TypeRegistry.h"
+
+namespace dt {
+
+class WinView : public Component {
+ public:
+  // Completes once the player has pressed _next and the screen is hidden again.
+  [[nodiscard]] Task<> ShowWinView();
+
+  static void Describe(TypeBuilder<WinView>& type) {
+    type.Field("_next", &WinView::_next)
+        .Field("_levelIndex", &WinView::_levelIndex)
+        .Field("_startShowDelay", &WinView::_startShowDelay);
+  }
+
+  Ref<Button> _next;
+  Ref<Text> _levelIndex;
+  float _startShowDelay = 1.0f;
+};
+
+}  // namespace dt

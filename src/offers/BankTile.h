@@ -1,0 +1,24 @@
+#pragma once
+// The bank tile: a free money prize, drawn at each visit and offered through the bank dialog.
+
+#include "board/Tile.h"
+#include "offers/BankView.h"
+#include "platform/Ref.h"
+
+namespace dt {
+
+class BankTile : public Tile {
+ public:
+  void Initialize(BankView& bankView) { _bankView = &bankView; }
+  [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
+
+  static void Describe(TypeBuilder<BankTile>& type) {
+    type.Field("_prizeMin", &BankTile::_prizeMin).Field("_prizeMax", &BankTile::_prizeMax);
+  }
+
+  int _prizeMin = 1;
+  int _prizeMax = 2;  // never drawn itself
+  Ref<BankView> _bankView;
+};
+
+}  // namespace dt

@@ -1,0 +1,19 @@
+#pragma once
+// The barbershop tile: opens the barbershop dialog, then keeps the camera close for a second so
+// a new look can be seen.
+
+#include "board/Tile.h"
+#include "offers/BarbershopView.h"
+#include "platform/Ref.h"
+
+namespace dt {
+
+class BarbershopTile : public Tile {
+ public:
+  void Initialize(BarbershopView& barbershopView) { _barbershopView = &barbershopView; }
+  [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
+
+  Ref<BarbershopView> _barbershopView;
+};
+
+}  // namespace dt

@@ -1,0 +1,24 @@
+#pragma once
+// The barbershop dialog: sells up to three hair looks the character does not wear.
+
+#include "offers/LookShopView.h"
+
+namespace dt {
+
+class BarbershopView : public LookShopView {
+ public:
+  // Completes when the player has bought a look or closed the shop.
+  [[nodiscard]] Task<> ShowBarbershop(Character& _character) { return Show(_character); }
+
+  static void Describe(TypeBuilder<BarbershopView>& type) { DescribeShop(type); }
+
+ protected:
+  std::vector<CharacterViewElement*> Offers(const CharacterView& view) const override {
+    return view.GetRandomHairViews();
+  }
+  void Wear(CharacterView& view, CharacterViewElement& look) const override {
+    view.SetHairSelected(look);
+  }
+};
+
+}  // namespace dt

@@ -1,0 +1,24 @@
+#pragma once
+// The boutique dialog: sells up to three outfits (body looks) the character does not wear.
+
+#include "offers/LookShopView.h"
+
+namespace dt {
+
+class BoutiqueView : public LookShopView {
+ public:
+  // Completes when the player has bought a look or closed the shop.
+  [[nodiscard]] Task<> ShowButique(Character& character) { return Show(character); }
+
+  static void Describe(TypeBuilder<BoutiqueView>& type) { DescribeShop(type); }
+
+ protected:
+  std::vector<CharacterViewElement*> Offers(const CharacterView& view) const override {
+    return view.GetRandomBodyViews();
+  }
+  void Wear(CharacterView& view, CharacterViewElement& look) const override {
+    view.SetBodySelected(look);
+  }
+};
+
+}  // namespace dt

@@ -1,0 +1,24 @@
+#pragma once
+// The gym tile: sells power for money through the gym dialog.
+
+#include "board/Tile.h"
+#include "offers/GymView.h"
+#include "platform/Ref.h"
+
+namespace dt {
+
+class GymTile : public Tile {
+ public:
+  void Initialize(GymView& gymView) { _gymView = &gymView; }
+  [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
+
+  static void Describe(TypeBuilder<GymTile>& type) {
+    type.Field("_prize", &GymTile::_prize).Field("_upgradeCost", &GymTile::_upgradeCost);
+  }
+
+  int _prize = 1;        // power gained
+  int _upgradeCost = 1;  // money paid
+  Ref<GymView> _gymView;
+};
+
+}  // namespace dt

@@ -1,0 +1,38 @@
+#include "offers/GymView.h"
+
+#include "board/Character.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+
+namespace dt {
+
+Task<> GymView::ShowGym(Character& character, int powerPrize, int upgratePrice) {
+  gameObject().SetActive(true);
+  _prize->SetText(Format("+{0}", powerPrize));
+  _upgratePrice->SetText(Format("-{0}", upgratePrice));
+  _source = TaskCompletionSource<>();
+  _close->AddListener([this] {
+    Clear();
+    gameObject().SetActive(false);
+    _source.SetResult();
+  });
+  Character* buyer = &character;
+  _claim->AddListener([this, buyer, powerPrize, upgratePrice] {
+    // Equal money is enough; with less the tap is ignored and the offer stays open.
+    if (buyer->Money() < upgratePrice) return;
+    buyer->SetMoney(buyer->Money() - upgratePrice);
+    buyer->SetTotalPower(buyer->TotalPower() + powerPrize);
+    _inGameView->StartRoutine(_inGameView->FlyAtPower());
+    Clear();
+    gameObject().SetActive(false);
+    _source.SetResult();
+  });
+  return _source.GetTask();
+}
+
+void GymView::Clear() {
+  _claim->RemoveAllListeners();
+  _close->RemoveAllListeners();
+}
+
+}  // namespace dt

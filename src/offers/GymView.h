@@ -1,0 +1,42 @@
+#pragma once
+// The gym dialog: offers power for money; paying needs at least the price and flies a power
+// icon to the HUD, closing changes nothing.
+
+#include "dice/InGameView.h"
+#include "platform/Button.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Task.h"
+#include "platform/Text.h"
+#include "platform/TypeRegistry.h"
+
+namespace dt {
+
+class Character;
+
+class GymView : public Component {
+ public:
+  // Completes when the player has paid or closed.
+  [[nodiscard]] Task<> ShowGym(Character& character, int powerPrize, int upgratePrice);
+  // Removes the run-time click listeners of both buttons.
+  void Clear();
+
+  static void Describe(TypeBuilder<GymView>& type) {
+    type.Field("_close", &GymView::_close)
+        .Field("_claim", &GymView::_claim)
+        .Field("_upgratePrice", &GymView::_upgratePrice)
+        .Field("_prize", &GymView::_prize)
+        .Field("_inGameView", &GymView::_inGameView);
+  }
+
+  Ref<Button> _close;
+  Ref<Button> _claim;
+  Ref<Text> _upgratePrice;
+  Ref<Text> _prize;
+  Ref<InGameView> _inGameView;
+
+ private:
+  TaskCompletionSource<> _source;
+};
+
+}  // namespace dt
