@@ -78,11 +78,16 @@ void Character::Describe(TypeBuilder<Character>& type) {
 
 std::string_view EnumName(Character::Animations animation) {
   switch (animation) {
-    case Character::Animations::Idle: return "Idle";
-    case Character::Animations::Walk: return "Walk";
-    case Character::Animations::Win: return "Win";
-    case Character::Animations::Kick: return "Kick";
-    case Character::Animations::Fall: return "Fall";
+    case Character::Animations::Idle:
+      return "Idle";
+    case Character::Animations::Walk:
+      return "Walk";
+    case Character::Animations::Win:
+      return "Win";
+    case Character::Animations::Kick:
+      return "Kick";
+    case Character::Animations::Fall:
+      return "Fall";
   }
   return "Unknown";
 }

@@ -55,9 +55,13 @@ void CharacterView::SetSelectedBodyIndex(int index) {
   SetActiveBody(index);
 }
 
-void CharacterView::SetActiveHair(int index) { ShowOnly(_hairViews, index); }
+void CharacterView::SetActiveHair(int index) {
+  ShowOnly(_hairViews, index);
+}
 
-void CharacterView::SetActiveBody(int index) { ShowOnly(_bodyViews, index); }
+void CharacterView::SetActiveBody(int index) {
+  ShowOnly(_bodyViews, index);
+}
 
 void CharacterView::SetHairSelected(CharacterViewElement& hair) {
   const int index = IndexOf(_hairViews, hair);

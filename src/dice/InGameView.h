@@ -61,6 +61,11 @@ class InGameView : public Component {
   Ref<GameObject> _moneyIconTemplate;
   Ref<GameObject> _powerIconTemplate;
   Ref<Character> _character;
+
+ private:
+  void Unbind();
+  // Copies the template under _position, flies the copy to the counter and destroys it.
+  [[nodiscard]] Routine<> FlySpawnedIcon(Ref<GameObject> iconTemplate, Ref<Text> counter);
 };
 
 }  // namespace dt

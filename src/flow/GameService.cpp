@@ -11,9 +11,31 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
+#include "platform/Store.h"
 #include "services/AnalyticsExtension.h"
 
 namespace dt {
+namespace {
+// Keeps a store group open until Commit; dropped uncommitted (the loop's frame destroyed, a
+// fault), it is cancelled and none of its writes land.
+class WinTransaction {
+ public:
+  explicit WinTransaction(Store& store) : store_(store) { store_.BeginGroup(); }
+  WinTransaction(const WinTransaction&) = delete;
+  WinTransaction& operator=(const WinTransaction&) = delete;
+  ~WinTransaction() {
+    if (!committed_) store_.CancelGroup();
+  }
+  void Commit() {
+    committed_ = true;
+    store_.CommitGroup();
+  }
+
+ private:
+  Store& store_;
+  bool committed_ = false;
+};
+}  // namespace
 
 void GameService::Describe(TypeBuilder<GameService>& type) {
   type.Field("_tiles", &GameService::_tiles)
@@ -64,14 +86,13 @@ Task<> GameService::RunLevelLoop() {
                                             LevelLoader::CurrentLevelIndex(), false, 0);
       SceneManager::LoadScene(LevelLoader::_currentSceneIndex());
     } else if (result == Tile::ResultType::Win) {
-      {
-        // One win's values land together or not at all.
-        StoreGroup group(*Store::Current());
-        _playerData.SetTotalPower(_character->TotalPower());
-        _playerData.SetTotalMoney(_character->Money());
-        _playerData.SetSelectedBodyIndex(_character->GetCharacterView().SelectedBodyIndex());
-        _playerData.SetSelectedHairIndex(_character->GetCharacterView().SelectedHairIndex());
-      }
+      // One win's values, the reward and the next level index included, land together or not at all: the group stays
+      // open over the win screen, and a loop ended before the reward rolls it back.
+      WinTransaction transaction(*Store::Current());
+      _playerData.SetTotalPower(_character->TotalPower());
+      _playerData.SetTotalMoney(_character->Money());
+      _playerData.SetSelectedBodyIndex(_character->GetCharacterView().SelectedBodyIndex());
+      _playerData.SetSelectedHairIndex(_character->GetCharacterView().SelectedHairIndex());
       co_await _winView->ShowWinView();
       _character->SetMoney(_character->Money() + _levelReward);
       _playerData.SetTotalMoney(_character->Money());
@@ -79,6 +100,7 @@ Task<> GameService::RunLevelLoop() {
       AnalyticsExtension::ReportFinishLevel(AnalyticsClient::Instance(),
                                             LevelLoader::CurrentLevelIndex(), true, 100);
       LevelLoader::LoadNextLevel();
+      transaction.Commit();
     }
   }
 }

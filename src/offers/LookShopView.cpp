@@ -29,7 +29,11 @@ Task<> LookShopView::Show(Character& character) {
 
 void LookShopView::Clear() {
   _closeButton->RemoveAllListeners();
-  for (ProductElement* row : _productElements) scene().Destroy(row->gameObject());
+  for (ProductElement* row : _productElements) {
+    // The row lingers until the end of the frame; it must not sell anything meanwhile.
+    row->Clicked.Unsubscribe(this, &LookShopView::OnProductClicked);
+    scene().Destroy(row->gameObject());
+  }
   _productElements.clear();
 }
 

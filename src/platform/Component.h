@@ -43,7 +43,7 @@ class Component : public Object {
   // Starts a stepped routine owned by this component and runs it to its first wait. The
   // returned task completes with the routine's last yielded value when it ends.
   template <class Y>
-  Task<Y> RunRoutine(Routine<Y> routine) {
+  Task<RoutineResult<Y>> RunRoutine(Routine<Y> routine) {
     return std::move(routine).Start(this);
   }
   // The same, for a routine nobody waits for (a fault goes to the unhandled-error report).

@@ -6,6 +6,7 @@
 #include "platform/Canvas.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/PhysicsScene.h"
 #include "platform/Routine.h"
 #include "platform/Task.h"
 #include "platform/Time.h"
@@ -71,6 +72,7 @@ void Engine::Frame(double unscaledDelta) {
     accumulator_ -= fixed;
     Time::SetInFixedStep(true);
     scene.FixedUpdate();
+    scene.Physics().Step(fixed);
     if (physicsStep_) physicsStep_(scene, fixed);
     task_detail::Scheduler::ResumeFixedWaits();
     Time::SetInFixedStep(false);

@@ -57,7 +57,7 @@ class Engine {
   void SetDrawHook(std::function<void(Scene&)> draw) { draw_ = std::move(draw); }
   // Called once per frame after the routines (service callbacks due on the main thread).
   void AddFrameService(std::function<void()> service) { services_.push_back(std::move(service)); }
-  // Called for each fixed step after FixedUpdate: the physics step and its contact callbacks.
+  // Called for each fixed step after FixedUpdate and the scene's own physics step.
   void SetPhysicsStep(std::function<void(Scene&, float)> step) { physicsStep_ = std::move(step); }
 
   // The topmost active button under a screen point, interactable or not.

@@ -4,9 +4,13 @@
 // (game time), NextFixedStep() or another task/routine, and `co_yield value` records a value
 // and waits a frame. Started through Component::RunRoutine, a routine runs at once to its first
 // wait; the task it returns completes with the last yielded value when the routine ends.
+//
+// WARNING: g++ 12 destroys a lambda written inside a co_await expression twice (its captures
+// too). Make the routine or task in a statement of its own and co_await the named result.
 
 #include <coroutine>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "platform/Task.h"
@@ -54,11 +58,16 @@ inline task_detail::FrameAwaiter WaitSeconds(float seconds) {
 // Waits until just after the next physics step.
 inline task_detail::FixedStepAwaiter NextFixedStep() { return {}; }
 
+// The task of a routine that yields nothing is a Task<void>.
+template <class Y>
+using RoutineResult = std::conditional_t<std::is_same_v<Y, Unit>, void, Y>;
+
 template <class Y = Unit>
 class [[nodiscard]] Routine {
  public:
+  using Result = RoutineResult<Y>;
   struct promise_type {
-    task_detail::State<Y>* state = new task_detail::State<Y>();
+    task_detail::State<Result>* state = new task_detail::State<Result>();
     task_detail::FrameRegistry::Entry registration;
     std::optional<Y> last;
     std::exception_ptr error;
@@ -111,10 +120,10 @@ class [[nodiscard]] Routine {
   }
 
   // Registers the routine with its owner and runs it to its first wait.
-  Task<Y> Start(const Component* owner) && {
+  Task<Result> Start(const Component* owner) && {
     auto handle = std::exchange(handle_, {});
     promise_type& p = handle.promise();
-    Task<Y> task(p.state);
+    Task<Result> task(p.state);
     p.registration.owner = owner;
     task_detail::FrameRegistry::Add(p.registration);
     handle.resume();

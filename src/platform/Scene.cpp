@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/Log.h"
+#include "platform/PhysicsScene.h"
 #include "platform/TypeRegistry.h"
 
 namespace dt {
@@ -20,7 +21,8 @@ void Guarded(Component& c, void (Component::*hook)()) {
 }
 }  // namespace
 
-Scene::Scene(int buildIndex, std::string name) : buildIndex_(buildIndex), name_(std::move(name)) {}
+Scene::Scene(int buildIndex, std::string name)
+    : buildIndex_(buildIndex), name_(std::move(name)), physics_(std::make_unique<PhysicsScene>()) {}
 
 Scene::~Scene() {
   // Routines die with their owners; OnDestroy runs for every component still alive.
@@ -46,8 +48,10 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
 }
 
 GameObject& Scene::Instantiate(const GameObject& original, Transform* parent) {
-  // First the objects, inactive at the root of the copy so no hook runs half-built.
+  // First the objects and their components with defaults, in hierarchy order, while no hook
+  // runs; then the fields, once every copy exists for references to point at.
   ObjectMap map;
+  std::vector<std::pair<const GameObject*, GameObject*>> order;
   std::function<GameObject&(const GameObject&, Transform*)> copyTree =
       [&](const GameObject& from, Transform* under) -> GameObject& {
     GameObject& to = CreateObject(from.Name(), under);
@@ -57,15 +61,17 @@ GameObject& Scene::Instantiate(const GameObject& original, Transform* parent) {
     to.transform_.localRotation_ = from.transform_.localRotation_;
     to.transform_.localScale_ = from.transform_.localScale_;
     map[&from] = &to;
+    order.emplace_back(&from, &to);
+    for (auto& component : from.Components()) to.Attach(TypeRegistry::Global().CreateLike(*component));
     for (Transform* child : from.transform_.Children()) copyTree(child->gameObject(), &to.transform_);
     return to;
   };
   bool wasLoading = loading_;
   loading_ = true;
   GameObject& root = copyTree(original, parent);
-  for (auto& [from, to] : map)
-    for (auto& component : from->Components())
-      to->Attach(TypeRegistry::Global().Clone(*component, map));
+  for (auto& [from, to] : order)
+    for (std::size_t i = 0; i < from->Components().size(); ++i)
+      TypeRegistry::Global().CopyFields(*from->Components()[i], *to->Components()[i], map);
   loading_ = wasLoading;
   if (!loading_) {
     // Now run Awake/OnEnable over the copy, parents first.

@@ -10,6 +10,8 @@
 
 namespace dt {
 
+class PhysicsScene;
+
 class Scene {
  public:
   explicit Scene(int buildIndex = -1, std::string name = "");
@@ -30,6 +32,8 @@ class Scene {
   void Destroy(GameObject& object);
 
   const std::vector<Transform*>& Roots() const { return roots_; }
+  // The scene's rigid-body world; its bodies go with the scene.
+  PhysicsScene& Physics() { return *physics_; }
 
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
@@ -70,6 +74,7 @@ class Scene {
 
   int buildIndex_;
   std::string name_;
+  std::unique_ptr<PhysicsScene> physics_;  // outlives the objects, whose components remove bodies
   bool loading_ = true;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Transform*> roots_;

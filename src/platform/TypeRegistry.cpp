@@ -42,17 +42,18 @@ std::unique_ptr<Component> TypeRegistry::Create(const std::string& name) const {
   return component;
 }
 
-std::unique_ptr<Component> TypeRegistry::Clone(const Component& original,
-                                               const ObjectMap& map) const {
-  const TypeInfo* info = Find(original.TypeName());
-  if (!info) {
+std::unique_ptr<Component> TypeRegistry::CreateLike(const Component& original) const {
+  if (!Find(original.TypeName())) {
     throw std::logic_error("cannot copy a component of an unregistered type: " +
                            registry_detail::TypeNameOf(typeid(original)));
   }
-  auto copy = Create(info->name);
-  for (auto& field : info->fields) field.copy(original, *copy, map);
+  auto copy = Create(original.TypeName());
   copy->SetEnabled(original.Enabled());
   return copy;
+}
+
+void TypeRegistry::CopyFields(const Component& from, Component& to, const ObjectMap& map) const {
+  for (auto& field : Find(from.TypeName())->fields) field.copy(from, to, map);
 }
 
 nlohmann::json TypeRegistry::Schema() const {

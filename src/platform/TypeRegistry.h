@@ -303,8 +303,10 @@ class TypeRegistry {
   const std::map<std::string, TypeInfo>& Types() const { return types_; }
   // Makes a component of a registered type with its constructor defaults.
   std::unique_ptr<Component> Create(const std::string& name) const;
-  // A copy of a registered component's level-data fields, references remapped into the copy.
-  std::unique_ptr<Component> Clone(const Component& original, const ObjectMap& map) const;
+  // A new component of the same registered type as original, with constructor defaults.
+  std::unique_ptr<Component> CreateLike(const Component& original) const;
+  // Copies the level-data fields; references into the copied subtree point at the copies.
+  void CopyFields(const Component& from, Component& to, const ObjectMap& map) const;
   nlohmann::json Schema() const;
 
  private:

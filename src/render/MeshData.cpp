@@ -15,8 +15,8 @@ std::uint8_t ToByte(float v) {
 }
 }  // namespace
 
-VertexColor Tinted(glm::vec3 rgb) { return {ToByte(rgb.r), ToByte(rgb.g), ToByte(rgb.b), 255}; }
-VertexColor Fixed(glm::vec3 rgb) { return {ToByte(rgb.r), ToByte(rgb.g), ToByte(rgb.b), 0}; }
+VertexColor Tinted(glm::vec3 rgb) { return {ToByte(rgb.x), ToByte(rgb.y), ToByte(rgb.z), 255}; }
+VertexColor Fixed(glm::vec3 rgb) { return {ToByte(rgb.x), ToByte(rgb.y), ToByte(rgb.z), 0}; }
 
 std::uint32_t MeshData::AddVertex(glm::vec3 position, glm::vec3 normal, VertexColor color) {
   vertices.push_back({position, normal, color});

@@ -28,7 +28,7 @@ void AddRoundedFace(MeshData& mesh, glm::vec3 half, float radius, const std::vec
         normal = glm::vec3(0);
         normal[axis] = sign;
       }
-      mesh.AddVertex(core + normal * radius, normal, color);
+      (void)mesh.AddVertex(core + normal * radius, normal, color);
     }
   }
   const auto nu = static_cast<std::uint32_t>(us.size());

@@ -1,29 +1,43 @@
 // The figure's numbers and their notifications, its animations and effects, and the one-tile
 // step in real time with the camera following the overview point.
-#include "board/Character.h"
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <glm/gtc/quaternion.hpp>
-
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/GameTypes.h"
 #include "board/CameraMain.h"
+#include "board/Character.h"
+#include "board/CharacterView.h"
 #include "board/SmoothDampTransform.h"
 #include "board/Tile.h"
 #include "platform/Animator.h"
+#include "platform/LevelLibrary.h"
 #include "platform/MathUtil.h"
+#include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"
 #include "support/GameFixture.h"
 
 namespace dt {
 namespace {
 
+// Whether any line of the log holds the text.
+bool Mentions(const LogCapture& log, std::string_view text) {
+  for (const std::string& line : log.Lines())
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
 struct Recorder {
   std::vector<int> values;
   void OnValue(int value) { values.push_back(value); }
 };
 
-class CharacterTest : public testing::GameFixture {
+class CharacterTest : public test::GameFixture {
  protected:
   void SetUp() override {
     LoadCodeScene([this](Scene& s) {
@@ -65,9 +79,13 @@ class CharacterTest : public testing::GameFixture {
     return go.AddComponent<ParticleSystem>();
   }
 
-  Task<> StartStep() { return character_->RunRoutine(character_->MoveAtTileRoutine(*tile_, *camera_)); }
+  Task<> StartStep() {
+    return character_->RunRoutine(character_->MoveAtTileRoutine(*tile_, *camera_));
+  }
 
-  glm::vec3 StepTargetPosition() const { return tile_->transform().Position() - glm::vec3(0, 0, 0.3f); }
+  glm::vec3 StepTargetPosition() const {
+    return tile_->transform().Position() - glm::vec3(0, 0, 0.3f);
+  }
 
   Character* character_ = nullptr;
   Animator* animator_ = nullptr;
@@ -145,7 +163,7 @@ TEST_F(CharacterTest, AnimationSetsTheTriggerOfItsNameAndShowsItsEffect) {
     EXPECT_EQ(fall_->gameObject().ActiveSelf(), c.fallShown);
     EXPECT_EQ(fall_->PlayCount(), c.fallPlays);
   }
-  EXPECT_FALSE(log_.Contains("has no trigger"));
+  EXPECT_FALSE(Mentions(log_, "has no trigger"));
 }
 
 TEST_F(CharacterTest, SecondKickReplaysTheShownHitEffect) {
@@ -165,16 +183,20 @@ TEST_F(CharacterTest, StepTakesItsTimeInRealTimeWhateverTheTimeScale) {
 
     // 0.4 s at 60 frames a second: the figure is still under way after 23 frames...
     StepFrames(23);
-    EXPECT_FALSE(step.IsDone());
     const glm::vec3 p = character_->transform().Position();
     EXPECT_GT(glm::length(p - start), 0.5f);
     EXPECT_GT(glm::length(StepTargetPosition() - p), 0.01f);
 
-    // ...and stands exactly on the target pose after the 24th.
+    // ...stands exactly on the target pose after the 24th, and the final call of the next
+    // frame ends the step there.
+    StepFrames(1);
+    EXPECT_EQ(character_->transform().Position(), StepTargetPosition());
+    EXPECT_TRUE(
+        math::Approximately(character_->transform().Rotation(), tile_->transform().Rotation()));
+    EXPECT_FALSE(step.IsDone());
     StepFrames(1);
     EXPECT_TRUE(step.IsDone());
     EXPECT_EQ(character_->transform().Position(), StepTargetPosition());
-    EXPECT_TRUE(math::Approximately(character_->transform().Rotation(), tile_->transform().Rotation()));
   }
   Time::SetTimeScale(1.0f);
 }
@@ -183,10 +205,11 @@ TEST_F(CharacterTest, StepTakesTheTimeOfTheLevelData) {
   character_->_tileTimeMove = 1.0f;
   Task<> step = StartStep();
   StepFrames(59);
-  EXPECT_FALSE(step.IsDone());
+  EXPECT_NE(character_->transform().Position(), StepTargetPosition());
+  StepFrames(1);
+  EXPECT_EQ(character_->transform().Position(), StepTargetPosition());
   StepFrames(1);
   EXPECT_TRUE(step.IsDone());
-  EXPECT_EQ(character_->transform().Position(), StepTargetPosition());
 }
 
 TEST_F(CharacterTest, CameraTargetFollowsTheOverviewPointEveryFrameOfAStep) {
@@ -212,6 +235,90 @@ TEST_F(CharacterTest, StepToADestroyedTileFaultsTheStep) {
   StepFrames(2);
   ASSERT_TRUE(step.IsDone());
   EXPECT_TRUE(step.IsFaulted());
+}
+
+class CharacterPrefabTest : public test::GameFixture {
+ protected:
+  // A throwaway build whose level scene holds one instance of the figure prefab.
+  void LoadPrefab() {
+    namespace fs = std::filesystem;
+    // One folder per process: test runs may go on side by side.
+    folder_ = fs::path(::testing::TempDir()) / ("character_prefab_" + std::to_string(::getpid()));
+    const fs::path& folder = folder_;
+    fs::create_directories(folder / "prefabs");
+    fs::copy_file(fs::path(DICETRAIL_SOURCE_DIR) / "levels/prefabs/character.json",
+                  folder / "prefabs/character.json", fs::copy_options::overwrite_existing);
+    std::ofstream(folder / "build.json") << R"({"scenes": ["start.json", "level.json"]})";
+    std::ofstream(folder / "start.json") << R"({"objects": []})";
+    std::ofstream(folder / "level.json")
+        << R"({"objects": [{"id": "figure", "prefab": "prefabs/character.json"}]})";
+    library_ = std::make_unique<LevelLibrary>(folder.string(), AllTypes());
+    LoadCodeScene([this](Scene& s) { library_->Build(1, s); });
+  }
+  void TearDown() override {
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+  }
+
+  std::filesystem::path folder_;
+  std::unique_ptr<LevelLibrary> library_;
+};
+
+// What the renderer draws for a look: its meshes and colours.
+std::string Appearance(const CharacterViewElement& look) {
+  std::string drawn;
+  for (MeshRenderer* part : look.gameObject().GetComponentsInChildren<MeshRenderer>(true))
+    drawn += part->_mesh + ":" + std::to_string(part->_color.x) + "," +
+             std::to_string(part->_color.y) + "," + std::to_string(part->_color.z) + ";";
+  return drawn;
+}
+
+TEST_F(CharacterPrefabTest, FigurePrefabIsAWorkingFigureWithFourLooksOfEachKind) {
+  const int faultsBefore = Log::UnhandledErrorCount();
+  LoadPrefab();
+  Character* character = scene().FindObjectOfType<Character>();
+  ASSERT_NE(character, nullptr);
+  ASSERT_NE(character->_characterView.Get(), nullptr);
+  CharacterView& view = character->GetCharacterView();
+
+  // Both camera points sit behind the figure; the overview higher and farther than the close one.
+  const glm::vec3 close = character->CameraPosition().LocalPosition();
+  const glm::vec3 far = character->FarCameraPosition().LocalPosition();
+  EXPECT_LT(close.z, 0.0f);
+  EXPECT_GT(close.y, 0.0f);
+  EXPECT_GT(far.y, close.y);
+  EXPECT_GT(glm::length(far), glm::length(close));
+
+  for (auto* list : {&view._bodyViews, &view._hairViews}) {
+    const char* prefix = list == &view._bodyViews ? "body_" : "hair_";
+    SCOPED_TRACE(prefix);
+    ASSERT_GE(list->size(), 4u);
+    std::set<std::string> appearances;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const CharacterViewElement& look = *(*list)[i];
+      EXPECT_EQ(look.Icon(), prefix + std::to_string(i));
+      EXPECT_GE(look.Price(), 1);
+      EXPECT_LE(look.Price(), 15);
+      EXPECT_GE(look.AdditionalPower(), 1);
+      EXPECT_EQ(look.gameObject().ActiveSelf(), i == 0);
+      EXPECT_FALSE(Appearance(look).empty());
+      appearances.insert(Appearance(look));
+    }
+    EXPECT_EQ(appearances.size(), list->size()) << "two looks are drawn alike";
+  }
+
+  // The state machine knows every trigger the game sets, and every effect is there.
+  for (auto animation :
+       {Character::Animations::Idle, Character::Animations::Walk, Character::Animations::Win,
+        Character::Animations::Kick, Character::Animations::Fall}) {
+    character->SetAnimation(animation);
+  }
+  character->SetTotalPower(1);
+  character->SetTotalPower(2);
+  EXPECT_TRUE(character->_powerUpParticleSystem->gameObject().ActiveSelf());
+  EXPECT_TRUE(character->_hitParticleSystem->gameObject().ActiveSelf());
+  EXPECT_TRUE(character->_fallParticleSystem->gameObject().ActiveSelf());
+  EXPECT_FALSE(Mentions(log_, "has no trigger"));
+  EXPECT_EQ(Log::UnhandledErrorCount(), faultsBefore);
 }
 
 }  // namespace

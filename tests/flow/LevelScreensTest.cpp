@@ -13,7 +13,7 @@
 namespace dt {
 namespace {
 
-using testing::GameFixture;
+using test::GameFixture;
 
 class LevelScreensTest : public GameFixture {
  protected:

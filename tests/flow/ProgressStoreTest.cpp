@@ -10,13 +10,13 @@
 namespace dt {
 namespace {
 
-using testing::GameFixture;
+using test::GameFixture;
 
 class ProgressStoreTest : public GameFixture {
  protected:
   // A build of `scenes` scenes: the start-up scene and scenes - 1 level scenes.
   void Build(int scenes) {
-    std::vector<testing::CodeScenes::BuildFn> builds(scenes, [](Scene&) {});
+    std::vector<test::CodeScenes::BuildFn> builds(scenes, [](Scene&) {});
     LoadCodeScenes(builds);
   }
 };

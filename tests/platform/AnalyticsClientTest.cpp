@@ -50,7 +50,7 @@ class AnalyticsClientTest : public testing::Test {
     // Unique per test and process: other build trees may run these tests at the same time.
     std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
     std::replace(name.begin(), name.end(), '/', '_');
-    path_ = std::filesystem::path(testing::TempDir()) /
+    path_ = std::filesystem::path(::testing::TempDir()) /
             fmt::format("dicetrail_analytics_{}_{}.db", getpid(), name);
     RemoveOutbox();
   }
@@ -194,7 +194,7 @@ struct RetryCase {
 };
 
 class AnalyticsRetryTest : public AnalyticsClientTest,
-                           public testing::WithParamInterface<RetryCase> {};
+                           public ::testing::WithParamInterface<RetryCase> {};
 
 TEST_P(AnalyticsRetryTest, FailedUploadIsRetriedUntilAccepted) {
   TestHttpServer server(GetParam().statuses);

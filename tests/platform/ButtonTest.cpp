@@ -11,7 +11,7 @@
 namespace dt {
 namespace {
 
-using testing::GameFixture;
+using test::GameFixture;
 
 class ButtonTest : public GameFixture {
  protected:

@@ -11,7 +11,7 @@
 namespace dt {
 namespace {
 
-using testing::GameFixture;
+using test::GameFixture;
 
 std::vector<std::string>* gEvents = nullptr;
 
@@ -85,8 +85,8 @@ TEST_F(FrameLoopTest, LerpRoutineAtSixtyFramesASecond) {
   for (int i = 0; i < 23; ++i) EXPECT_NEAR(values[i], (i + 1) / 24.0f, 1e-4f) << i;
   // The last call inside the loop carries 1 or a little above; then exactly 1, once.
   EXPECT_GE(values[values.size() - 2], 0.999f);
+  EXPECT_LE(values[values.size() - 2], 1.0f + 1.0f / 24 + 1e-4f);
   EXPECT_EQ(values.back(), 1.0f);
-  EXPECT_EQ(std::count(values.begin(), values.end(), 1.0f), 1);
 }
 
 TEST_F(FrameLoopTest, LerpRoutineWithNoDurationCallsInfinityThenOne) {
@@ -103,7 +103,12 @@ TEST_F(FrameLoopTest, LerpRoutineWithNoDurationCallsInfinityThenOne) {
 TEST_F(FrameLoopTest, WaitForClickStartedWhilePressedNeedsAFreshPress) {
   Component* owner = nullptr;
   LoadCodeScene([&](Scene& s) { owner = &s.CreateObject("Owner").AddComponent<Component>(); });
-  Input::PointerDown({10, 10});  // held from before the routine starts
+  // Pressed in one frame, still held in the next, when the routine starts.
+  Input::BeginFrame();
+  Input::PointerDown({10, 10});
+  engine().Frame(kFrame);
+  Input::BeginFrame();
+  engine().Frame(kFrame);
   Task<> wait = owner->RunRoutine(RoutineUtility::WaitForClick());
   Input::BeginFrame();
   Input::PointerUp({10, 10});

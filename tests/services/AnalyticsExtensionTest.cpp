@@ -10,7 +10,7 @@
 namespace dt {
 namespace {
 
-using testing::GameFixture;
+using test::GameFixture;
 
 class AnalyticsExtensionTest : public GameFixture {
  protected:

@@ -9,7 +9,7 @@
 namespace dt {
 namespace {
 
-using testing::GameFixture;
+using test::GameFixture;
 
 class SocialSdkWrapperTest : public GameFixture {
  protected:

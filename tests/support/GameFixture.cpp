@@ -3,7 +3,7 @@
 #include "app/GameTypes.h"
 #include "platform/TypeRegistry.h"
 
-namespace dt::testing {
+namespace dt::test {
 
 GameFixture::GameFixture() {
   Log::SetStdout(false);
@@ -94,4 +94,4 @@ std::vector<nlohmann::json> GameFixture::TraceEvents(const std::string& kind) co
   return found;
 }
 
-}  // namespace dt::testing
+}  // namespace dt::test

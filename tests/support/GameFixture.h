@@ -22,7 +22,7 @@
 #include "platform/Time.h"
 #include "platform/Trace.h"
 
-namespace dt::testing {
+namespace dt::test {
 
 class CodeScenes : public SceneProvider {
  public:
@@ -69,4 +69,4 @@ class GameFixture : public ::testing::Test {
   std::vector<std::function<void()>> pendingInput_;
 };
 
-}  // namespace dt::testing
+}  // namespace dt::test

@@ -1,0 +1,120 @@
+#include "dice/DicePicker.h"
+
+#include <cstdint>
+#include <string>
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+
+namespace dt {
+namespace {
+
+// The white space a .NET-style integer parse skips: tab, line feed, vertical tab, form feed,
+// carriage return and space.
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
+Task<int> DicePicker::GetNumberOfMoves() {
+  _diceCube1->gameObject().SetActive(true);
+  _diceCube2->gameObject().SetActive(true);
+  Task<int> leftThrow = _diceCube1->ThrowDice();
+  Task<int> rightThrow = _diceCube2->ThrowDice();
+  int picked = co_await PickFromLandedDice(leftThrow, rightThrow, true, true);
+  co_return picked;
+}
+
+Task<int> DicePicker::GetNumberOfMoves(int number1, int number2, std::optional<bool> isForceLeft) {
+  _diceCube1->gameObject().SetActive(true);
+  _diceCube2->gameObject().SetActive(true);
+  Task<int> leftThrow = _diceCube1->ThrowDice(number1);
+  Task<int> rightThrow = _diceCube2->ThrowDice(number2);
+  const bool leftPickable = !isForceLeft || *isForceLeft;
+  const bool rightPickable = !isForceLeft || !*isForceLeft;
+  int picked = co_await PickFromLandedDice(leftThrow, rightThrow, leftPickable, rightPickable);
+  co_return picked;
+}
+
+Task<int> DicePicker::PickFromLandedDice(Task<int> leftThrow, Task<int> rightThrow,
+                                         bool leftPickable, bool rightPickable) {
+  std::vector<Task<int>> throws;
+  throws.push_back(std::move(leftThrow));
+  throws.push_back(std::move(rightThrow));
+  std::vector<int> numbers = co_await WhenAll(std::move(throws));
+  // Only now the panel shows: never while a die is still rolling.
+  gameObject().SetActive(true);
+  _dice1->SetInteractable(leftPickable);
+  _dice2->SetInteractable(rightPickable);
+  int picked = co_await ChoseButton(numbers[0], numbers[1]);
+  gameObject().SetActive(false);
+  co_return picked;
+}
+
+Task<int> DicePicker::ChoseButton(int value1, int value2) {
+  TaskCompletionSource<int> source;
+  Ref<DicePicker> self(this);
+  ShowNumber(*_dice1Image, value1);
+  _dice1->AddListener([self, value1, source] {
+    if (DicePicker* picker = self.Get()) picker->OnDiceClicked(value1, source);
+  });
+  ShowNumber(*_dice2Image, value2);
+  _dice2->AddListener([self, value2, source] {
+    if (DicePicker* picker = self.Get()) picker->OnDiceClicked(value2, source);
+  });
+  _dieceCheat->AddListener([self, source] {
+    if (DicePicker* picker = self.Get())
+      picker->OnDiceClicked(ParseTypedMoves(picker->_cheatInputField->GetText()), source);
+  });
+  return source.GetTask();
+}
+
+void DicePicker::ShowNumber(Image& image, int value) const {
+  if (value >= 1 && value <= static_cast<int>(_diceSprites.size())) {
+    image.SetSprite(_diceSprites[static_cast<std::size_t>(value - 1)]);
+    return;
+  }
+  // A die with more faces than pictures: the button still picks the number, it just shows none.
+  Log::Warning(Format("DicePicker '{0}' has no picture for the number {1}", gameObject().Name(),
+                      value));
+  image.SetSprite("");
+}
+
+void DicePicker::OnDiceClicked(int digit, TaskCompletionSource<int> source) {
+  ResetObject();
+  gameObject().SetActive(false);
+  source.SetResult(digit);
+}
+
+void DicePicker::ResetObject() {
+  _dice2->RemoveAllListeners();
+  _dice1->RemoveAllListeners();
+  _dieceCheat->RemoveAllListeners();
+  _diceCube1->gameObject().SetActive(false);
+  _diceCube2->gameObject().SetActive(false);
+}
+
+int DicePicker::ParseTypedMoves(std::string_view text) {
+  std::size_t i = 0;
+  const std::size_t end = text.size();
+  while (i < end && IsSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < end && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  const std::size_t firstDigit = i;
+  std::int64_t magnitude = 0;
+  while (i < end && text[i] >= '0' && text[i] <= '9') {
+    magnitude = magnitude * 10 + (text[i] - '0');
+    if (magnitude > std::int64_t{INT32_MAX} + 1) return 0;  // out of range, however it goes on
+    ++i;
+  }
+  if (i == firstDigit) return 0;
+  while (i < end && IsSpace(text[i])) ++i;
+  if (i != end) return 0;
+  const std::int64_t value = negative ? -magnitude : magnitude;
+  if (value < INT32_MIN || value > INT32_MAX) return 0;
+  return static_cast<int>(value);
+}
+
+}  // namespace dt

@@ -1,0 +1,68 @@
+#pragma once
+// The choice panel of a turn: throws both dice at once, waits until both lie still, shows their
+// numbers on a left and a right button and yields the one picked. A developer button next to a
+// text field picks the typed number instead.
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "dice/DiceCube.h"
+#include "platform/Button.h"
+#include "platform/Component.h"
+#include "platform/Image.h"
+#include "platform/InputField.h"
+#include "platform/Ref.h"
+#include "platform/Task.h"
+#include "platform/TypeRegistry.h"
+
+namespace dt {
+
+class DicePicker : public Component {
+ public:
+  // Free throw of both dice, free choice.
+  [[nodiscard]] Task<int> GetNumberOfMoves();
+  // The left die forced to number1, the right to number2; isForceLeft true leaves only the left
+  // button clickable, false only the right one, absent both.
+  [[nodiscard]] Task<int> GetNumberOfMoves(int number1, int number2,
+                                           std::optional<bool> isForceLeft = std::nullopt);
+  // Shows the two numbers on the buttons; completes with the first pick.
+  [[nodiscard]] Task<int> ChoseButton(int value1, int value2);
+  void OnDiceClicked(int digit, TaskCompletionSource<int> source);
+  // Removes the run-time click listeners of the three buttons and hides both dice.
+  void ResetObject();
+
+  // The developer field's text as a 32-bit decimal integer (white space around it and one
+  // leading sign allowed); anything else, or a number out of range, is 0.
+  [[nodiscard]] static int ParseTypedMoves(std::string_view text);
+
+  static void Describe(TypeBuilder<DicePicker>& type) {
+    type.Field("_dice1", &DicePicker::_dice1)
+        .Field("_dice1Image", &DicePicker::_dice1Image)
+        .Field("_dice2", &DicePicker::_dice2)
+        .Field("_dice2Image", &DicePicker::_dice2Image)
+        .Field("_dieceCheat", &DicePicker::_dieceCheat)
+        .Field("_cheatInputField", &DicePicker::_cheatInputField)
+        .Field("_diceCube1", &DicePicker::_diceCube1)
+        .Field("_diceCube2", &DicePicker::_diceCube2)
+        .Field("_diceSprites", &DicePicker::_diceSprites);
+  }
+
+  Ref<Button> _dice1;
+  Ref<Image> _dice1Image;
+  Ref<Button> _dice2;
+  Ref<Image> _dice2Image;
+  Ref<Button> _dieceCheat;
+  Ref<InputField> _cheatInputField;
+  Ref<DiceCube> _diceCube1;
+  Ref<DiceCube> _diceCube2;
+  std::vector<Sprite> _diceSprites;  // entry n - 1 shows the number n
+
+ private:
+  // Steps 3 to 8 of a turn, once both throws are running.
+  [[nodiscard]] Task<int> PickFromLandedDice(Task<int> leftThrow, Task<int> rightThrow,
+                                             bool leftPickable, bool rightPickable);
+  void ShowNumber(Image& image, int value) const;
+};
+
+}  // namespace dt

@@ -1,0 +1,146 @@
+#include "dice/InGameView.h"
+
+#include <string>
+
+#include "board/Character.h"
+#include "common/ButtonUtility.h"
+#include "common/RoutineUtility.h"
+#include "dice/DicePicker.h"
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/MathUtil.h"
+#include "platform/Scene.h"
+
+namespace dt {
+namespace {
+
+constexpr float kFlightSeconds = 0.7f;
+// How far in front of the camera a scene object ends its flight to a counter.
+constexpr float kFlightDepth = 5.f;
+
+}  // namespace
+
+void InGameView::Update() {
+  // Developer key: a power icon flies, no number changes.
+  if (Input::GetKeyDown(Key::V)) StartRoutine(FlyAtPower());
+}
+
+void InGameView::OnDestroy() { Unbind(); }
+
+void InGameView::Unbind() {
+  // Never bound (or the character is already gone): nothing to unsubscribe.
+  if (Character* character = _character.Get()) {
+    character->MoneyChanged.Unsubscribe(this, &InGameView::OnMoneyChanged);
+    character->TotalPowerChanged.Unsubscribe(this, &InGameView::OnPowerChanged);
+  }
+}
+
+void InGameView::Initalize(Character& character) {
+  // Binding again moves the counters over to the new character instead of following both.
+  Unbind();
+  _character = &character;
+  _powerText->SetText(std::to_string(character.TotalPower()));
+  _moneyText->SetText(std::to_string(character.Money()));
+  character.MoneyChanged.Subscribe(this, &InGameView::OnMoneyChanged);
+  character.TotalPowerChanged.Subscribe(this, &InGameView::OnPowerChanged);
+}
+
+void InGameView::OnMoneyChanged(int money) { _moneyText->SetText(std::to_string(money)); }
+
+void InGameView::OnPowerChanged(int power) { _powerText->SetText(std::to_string(power)); }
+
+Task<int> InGameView::GetNumberOfMoves() {
+  _throwDicesButton->gameObject().SetActive(true);
+  co_await ButtonUtility::WaitForClick(*_throwDicesButton);
+  _throwDicesButton->gameObject().SetActive(false);
+  int moves = co_await _dicePicker->GetNumberOfMoves();
+  co_return moves;
+}
+
+Task<int> InGameView::GetNumberOfMoves(int leftDice, int rightDice,
+                                       std::optional<bool> isForceLeft) {
+  _throwDicesButton->gameObject().SetActive(true);
+  co_await ButtonUtility::WaitForClick(*_throwDicesButton);
+  _throwDicesButton->gameObject().SetActive(false);
+  int moves = co_await _dicePicker->GetNumberOfMoves(leftDice, rightDice, isForceLeft);
+  co_return moves;
+}
+
+bool InGameView::ThrowTutorialEnabled() const { return _throwTutorial->ActiveSelf(); }
+
+void InGameView::SetThrowTutorialEnabled(bool enabled) { _throwTutorial->SetActive(enabled); }
+
+bool InGameView::PickLeftDiceTutorialEnabled() const { return _pickLeftDiceTutorial->ActiveSelf(); }
+
+void InGameView::SetPickLeftDiceTutorialEnabled(bool enabled) {
+  _pickLeftDiceTutorial->SetActive(enabled);
+}
+
+Routine<> InGameView::FlyAtMoney() { return FlySpawnedIcon(_moneyIconTemplate, _moneyText); }
+
+Routine<> InGameView::FlyAtPower() { return FlySpawnedIcon(_powerIconTemplate, _powerText); }
+
+Routine<> InGameView::FlySpawnedIcon(Ref<GameObject> iconTemplate, Ref<Text> counter) {
+  GameObject& copy = scene().Instantiate(*iconTemplate, &*_position);
+  // Templates wait inactive in the scene; the copy is the icon that is seen flying.
+  copy.SetActive(true);
+  Ref<GameObject> icon(&copy);
+  co_await RunRoutine(FlyAtUi(counter->gameObject(), copy));
+  if (GameObject* arrived = icon.Get()) scene().Destroy(*arrived);
+}
+
+Routine<> InGameView::FlyAtMoney(GameObject& flying) {
+  co_await RunRoutine(FlyAt(_moneyText->gameObject(), flying));
+}
+
+Routine<> InGameView::FlyAtPower(GameObject& flying) {
+  co_await RunRoutine(FlyAt(_powerText->gameObject(), flying));
+}
+
+Routine<> InGameView::FlyAtUi(GameObject& target, GameObject& flying) {
+  const glm::vec3 start = flying.transform().Position();
+  const glm::vec3 end = target.transform().Position();
+  Ref<GameObject> icon(&flying);
+  // A lambda inside a co_await expression is destroyed twice by g++ 12: name the routine first.
+  Routine<> flight = RoutineUtility::LerpRoutine(
+      [icon, start, end](float t) {
+        // An icon destroyed by someone else mid-flight simply stops being moved.
+        if (GameObject* object = icon.Get()) object->transform().SetPosition(math::Lerp(start, end, t));
+      },
+      kFlightSeconds);
+  co_await RunRoutine(std::move(flight));
+}
+
+Routine<> InGameView::FlyAt(GameObject& target, GameObject& flying) {
+  const glm::vec3 start = flying.transform().Position();
+  Ref<GameObject> counter(&target);
+  Ref<GameObject> icon(&flying);
+  Routine<> flight = RoutineUtility::LerpRoutine(
+      [counter, icon, start](float t) {
+        GameObject* object = icon.Get();
+        if (!object) return;
+        Camera* camera = Camera::Main();
+        if (!camera) throw MissingReferenceError("an icon flies to the HUD, but the scene has no camera");
+        // The counter's screen place, recomputed every step: the camera may be moving.
+        const glm::vec3 screen = counter->transform().Position();
+        const glm::vec3 end = camera->ScreenToWorldPoint({screen.x, screen.y, kFlightDepth});
+        object->transform().SetPosition(math::Lerp(start, end, t));
+      },
+      kFlightSeconds);
+  co_await RunRoutine(std::move(flight));
+}
+
+void InGameView::Describe(TypeBuilder<InGameView>& type) {
+  type.Field("_powerText", &InGameView::_powerText)
+      .Field("_moneyText", &InGameView::_moneyText)
+      .Field("_throwDicesButton", &InGameView::_throwDicesButton)
+      .Field("_dicePicker", &InGameView::_dicePicker)
+      .Field("_throwTutorial", &InGameView::_throwTutorial)
+      .Field("_pickLeftDiceTutorial", &InGameView::_pickLeftDiceTutorial)
+      .Field("_position", &InGameView::_position)
+      .Field("_moneyIconTemplate", &InGameView::_moneyIconTemplate)
+      .Field("_powerIconTemplate", &InGameView::_powerIconTemplate);
+}
+
+}  // namespace dt

@@ -1,0 +1,19 @@
+#include "encounters/TreeKillerTile.h"
+
+#include "board/CameraMain.h"
+#include "board/Character.h"
+
+namespace dt {
+
+Task<Tile::ResultType> TreeKillerTile::ReactTile(Character& character, CameraMain& cameraMain) {
+  cameraMain.SetPosition(character.CameraPosition());
+  co_await WaitSeconds(0.3f);
+  _branchRigitbody->SetKinematic(false);
+  character.SetAnimation(Character::Animations::Fall);
+  _hittedFx->gameObject().SetActive(true);
+  co_await WaitSeconds(1.0f);
+  cameraMain.SetPosition(character.FarCameraPosition());
+  co_return ResultType::Lose;
+}
+
+}  // namespace dt

@@ -1,0 +1,37 @@
+#pragma once
+// The prize-wheel tile: offers one free spin through the wheel dialog; after the visit its gift
+// is gone and its effect plays, spun or not.
+
+#include "board/Tile.h"
+#include "offers/SpinnerView.h"
+#include "platform/GameObject.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Ref.h"
+
+namespace dt {
+
+class SpinnerTile : public Tile {
+ public:
+  void Initialize(SpinnerView& spinnerView) { _spinnerView = &spinnerView; }
+  [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
+
+  static void Describe(TypeBuilder<SpinnerTile>& type) {
+    type.Field("_maxPower", &SpinnerTile::_maxPower)
+        .Field("_minPower", &SpinnerTile::_minPower)
+        .Field("_maxMoney", &SpinnerTile::_maxMoney)
+        .Field("_minMoney", &SpinnerTile::_minMoney)
+        .Field("_gift", &SpinnerTile::_gift)
+        .Field("_particleSystem", &SpinnerTile::_particleSystem);
+  }
+
+  // Each amount labels and pays its own segments; nothing orders "min" below "max".
+  int _maxPower = 4;
+  int _minPower = 5;
+  int _maxMoney = 2;
+  int _minMoney = 1;
+  Ref<GameObject> _gift;
+  Ref<ParticleSystem> _particleSystem;
+  Ref<SpinnerView> _spinnerView;
+};
+
+}  // namespace dt

@@ -1,0 +1,120 @@
+#include "offers/SpinnerView.h"
+
+#include <exception>
+
+#include "board/Character.h"
+#include "common/RoutineUtility.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/MathUtil.h"
+#include "platform/Random.h"
+
+namespace dt {
+
+Task<> SpinnerView::ShowSpinnerView(Character& character, int maxPower, int minPower,
+                                    int maxMoney, int minMoney) {
+  gameObject().SetActive(true);
+  TaskCompletionSource<> source;
+  InitializeSpinner(character, maxPower, minPower, maxMoney, minMoney);
+  _closeButton->AddListener([this, source]() mutable {
+    Clear();
+    gameObject().SetActive(false);
+    source.SetResult();
+  });
+  _claimButton->AddListener([this, source] {
+    // Neither button does anything while the wheel turns.
+    Clear();
+    SpinAndClose(source).Detach();
+  });
+  return source.GetTask();
+}
+
+void SpinnerView::InitializeSpinner(Character& character, int maxPower, int minPower,
+                                    int maxMoney, int minMoney) {
+  Character* winner = &character;
+  auto power = [this, winner](int amount) {
+    return [this, winner, amount] {
+      winner->SetTotalPower(winner->TotalPower() + amount);
+      _inGameView->StartRoutine(_inGameView->FlyAtPower());
+    };
+  };
+  auto money = [this, winner](int amount) {
+    return [this, winner, amount] {
+      winner->SetMoney(winner->Money() + amount);
+      _inGameView->StartRoutine(_inGameView->FlyAtMoney());
+    };
+  };
+  // Power and money alternate; the pattern repeats after four segments.
+  const int amounts[4] = {maxPower, maxMoney, minPower, minMoney};
+  int missing = 0;
+  for (int index = 0; index < _segentCount; ++index) {
+    SpinnerOption* option = Segment(index);
+    if (!option) {
+      ++missing;
+      continue;
+    }
+    const int amount = amounts[index % 4];
+    const bool isPower = index % 2 == 0;
+    option->UpdateView(isPower ? _powerSprite : _moneySprite, Format("{0}", amount),
+                       isPower ? std::function<void()>(power(amount))
+                               : std::function<void()>(money(amount)));
+  }
+  if (missing > 0) {
+    Log::Warning(Format("SpinnerView on '{0}': {1} of the {2} segments are missing; they pay no "
+                        "prize",
+                        gameObject().Name(), missing, _segentCount));
+  }
+}
+
+Task<> SpinnerView::SpinAndClose(TaskCompletionSource<> source) {
+  try {
+    co_await RotateSpinner();
+  } catch (...) {
+    // The visiting tile's task reports the fault, as a fault in any step of a reaction does.
+    source.SetException(std::current_exception());
+    co_return;
+  }
+  gameObject().SetActive(false);
+  source.SetResult();
+}
+
+Task<> SpinnerView::RotateSpinner() {
+  const int rndvalue = Random::Range(0, _segentCount);
+  const int turns = Random::Range(1, 3);
+  const int targetSector = rndvalue + turns * _segentCount;
+  co_await RunRoutine(RotateTo(targetSector, _circleRotateTime * static_cast<float>(turns) + 1.0f));
+  Log::Info("{0}", targetSector % _segentCount);
+  Log::Info("rnd value {0}", rndvalue);
+  // The prize is paid the moment the wheel stops.
+  if (SpinnerOption* option = Segment(rndvalue)) {
+    option->ExecuteSelected();
+  } else {
+    Log::Warning(Format("SpinnerView on '{0}': the wheel stopped on missing segment {1}; no prize",
+                        gameObject().Name(), rndvalue));
+  }
+  co_await WaitSeconds(1.0f);
+}
+
+Routine<> SpinnerView::RotateTo(int segmentNumber, float timeCircleRotate) {
+  // A lambda inside a co_await expression is destroyed twice by g++ 12: name the routine first.
+  Routine<> turn = RoutineUtility::LerpRoutine(
+      [this, segmentNumber](float t) { SetSegment(static_cast<float>(segmentNumber) * t); },
+      timeCircleRotate);
+  co_await RunRoutine(std::move(turn));
+}
+
+void SpinnerView::SetSegment(float segment) {
+  _rulette->SetRotation(math::Euler({0.0f, 0.0f, _step * segment + _step * 0.5f}));
+}
+
+void SpinnerView::Clear() {
+  _closeButton->RemoveAllListeners();
+  _claimButton->RemoveAllListeners();
+}
+
+SpinnerOption* SpinnerView::Segment(int index) const {
+  if (index < 0 || index >= static_cast<int>(_spinnerOptions.size())) return nullptr;
+  return _spinnerOptions[index].Get();
+}
+
+}  // namespace dt

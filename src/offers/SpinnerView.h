@@ -1,0 +1,70 @@
+#pragma once
+// The prize-wheel dialog: eight segments alternating power and money prizes; one spin turns the
+// wheel one or two full turns plus a random number of segments, pays the segment it stops on
+// and closes the dialog a second later. Closing without spinning pays nothing.
+
+#include <vector>
+
+#include "dice/InGameView.h"
+#include "offers/SpinnerOption.h"
+#include "platform/Button.h"
+#include "platform/Component.h"
+#include "platform/Image.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+#include "platform/Task.h"
+#include "platform/Transform.h"
+#include "platform/TypeRegistry.h"
+
+namespace dt {
+
+class Character;
+
+class SpinnerView : public Component {
+ public:
+  // Completes when the player has closed the dialog or a spin has ended.
+  [[nodiscard]] Task<> ShowSpinnerView(Character& character, int maxPower, int minPower,
+                                       int maxMoney, int minMoney);
+  // Sets up the eight segments; each prize adds to the given character. Segments the level
+  // data does not provide pay nothing (a warning says so).
+  void InitializeSpinner(Character& character, int maxPower, int minPower, int maxMoney,
+                         int minMoney);
+  // One spin, its prize and the pause after it.
+  [[nodiscard]] Task<> RotateSpinner();
+  // Turns the wheel through segmentNumber segments in timeCircleRotate seconds of real time,
+  // starting from the middle of segment 0.
+  [[nodiscard]] Routine<> RotateTo(int segmentNumber, float timeCircleRotate);
+  // The wheel's angle for a fractional segment position (whole numbers: a segment's middle).
+  void SetSegment(float segment);
+  // Removes the run-time click listeners of both buttons.
+  void Clear();
+
+  static void Describe(TypeBuilder<SpinnerView>& type) {
+    type.Field("_closeButton", &SpinnerView::_closeButton)
+        .Field("_claimButton", &SpinnerView::_claimButton)
+        .Field("_rulette", &SpinnerView::_rulette)
+        .Field("_spinnerOptions", &SpinnerView::_spinnerOptions)
+        .Field("_moneySprite", &SpinnerView::_moneySprite)
+        .Field("_powerSprite", &SpinnerView::_powerSprite)
+        .Field("_circleRotateTime", &SpinnerView::_circleRotateTime)
+        .Field("_inGameView", &SpinnerView::_inGameView);
+  }
+
+  static constexpr int _segentCount = 8;
+  Ref<Button> _closeButton;
+  Ref<Button> _claimButton;
+  Ref<Transform> _rulette;
+  std::vector<Ref<SpinnerOption>> _spinnerOptions;  // segments 0 to 7
+  Sprite _moneySprite;
+  Sprite _powerSprite;
+  float _circleRotateTime = 2.0f;  // seconds per full turn
+  Ref<InGameView> _inGameView;
+  float _step = 45.0f;  // degrees per segment
+
+ private:
+  // The segment at index, or null when the level data does not provide it.
+  [[nodiscard]] SpinnerOption* Segment(int index) const;
+  [[nodiscard]] Task<> SpinAndClose(TaskCompletionSource<> source);
+};
+
+}  // namespace dt

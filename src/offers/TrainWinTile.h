@@ -1,0 +1,25 @@
+#pragma once
+// The ticket tile: offers a train ticket that takes the character to the end of the track,
+// which wins the level.
+
+#include "board/Tile.h"
+#include "offers/TrainWinView.h"
+#include "platform/Ref.h"
+
+namespace dt {
+
+class TrainWinTile : public Tile {
+ public:
+  void Initialize(TrainWinView& trainWinView) { _trainWinView = &trainWinView; }
+  // TrainWin after a purchase, Null after closing.
+  [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
+
+  static void Describe(TypeBuilder<TrainWinTile>& type) {
+    type.Field("_ticketCost", &TrainWinTile::_ticketCost);
+  }
+
+  int _ticketCost = 1;
+  Ref<TrainWinView> _trainWinView;
+};
+
+}  // namespace dt

@@ -1,0 +1,35 @@
+#include "offers/TrainWinView.h"
+
+#include "board/Character.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+
+namespace dt {
+
+Task<Tile::ResultType> TrainWinView::ShowTrainView(Character& _character, int ticketCost) {
+  gameObject().SetActive(true);
+  _trainPriceText->SetText(Format("-{0}", ticketCost));
+  _source = TaskCompletionSource<Tile::ResultType>();
+  _close->AddListener([this] {
+    Clear();
+    gameObject().SetActive(false);
+    _source.SetResult(Tile::ResultType::Null);
+  });
+  Character* buyer = &_character;
+  _claim->AddListener([this, buyer, ticketCost] {
+    // Equal money is enough; with less the tap is ignored and the offer stays open.
+    if (buyer->Money() < ticketCost) return;
+    buyer->SetMoney(buyer->Money() - ticketCost);
+    Clear();
+    gameObject().SetActive(false);
+    _source.SetResult(Tile::ResultType::TrainWin);
+  });
+  return _source.GetTask();
+}
+
+void TrainWinView::Clear() {
+  _claim->RemoveAllListeners();
+  _close->RemoveAllListeners();
+}
+
+}  // namespace dt

@@ -1,0 +1,37 @@
+#pragma once
+// The ticket dialog: buying the ticket (at least its price in money) yields TrainWin, closing
+// yields Null. No icon flies.
+
+#include "board/Tile.h"
+#include "platform/Button.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Task.h"
+#include "platform/Text.h"
+#include "platform/TypeRegistry.h"
+
+namespace dt {
+
+class Character;
+
+class TrainWinView : public Component {
+ public:
+  [[nodiscard]] Task<Tile::ResultType> ShowTrainView(Character& _character, int ticketCost);
+  // Removes the run-time click listeners of both buttons.
+  void Clear();
+
+  static void Describe(TypeBuilder<TrainWinView>& type) {
+    type.Field("_trainPriceText", &TrainWinView::_trainPriceText)
+        .Field("_close", &TrainWinView::_close)
+        .Field("_claim", &TrainWinView::_claim);
+  }
+
+  Ref<Text> _trainPriceText;
+  Ref<Button> _close;
+  Ref<Button> _claim;
+
+ private:
+  TaskCompletionSource<Tile::ResultType> _source;
+};
+
+}  // namespace dt

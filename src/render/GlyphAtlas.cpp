@@ -1,0 +1,143 @@
+#include "render/GlyphAtlas.h"
+
+#include <stb/stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+namespace dt {
+
+struct GlyphAtlas::Font {
+  std::vector<unsigned char> data;
+  stbtt_fontinfo info{};
+  int ascent = 0, descent = 0, lineGap = 0;
+};
+
+GlyphAtlas::GlyphAtlas(int size) : size_(size), pixels_(static_cast<std::size_t>(size * size), 0) {
+  dirtyFirst_ = 0;
+  dirtyEnd_ = size_;
+}
+
+GlyphAtlas::~GlyphAtlas() = default;
+
+bool GlyphAtlas::LoadFont(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot open font file " + path;
+    return false;
+  }
+  auto font = std::make_unique<Font>();
+  font->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (font->data.empty() ||
+      !stbtt_InitFont(&font->info, font->data.data(),
+                      stbtt_GetFontOffsetForIndex(font->data.data(), 0))) {
+    if (error) *error = "not a TrueType font: " + path;
+    return false;
+  }
+  stbtt_GetFontVMetrics(&font->info, &font->ascent, &font->descent, &font->lineGap);
+  font_ = std::move(font);
+  Reset();
+  return true;
+}
+
+float GlyphAtlas::LineHeight(int pixelSize) const {
+  if (!font_) return static_cast<float>(pixelSize);
+  float scale = stbtt_ScaleForMappingEmToPixels(&font_->info, static_cast<float>(pixelSize));
+  return scale * static_cast<float>(font_->ascent - font_->descent + font_->lineGap);
+}
+
+float GlyphAtlas::Kerning(std::uint32_t left, std::uint32_t right, int pixelSize) const {
+  if (!font_) return 0;
+  float scale = stbtt_ScaleForMappingEmToPixels(&font_->info, static_cast<float>(pixelSize));
+  return scale * static_cast<float>(stbtt_GetCodepointKernAdvance(
+                     &font_->info, static_cast<int>(left), static_cast<int>(right)));
+}
+
+const GlyphAtlas::Glyph& GlyphAtlas::Get(std::uint32_t codepoint, int pixelSize) {
+  static const Glyph kNone;
+  if (!font_ || pixelSize <= 0) return kNone;
+  const std::uint64_t key = (static_cast<std::uint64_t>(pixelSize) << 32) | codepoint;
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+
+  const stbtt_fontinfo& info = font_->info;
+  int index = stbtt_FindGlyphIndex(&info, static_cast<int>(codepoint));
+  if (index == 0 && codepoint != ' ') index = stbtt_FindGlyphIndex(&info, '?');
+  const float scale = stbtt_ScaleForMappingEmToPixels(&info, static_cast<float>(pixelSize));
+  int advance = 0, bearing = 0;
+  stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBox(&info, index, scale, scale, &x0, &y0, &x1, &y1);
+
+  Glyph glyph;
+  glyph.advance = scale * static_cast<float>(advance);
+  const int w = x1 - x0, h = y1 - y0;
+  int px = 0, py = 0;
+  if (w > 0 && h > 0) {
+    // One pixel of padding all round keeps bilinear sampling from reaching a neighbour.
+    if (!Place(w + 2, h + 2, &px, &py)) return kNone;  // not cached: retried after the reset
+    stbtt_MakeGlyphBitmap(&info, &pixels_[static_cast<std::size_t>((py + 1) * size_ + px + 1)], w,
+                          h, size_, scale, scale, index);
+    dirtyFirst_ = std::min(dirtyFirst_, py);
+    dirtyEnd_ = std::max(dirtyEnd_, py + h + 2);
+    const float inv = 1.0f / static_cast<float>(size_);
+    glyph.left = static_cast<float>(x0);
+    glyph.right = static_cast<float>(x1);
+    glyph.top = static_cast<float>(-y0);
+    glyph.bottom = static_cast<float>(-y1);
+    glyph.u0 = static_cast<float>(px + 1) * inv;
+    glyph.v0 = static_cast<float>(py + 1) * inv;
+    glyph.u1 = static_cast<float>(px + 1 + w) * inv;
+    glyph.v1 = static_cast<float>(py + 1 + h) * inv;
+    glyph.visible = true;
+  }
+  return glyphs_.emplace(key, glyph).first->second;
+}
+
+bool GlyphAtlas::Place(int width, int height, int* x, int* y) {
+  if (width > size_ || height > size_) return false;
+  if (shelfX_ + width > size_) {
+    shelfY_ += shelfHeight_;
+    shelfX_ = 0;
+    shelfHeight_ = 0;
+  }
+  if (shelfY_ + height > size_) {
+    full_ = true;
+    return false;
+  }
+  *x = shelfX_;
+  *y = shelfY_;
+  shelfX_ += width;
+  shelfHeight_ = std::max(shelfHeight_, height);
+  return true;
+}
+
+void GlyphAtlas::BeginFrame() {
+  if (full_) Reset();
+}
+
+void GlyphAtlas::Reset() {
+  glyphs_.clear();
+  std::fill(pixels_.begin(), pixels_.end(), 0);
+  shelfX_ = shelfY_ = shelfHeight_ = 0;
+  full_ = false;
+  dirtyFirst_ = 0;
+  dirtyEnd_ = size_;
+}
+
+void GlyphAtlas::ClearDirty() {
+  dirtyFirst_ = size_;
+  dirtyEnd_ = 0;
+}
+
+int QuantizeFontPixels(float pixels) {
+  if (!(pixels > 1)) return 1;
+  if (pixels <= 40) return static_cast<int>(std::lround(pixels));
+  // Steps of about 4 percent: 40, 42, 43, 45, ...
+  const double step = std::log(1.04);
+  double k = std::round(std::log(pixels / 40.0) / step);
+  return static_cast<int>(std::lround(40.0 * std::exp(k * step)));
+}
+
+}  // namespace dt

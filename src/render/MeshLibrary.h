@@ -1,0 +1,46 @@
+#pragma once
+// Every mesh the renderer can draw, by the name a MeshRenderer gives, packed into one vertex and
+// one index array so the GPU copy is a single pair of buffers made once.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "render/MeshData.h"
+
+namespace dt {
+
+class MeshLibrary {
+ public:
+  struct Mesh {
+    std::string name;
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+    glm::vec3 boundsMin{0};
+    glm::vec3 boundsMax{0};
+  };
+
+  // Builds the primitives and the art meshes.
+  MeshLibrary();
+
+  // The mesh id for a name, or -1.
+  [[nodiscard]] int Find(std::string_view name) const;
+  [[nodiscard]] const Mesh& Get(int id) const { return meshes_[static_cast<std::size_t>(id)]; }
+  [[nodiscard]] int Count() const { return static_cast<int>(meshes_.size()); }
+  [[nodiscard]] std::vector<std::string> Names() const;
+
+  const std::vector<MeshVertex>& Vertices() const { return vertices_; }
+  const std::vector<std::uint32_t>& Indices() const { return indices_; }
+
+ private:
+  void Add(std::string name, const MeshData& data);
+
+  std::vector<Mesh> meshes_;
+  std::unordered_map<std::string, int> byName_;
+  std::vector<MeshVertex> vertices_;
+  std::vector<std::uint32_t> indices_;
+};
+
+}  // namespace dt

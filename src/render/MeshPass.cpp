@@ -1,0 +1,265 @@
+#include "render/MeshPass.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cstddef>
+
+#include "render/MeshLibrary.h"
+
+namespace dt {
+namespace {
+// Lighting is worked out per vertex: the shapes are low-poly toys, and a fragment shader that
+// only blends colours keeps software rasterisers fast.
+const char* kVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec4 i_model0;
+layout(location = 4) in vec4 i_model1;
+layout(location = 5) in vec4 i_model2;
+layout(location = 6) in vec4 i_model3;
+layout(location = 7) in vec4 i_color;
+layout(location = 8) in vec4 i_normal0;
+layout(location = 9) in vec4 i_normal1;
+layout(location = 10) in vec4 i_normal2;
+uniform mat4 u_viewProjection;
+uniform vec3 u_sunDirection;
+uniform vec3 u_sunColor;
+uniform vec3 u_skyColor;
+uniform vec3 u_groundColor;
+uniform vec3 u_cameraPosition;
+uniform vec3 u_fogColor;
+uniform vec2 u_fog;
+out vec4 v_color;
+void main() {
+  mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
+  vec4 world = model * vec4(a_position, 1.0);
+  vec3 n = normalize(mat3(i_normal0.xyz, i_normal1.xyz, i_normal2.xyz) * a_normal);
+  // The vertex alpha says how much the object's colour tints this vertex.
+  vec3 base = a_color.rgb * mix(vec3(1.0), i_color.rgb, a_color.a);
+  vec3 toEye = u_cameraPosition - world.xyz;
+  float distance = length(toEye);
+  toEye /= max(distance, 0.0001);
+  vec3 ambient = mix(u_groundColor, u_skyColor, 0.5 + 0.5 * n.y);
+  // Wrapped diffuse keeps the shading soft, as under a bright sky.
+  float diffuse = clamp((dot(n, u_sunDirection) + 0.25) / 1.25, 0.0, 1.0);
+  float edge = 1.0 - max(dot(n, toEye), 0.0);
+  vec3 color = base * (ambient + u_sunColor * diffuse) + u_skyColor * (edge * edge * edge * 0.18);
+  float fog = clamp((distance - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
+  v_color = vec4(mix(color, u_fogColor, fog * fog), i_color.a);
+  gl_Position = u_viewProjection * world;
+}
+)";
+
+const char* kFragment = R"(
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+  o_color = v_color;
+}
+)";
+}  // namespace
+
+MeshPass::~MeshPass() {
+  GLuint buffers[] = {vertexBuffer_, indexBuffer_, instanceBuffer_};
+  glDeleteBuffers(3, buffers);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+bool MeshPass::Init(const MeshLibrary& library, bool gles, std::string* error) {
+  library_ = &library;
+  if (!program_.Build(kVertex, kFragment, gles, error)) return false;
+  viewProjection_ = program_.Uniform("u_viewProjection");
+  sunDirection_ = program_.Uniform("u_sunDirection");
+  sunColor_ = program_.Uniform("u_sunColor");
+  skyColor_ = program_.Uniform("u_skyColor");
+  groundColor_ = program_.Uniform("u_groundColor");
+  cameraPosition_ = program_.Uniform("u_cameraPosition");
+  fogColor_ = program_.Uniform("u_fogColor");
+  fog_ = program_.Uniform("u_fog");
+
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &vertexBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  const auto& vertices = library.Vertices();
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+               vertices.data(), GL_STATIC_DRAW);
+  const GLsizei stride = sizeof(MeshVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  glGenBuffers(1, &indexBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  const auto& indices = library.Indices();
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
+
+  glGenBuffers(1, &instanceBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  for (int column = 0; column < 4; ++column) {
+    glEnableVertexAttribArray(static_cast<GLuint>(3 + column));
+    glVertexAttribPointer(static_cast<GLuint>(3 + column), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(sizeof(glm::vec4) * static_cast<std::size_t>(column)));
+    glVertexAttribDivisor(static_cast<GLuint>(3 + column), 1);
+  }
+  glEnableVertexAttribArray(7);
+  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                        reinterpret_cast<void*>(offsetof(Instance, color)));
+  glVertexAttribDivisor(7, 1);
+  for (int column = 0; column < 3; ++column) {
+    glEnableVertexAttribArray(static_cast<GLuint>(8 + column));
+    glVertexAttribPointer(static_cast<GLuint>(8 + column), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(offsetof(Instance, normal) + sizeof(glm::vec4) * static_cast<std::size_t>(column)));
+    glVertexAttribDivisor(static_cast<GLuint>(8 + column), 1);
+  }
+  glBindVertexArray(0);
+  return true;
+}
+
+void MeshPass::Begin(const glm::mat4& viewProjection, glm::vec3 cameraPosition, const Lighting& light) {
+  program_.Use();
+  glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(sunDirection_, 1, glm::value_ptr(light.sunDirection));
+  glUniform3fv(sunColor_, 1, glm::value_ptr(light.sunColor));
+  glUniform3fv(skyColor_, 1, glm::value_ptr(light.skyColor));
+  glUniform3fv(groundColor_, 1, glm::value_ptr(light.groundColor));
+  glUniform3fv(cameraPosition_, 1, glm::value_ptr(cameraPosition));
+  glUniform3fv(fogColor_, 1, glm::value_ptr(light.fogColor));
+  glUniform2f(fog_, light.fogStart, light.fogEnd);
+  glBindVertexArray(vao_);
+}
+
+namespace {
+// The six planes of the view volume (inward facing) of a view-projection matrix.
+void FrustumPlanes(const glm::mat4& m, glm::vec4 planes[6]) {
+  const glm::mat4 t = glm::transpose(m);
+  planes[0] = t[3] + t[0];
+  planes[1] = t[3] - t[0];
+  planes[2] = t[3] + t[1];
+  planes[3] = t[3] - t[1];
+  planes[4] = t[3] + t[2];
+  planes[5] = t[3] - t[2];
+  for (int i = 0; i < 6; ++i) planes[i] /= glm::length(glm::vec3(planes[i]));
+}
+}  // namespace
+
+void MeshPass::Collect(const std::vector<MeshItem>& items, const glm::mat4& viewProjection, bool transparent) {
+  glm::vec4 planes[6];
+  FrustumPlanes(viewProjection, planes);
+  order_.clear();
+  for (const MeshItem& item : items) {
+    const bool seeThrough = item.color.w < 0.999f;
+    if (seeThrough != transparent || item.color.w <= 0) continue;
+    const MeshLibrary::Mesh& mesh = library_->Get(item.mesh);
+    // A bounding sphere from the mesh's box, grown by the largest axis scale.
+    const glm::vec3 centre = glm::vec3(item.world * glm::vec4((mesh.boundsMin + mesh.boundsMax) * 0.5f, 1));
+    const float scale = std::max({glm::length(glm::vec3(item.world[0])), glm::length(glm::vec3(item.world[1])),
+                                  glm::length(glm::vec3(item.world[2]))});
+    const float radius = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f * scale;
+    bool visible = true;
+    for (int i = 0; i < 6 && visible; ++i) visible = glm::dot(glm::vec3(planes[i]), centre) + planes[i].w >= -radius;
+    if (!visible) continue;
+    const int mirrored = glm::determinant(glm::mat3(item.world)) < 0 ? 1 : 0;
+    order_.push_back({(viewProjection * glm::vec4(centre, 1)).w, mirrored, &item});
+  }
+}
+
+void MeshPass::DrawOpaque(const std::vector<MeshItem>& items, const glm::mat4& viewProjection,
+                          glm::vec3 cameraPosition, const Lighting& light) {
+  drawCalls_ = 0;
+  Collect(items, viewProjection, false);
+  if (order_.empty()) return;
+  // Runs of one mesh, each front to back, and the runs in the order of their nearest object:
+  // near things first lets the depth test skip the hidden parts of far ones.
+  std::sort(order_.begin(), order_.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.item->mesh != b.item->mesh) return a.item->mesh < b.item->mesh;
+    if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
+    return a.depth < b.depth;
+  });
+  runs_.clear();
+  for (std::size_t i = 0; i < order_.size(); ++i) {
+    if (i == 0 || order_[i].item->mesh != order_[i - 1].item->mesh || order_[i].mirrored != order_[i - 1].mirrored)
+      runs_.push_back({i, i, order_[i].depth});
+    runs_.back().end = i + 1;
+  }
+  std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+  Begin(viewProjection, cameraPosition, light);
+  glEnable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  Submit();
+}
+
+void MeshPass::DrawTransparent(const std::vector<MeshItem>& items, const glm::mat4& viewProjection,
+                               glm::vec3 cameraPosition, const Lighting& light) {
+  drawCalls_ = 0;
+  Collect(items, viewProjection, true);
+  if (order_.empty()) return;
+  std::sort(order_.begin(), order_.end(), [](const Keyed& a, const Keyed& b) { return a.depth > b.depth; });
+  // Back to front, merging neighbours that share a mesh.
+  runs_.clear();
+  for (std::size_t i = 0; i < order_.size(); ++i) {
+    if (i == 0 || order_[i].item->mesh != order_[i - 1].item->mesh || order_[i].mirrored != order_[i - 1].mirrored)
+      runs_.push_back({i, i, order_[i].depth});
+    runs_.back().end = i + 1;
+  }
+  Begin(viewProjection, cameraPosition, light);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  Submit();
+  glDepthMask(GL_TRUE);
+}
+
+void MeshPass::Submit() {
+  instances_.clear();
+  for (const Run& run : runs_) {
+    for (std::size_t i = run.begin; i < run.end; ++i) {
+      const MeshItem& item = *order_[i].item;
+      // Normals take the inverse transpose, which keeps them true under uneven scaling.
+      const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(item.world)));
+      instances_.push_back({item.world, item.color,
+                            glm::mat3x4(glm::vec4(n[0], 0), glm::vec4(n[1], 0), glm::vec4(n[2], 0))});
+    }
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const auto bytes = static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance));
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = std::max<GLsizeiptr>(bytes, instanceCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances_.data());
+
+  std::size_t first = 0;
+  for (const Run& run : runs_) {
+    const Keyed& head = order_[run.begin];
+    const MeshLibrary::Mesh& mesh = library_->Get(head.item->mesh);
+    // The view mirrors z, so outward faces wind clockwise on screen; mirrored objects flip it again.
+    glFrontFace(head.mirrored ? GL_CCW : GL_CW);
+    // Point the instance attributes at this run's first instance (there is no base instance in
+    // GLES 3.0): eight vec4 columns, the model matrix, the colour and the normal matrix.
+    for (int column = 0; column < 8; ++column) {
+      const std::size_t offset = first * sizeof(Instance) + sizeof(glm::vec4) * static_cast<std::size_t>(column);
+      glVertexAttribPointer(static_cast<GLuint>(3 + column), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<void*>(offset));
+    }
+    const auto count = static_cast<GLsizei>(run.end - run.begin);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<std::size_t>(mesh.firstIndex) * sizeof(std::uint32_t)),
+                            count);
+    ++drawCalls_;
+    first += static_cast<std::size_t>(count);
+  }
+  glFrontFace(GL_CW);
+}
+
+}  // namespace dt

@@ -1,0 +1,67 @@
+#pragma once
+// Draws the scene's meshes: the mesh library in one static vertex and index buffer made once,
+// the frame's objects inside the view as instances (world and normal matrix, colour) grouped by
+// mesh, opaque ones near to far, then see-through ones far to near.
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+#include <string>
+#include <vector>
+
+#include "render/Lighting.h"
+#include "render/SceneSnapshot.h"
+#include "render/ShaderProgram.h"
+
+namespace dt {
+
+class MeshLibrary;
+
+class MeshPass {
+ public:
+  MeshPass() = default;
+  ~MeshPass();
+  MeshPass(const MeshPass&) = delete;
+  MeshPass& operator=(const MeshPass&) = delete;
+
+  [[nodiscard]] bool Init(const MeshLibrary& library, bool gles, std::string* error);
+  void DrawOpaque(const std::vector<MeshItem>& items, const glm::mat4& viewProjection,
+                  glm::vec3 cameraPosition, const Lighting& light);
+  // The see-through meshes, after everything else in the world.
+  void DrawTransparent(const std::vector<MeshItem>& items, const glm::mat4& viewProjection,
+                       glm::vec3 cameraPosition, const Lighting& light);
+  int DrawCalls() const { return drawCalls_; }
+
+ private:
+  struct Instance {
+    glm::mat4 model;
+    glm::vec4 color;
+    glm::mat3x4 normal;  // the normal matrix, columns padded to vec4
+  };
+  struct Keyed {
+    float depth;  // distance in front of the camera
+    int mirrored;
+    const MeshItem* item;
+  };
+  struct Run {
+    std::size_t begin, end;
+    float nearest;
+  };
+  // The items of one kind (opaque or see-through) inside the view.
+  void Collect(const std::vector<MeshItem>& items, const glm::mat4& viewProjection, bool transparent);
+  void Begin(const glm::mat4& viewProjection, glm::vec3 cameraPosition, const Lighting& light);
+  void Submit();
+
+  const MeshLibrary* library_ = nullptr;
+  ShaderProgram program_;
+  GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, instanceBuffer_ = 0;
+  GLsizeiptr instanceCapacity_ = 0;
+  GLint viewProjection_ = -1, sunDirection_ = -1, sunColor_ = -1, skyColor_ = -1,
+        groundColor_ = -1, cameraPosition_ = -1, fogColor_ = -1, fog_ = -1;
+  std::vector<Keyed> order_;
+  std::vector<Run> runs_;
+  std::vector<Instance> instances_;
+  int drawCalls_ = 0;
+};
+
+}  // namespace dt

@@ -1,0 +1,65 @@
+#pragma once
+// Draws a Scene with OpenGL into the current context: sky, lit meshes, blob shadows, world text
+// and particles, then the screen-space user interface, all inside the letterboxed reference
+// screen. Needs a current GL 3.3 core or GLES 3.0 context for its whole life.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/GlyphAtlas.h"
+#include "render/GlyphTexture.h"
+#include "render/Letterbox.h"
+#include "render/MeshLibrary.h"
+#include "render/MeshPass.h"
+#include "render/SceneSnapshot.h"
+#include "render/SkyPass.h"
+#include "render/TextPainter.h"
+#include "render/UiBatch.h"
+#include "render/UiPainter.h"
+#include "render/UiPass.h"
+#include "render/WorldSpritePass.h"
+
+namespace dt {
+
+class Scene;
+
+struct RenderStats {
+  int meshes = 0;
+  int meshDrawCalls = 0;
+  std::size_t worldSprites = 0;
+  std::size_t uiVertices = 0;
+};
+
+class Renderer {
+ public:
+  Renderer();
+  // Compiles the shaders and uploads the meshes; false with a message on failure. A missing
+  // font is not a failure: text is then not drawn and the message says so.
+  [[nodiscard]] bool Init(bool gles, const std::string& fontPath, std::string* error);
+
+  void Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui);
+  // The whole window as RGB rows from the top (read from the back buffer).
+  [[nodiscard]] bool ReadPixels(const Letterbox& box, std::vector<std::uint8_t>& rgb);
+
+  const std::vector<const InputField*>& InputFields() const { return painter_.InputFields(); }
+  const RenderStats& Stats() const { return stats_; }
+  const MeshLibrary& Meshes() const { return meshes_; }
+
+ private:
+  MeshLibrary meshes_;
+  GlyphAtlas atlas_;
+  GlyphTexture glyphTexture_;
+  TextPainter text_;
+  UiPainter painter_;
+  UiBatch batch_;
+  SceneSnapshot snapshot_;
+  SkyPass sky_;
+  MeshPass meshPass_;
+  WorldSpritePass sprites_;
+  UiPass uiPass_;
+  RenderStats stats_;
+  std::vector<std::uint8_t> readback_;
+};
+
+}  // namespace dt

@@ -1,0 +1,98 @@
+#include "render/SceneSnapshot.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/Animator.h"
+#include "platform/Camera.h"
+#include "platform/Canvas.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/MeshRenderer.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+#include "render/MeshLibrary.h"
+#include "render/ProceduralMotion.h"
+
+namespace dt {
+
+void SceneSnapshot::Collect(const Scene& scene, const MeshLibrary& meshes) {
+  library_ = &meshes;
+  fallbackMesh_ = std::max(meshes.Find("cube"), 0);
+  camera = nullptr;
+  this->meshes.clear();
+  texts.clear();
+  particles.clear();
+  canvases.clear();
+  canvasCounter_ = 0;
+  for (const Transform* root : scene.Roots()) Visit(root->gameObject(), glm::mat4(1), false);
+  std::stable_sort(canvases.begin(), canvases.end(), [](const CanvasItem& a, const CanvasItem& b) {
+    return a.canvas->_sortOrder < b.canvas->_sortOrder;
+  });
+}
+
+void SceneSnapshot::Visit(const GameObject& object, const glm::mat4& parentMotion, bool underCanvas) {
+  if (!object.ActiveInHierarchy()) return;
+  glm::mat4 motion = parentMotion;
+  const MeshRenderer* renderer = nullptr;
+  const Animator* animator = nullptr;
+  const std::size_t firstText = texts.size(), firstParticle = particles.size();
+  for (const auto& component : object.Components()) {
+    const Component* c = component.get();
+    if (!c->Enabled()) continue;
+    if (auto* r = dynamic_cast<const MeshRenderer*>(c)) {
+      renderer = r;
+    } else if (auto* text = dynamic_cast<const Text*>(c)) {
+      texts.push_back({text, glm::mat4(1)});
+    } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c)) {
+      if (ps->IsPlaying()) particles.push_back({ps, glm::vec3(0), false});
+    } else if (auto* a = dynamic_cast<const Animator*>(c)) {
+      animator = a;
+    } else if (auto* canvas = dynamic_cast<const Canvas*>(c)) {
+      canvases.push_back({canvas, &object, canvasCounter_++});
+      underCanvas = true;
+    } else if (auto* cam = dynamic_cast<const Camera*>(c)) {
+      if (!camera) camera = cam;
+    }
+  }
+
+  if (underCanvas) {
+    // Screen-space: texts are the UI pass's; particles burst in reference pixels.
+    texts.resize(firstText);
+    for (std::size_t i = firstParticle; i < particles.size(); ++i) {
+      particles[i].screenSpace = true;
+      particles[i].position = object.transform().Position();
+    }
+  } else {
+    if (animator) {
+      MotionKind kind = MotionForState(animator->CurrentState());
+      if (kind != MotionKind::None) {
+        // The motion turns the whole subtree about this object's own origin and axes.
+        glm::mat4 own = object.transform().LocalToWorld();
+        motion = motion * own * MotionTransform(kind, animator->StateTime()) * glm::inverse(own);
+      }
+    }
+    if (renderer || texts.size() > firstText || particles.size() > firstParticle) {
+      const glm::mat4 world = motion * object.transform().LocalToWorld();
+      if (renderer) meshes.push_back({MeshId(*renderer, object), world, renderer->_color, renderer->_shadow});
+      for (std::size_t i = firstText; i < texts.size(); ++i) texts[i].world = world;
+      for (std::size_t i = firstParticle; i < particles.size(); ++i) particles[i].position = glm::vec3(world[3]);
+    }
+  }
+  for (const Transform* child : object.transform().Children())
+    Visit(child->gameObject(), motion, underCanvas);
+}
+
+int SceneSnapshot::MeshId(const MeshRenderer& renderer, const GameObject& object) {
+  int id = library_->Find(renderer._mesh);
+  if (id >= 0) return id;
+  if (std::find(warned_.begin(), warned_.end(), renderer._mesh) == warned_.end()) {
+    warned_.push_back(renderer._mesh);
+    Log::Warning("no mesh named '" + renderer._mesh + "' (drawn as a cube) on '" + object.Name() +
+                 "'");
+  }
+  return fallbackMesh_;
+}
+
+}  // namespace dt

@@ -1,0 +1,24 @@
+#pragma once
+// Pictures for sprite names, drawn from shapes: "coin", "money", "power" and "dumbbell",
+// "dice_1".."dice_6", "body_0".."body_3", "hair_0".."hair_3", "wheel", "gift", "ticket",
+// "star", "heart", "check", "close", "arrow" and "circle".
+
+#include <glm/glm.hpp>
+
+#include <string_view>
+
+#include "render/TextPainter.h"
+#include "render/UiBatch.h"
+
+namespace dt {
+
+class SpriteIcons {
+ public:
+  // Draws the picture fitted into the box (centre and size in reference units), its colours
+  // multiplied by tint and turned by angle. Returns false for a name it does not know.
+  static bool Draw(UiBatch& batch, TextPainter& text, std::string_view name, glm::vec2 centre,
+                   glm::vec2 size, glm::vec4 tint, float angle);
+  [[nodiscard]] static bool Knows(std::string_view name);
+};
+
+}  // namespace dt

@@ -1,0 +1,34 @@
+#pragma once
+// Puts text into a UiBatch: lays it out at the pixel size that matches the screen scale, snaps
+// it to whole pixels and gives light text a soft drop shadow for contrast on bright scenes.
+
+#include <glm/glm.hpp>
+
+#include <string_view>
+
+#include "render/GlyphAtlas.h"
+#include "render/TextLayout.h"
+#include "render/UiBatch.h"
+
+namespace dt {
+
+class TextPainter {
+ public:
+  explicit TextPainter(GlyphAtlas& atlas) : atlas_(atlas) {}
+
+  // centre and box in reference units, fontSize in reference pixels. Text wider than a box
+  // width > 0 wraps at spaces, and a word that still does not fit is shrunk to fit. Returns the
+  // width of the widest line in reference units.
+  float Draw(UiBatch& batch, std::string_view text, glm::vec2 centre, float fontSize,
+            glm::vec4 color, glm::vec2 box, TextAlign align = TextAlign::Center,
+            float angle = 0);
+
+  GlyphAtlas& Atlas() { return atlas_; }
+
+ private:
+  void Emit(UiBatch& batch, glm::vec2 centrePixels, glm::vec4 color, float angle);
+  GlyphAtlas& atlas_;
+  TextLayout layout_;
+};
+
+}  // namespace dt

@@ -1,0 +1,51 @@
+#pragma once
+// Paints the screen-space user interface of a frame into a UiBatch: every canvas in draw order,
+// and under it images (plain panels or sprite pictures), buttons with a raised look that sinks
+// while pressed and fades when not interactable, input fields with a caret when focused, texts
+// and particle bursts, each in hierarchy order so later objects lie on top.
+
+#include <glm/glm.hpp>
+
+#include <vector>
+
+#include "render/ParticleBurst.h"
+#include "render/TextPainter.h"
+#include "render/UiBatch.h"
+
+namespace dt {
+
+class Button;
+class GameObject;
+class InputField;
+class SceneSnapshot;
+
+struct UiFrame {
+  const Button* pressed = nullptr;        // the button held down under the pointer, if any
+  const InputField* focused = nullptr;    // the field typed into, if any
+  double seconds = 0;                     // real time, for the caret's blink
+};
+
+class UiPainter {
+ public:
+  explicit UiPainter(TextPainter& text) : text_(text) {}
+
+  void Paint(const SceneSnapshot& snapshot, const UiFrame& frame, UiBatch& batch);
+  // The input fields drawn this frame, the topmost last.
+  const std::vector<const InputField*>& InputFields() const { return fields_; }
+
+ private:
+  void PaintObject(const GameObject& object, glm::vec2 offset, float fade);
+  void PaintButton(const Button& button, glm::vec2 offset, float fade);
+  void PaintInputField(const InputField& field, glm::vec2 offset, float fade);
+
+  TextPainter& text_;
+  UiBatch* batch_ = nullptr;
+  UiFrame frame_;
+  std::vector<const InputField*> fields_;
+  std::vector<ParticleSprite> sprites_;
+};
+
+// Turning of a screen-space widget about the screen's z axis, radians counter-clockwise.
+[[nodiscard]] float ScreenAngle(const GameObject& object);
+
+}  // namespace dt

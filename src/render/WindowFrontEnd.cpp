@@ -1,0 +1,339 @@
+#include "render/WindowFrontEnd.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb/stb_image_write.h>
+
+#include "platform/Button.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/InputField.h"
+#include "platform/Log.h"
+#include "platform/Ref.h"
+#include "render/AudioOutput.h"
+#include "render/ControllerRumble.h"
+#include "render/Letterbox.h"
+#include "render/Renderer.h"
+#include "render/TextLayout.h"
+
+namespace dt {
+namespace {
+constexpr SDL_FingerID kNoFinger = -1;
+
+Key KeyOf(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_v: return Key::V;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Return;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    default: return Key::None;
+  }
+}
+
+struct ContextChoice {
+  bool gles;
+  int major, minor, samples;
+};
+}  // namespace
+
+struct WindowFrontEnd::Impl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  bool gles = false;
+  std::unique_ptr<Renderer> renderer;
+  AudioOutput audio;
+  ControllerRumble rumble;
+  Letterbox box;
+  bool quit = false;
+  bool focusLost = false;
+  bool minimized = false;
+  SDL_FingerID finger = kNoFinger;
+  Ref<InputField> focused;
+  std::vector<Ref<InputField>> fields;  // drawn last frame, topmost last
+  Uint64 start = 0;
+  FrameStats stats;
+
+  ~Impl() {
+    renderer.reset();  // GL objects go while the context is still current
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+
+  void UpdateLetterbox() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    box = Letterbox::Fit(w, h);
+  }
+
+  // Window coordinates (points, y down) to reference pixels.
+  glm::vec2 FromWindow(float x, float y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    const float sx = static_cast<float>(box.windowWidth) / static_cast<float>(std::max(ww, 1));
+    const float sy = static_cast<float>(box.windowHeight) / static_cast<float>(std::max(wh, 1));
+    return box.ToReference({x * sx, y * sy});
+  }
+  glm::vec2 FromFinger(float nx, float ny) const {
+    return box.ToReference({nx * static_cast<float>(box.windowWidth), ny * static_cast<float>(box.windowHeight)});
+  }
+
+  // A press focuses the input field under it, or takes the focus away from any.
+  void FocusAt(glm::vec2 point) {
+    InputField* hit = nullptr;
+    for (auto it = fields.rbegin(); it != fields.rend() && !hit; ++it) {
+      InputField* field = it->Get();
+      if (field && field->IsActiveAndEnabled() && field->ContainsScreenPoint(point)) hit = field;
+    }
+    if (hit && focused.Get() != hit) SDL_StartTextInput();
+    if (!hit && focused.Get()) SDL_StopTextInput();
+    focused = hit;
+  }
+
+  void Press(glm::vec2 point) {
+    FocusAt(point);
+    Input::PointerDown(point);
+  }
+
+  void OnKey(const SDL_KeyboardEvent& e) {
+    InputField* field = focused.Get();
+    if (field) {
+      if (e.keysym.sym == SDLK_BACKSPACE) {
+        std::string text = field->GetText();
+        PopUtf8(text);
+        field->SetText(std::move(text));
+        return;
+      }
+      if (e.keysym.sym == SDLK_RETURN || e.keysym.sym == SDLK_KP_ENTER || e.keysym.sym == SDLK_ESCAPE) {
+        focused = nullptr;
+        SDL_StopTextInput();
+      } else {
+        return;  // typed characters arrive as text, not as game keys
+      }
+    }
+    if (!e.repeat) Input::KeyDown(KeyOf(e.keysym.sym));
+  }
+
+  void OnText(const char* text) {
+    if (InputField* field = focused.Get()) field->SetText(field->GetText() + text);
+  }
+
+  void OnWindowEvent(const SDL_WindowEvent& e) {
+    switch (e.event) {
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_RESIZED: UpdateLetterbox(); break;
+      case SDL_WINDOWEVENT_FOCUS_LOST: focusLost = true; break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost = false; break;
+      case SDL_WINDOWEVENT_MINIMIZED: minimized = true; break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_MAXIMIZED: minimized = false; break;
+      case SDL_WINDOWEVENT_CLOSE: quit = true; break;
+      default: break;
+    }
+  }
+
+  void Handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT: quit = true; break;
+      case SDL_WINDOWEVENT: OnWindowEvent(e.window); break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          Press(FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          Input::PointerUp(FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+          Input::PointerMove(FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        break;
+      case SDL_FINGERDOWN:
+        // The first finger down is the pointer until it lifts; other fingers are ignored.
+        if (finger == kNoFinger) {
+          finger = e.tfinger.fingerId;
+          Press(FromFinger(e.tfinger.x, e.tfinger.y));
+        }
+        break;
+      case SDL_FINGERMOTION:
+        if (e.tfinger.fingerId == finger) Input::PointerMove(FromFinger(e.tfinger.x, e.tfinger.y));
+        break;
+      case SDL_FINGERUP:
+        if (e.tfinger.fingerId == finger) {
+          finger = kNoFinger;
+          Input::PointerUp(FromFinger(e.tfinger.x, e.tfinger.y));
+        }
+        break;
+      case SDL_KEYDOWN: OnKey(e.key); break;
+      case SDL_TEXTINPUT: OnText(e.text.text); break;
+      case SDL_CONTROLLERDEVICEADDED: rumble.OnDeviceAdded(e.cdevice.which); break;
+      case SDL_CONTROLLERDEVICEREMOVED: rumble.OnDeviceRemoved(e.cdevice.which); break;
+      default: break;
+    }
+  }
+};
+
+std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const Options& options, std::string* error) {
+  // Touches arrive as finger events; without this hint they would also arrive as mouse clicks.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (error) *error = std::string("cannot start SDL video: ") + SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  std::vector<ContextChoice> choices;
+  if (options.multisample > 0) choices.push_back({false, 3, 3, options.multisample});
+  choices.push_back({false, 3, 3, 0});
+  if (options.multisample > 0) choices.push_back({true, 3, 0, options.multisample});
+  choices.push_back({true, 3, 0, 0});
+  std::string failures;
+  for (const ContextChoice& choice : choices) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        choice.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, choice.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, choice.minor);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, choice.samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, choice.samples);
+    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    options.width, options.height,
+                                    SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (impl->window) impl->context = SDL_GL_CreateContext(impl->window);
+    if (impl->context) {
+      impl->gles = choice.gles;
+      break;
+    }
+    failures += std::string(failures.empty() ? "" : "; ") + SDL_GetError();
+    if (impl->window) SDL_DestroyWindow(impl->window);
+    impl->window = nullptr;
+  }
+  if (!impl->context) {
+    if (error) *error = "cannot open a window with OpenGL 3.3 or GLES 3.0: " + failures;
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(impl->window, impl->context);
+  if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) SDL_GL_SetSwapInterval(0);
+
+  impl->renderer = std::make_unique<Renderer>();
+  std::string message;
+  if (!impl->renderer->Init(impl->gles, options.fontPath, &message)) {
+    if (error) *error = "cannot set up drawing: " + message;
+    return nullptr;
+  }
+  if (!message.empty()) Log::Warning(message + " (texts are not drawn)");
+  impl->UpdateLetterbox();
+
+  std::string audioError;
+  if (!impl->audio.Open(&audioError)) Log::Warning(audioError + " (sounds are off)");
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) impl->rumble.OpenFirst();
+  impl->start = SDL_GetPerformanceCounter();
+  return std::unique_ptr<WindowFrontEnd>(new WindowFrontEnd(std::move(impl)));
+}
+
+WindowFrontEnd::WindowFrontEnd(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+WindowFrontEnd::~WindowFrontEnd() = default;
+
+bool WindowFrontEnd::PumpEvents() {
+  Input::BeginFrame();
+  const bool wasPaused = IsPaused();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) impl_->Handle(event);
+  if (IsPaused() != wasPaused) impl_->audio.SetMuted(IsPaused());
+  impl_->rumble.Update(Seconds());
+  return !impl_->quit;
+}
+
+bool WindowFrontEnd::IsPaused() const { return impl_->focusLost || impl_->minimized; }
+
+void WindowFrontEnd::Draw(const Scene& scene) {
+  Impl& impl = *impl_;
+  impl.UpdateLetterbox();
+  UiFrame ui;
+  if (Input::GetPointer()) {
+    if (Engine* engine = Engine::Current()) {
+      const Button* button = engine->ButtonAt(Input::PointerPosition());
+      if (button && button->Interactable()) ui.pressed = button;
+    }
+  }
+  ui.focused = impl.focused.Get();
+  ui.seconds = Seconds();
+  impl.renderer->Draw(scene, impl.box, ui);
+
+  impl.fields.clear();
+  bool focusShown = false;
+  for (const InputField* field : impl.renderer->InputFields()) {
+    impl.fields.emplace_back(const_cast<InputField*>(field));
+    focusShown = focusShown || field == ui.focused;
+  }
+  // A field that is no longer shown loses the focus.
+  if (ui.focused && !focusShown) {
+    impl.focused = nullptr;
+    SDL_StopTextInput();
+  }
+  const RenderStats& s = impl.renderer->Stats();
+  impl.stats = {s.meshes, s.meshDrawCalls, s.worldSprites, s.uiVertices};
+}
+
+bool WindowFrontEnd::ReadFrame(std::vector<std::uint8_t>& rgb, int* width, int* height) {
+  if (!impl_->renderer->ReadPixels(impl_->box, rgb)) return false;
+  if (width) *width = impl_->box.windowWidth;
+  if (height) *height = impl_->box.windowHeight;
+  return true;
+}
+
+bool WindowFrontEnd::SaveScreenshot(const std::string& pngPath) {
+  std::vector<std::uint8_t> rgb;
+  int w = 0, h = 0;
+  if (!ReadFrame(rgb, &w, &h)) {
+    Log::Warning("screenshot failed: the frame could not be read back");
+    return false;
+  }
+  if (!stbi_write_png(pngPath.c_str(), w, h, 3, rgb.data(), w * 3)) {
+    Log::Warning("screenshot failed: cannot write " + pngPath);
+    return false;
+  }
+  return true;
+}
+
+void WindowFrontEnd::Present() { SDL_GL_SwapWindow(impl_->window); }
+
+void WindowFrontEnd::Finish() { glFinish(); }
+
+double WindowFrontEnd::Seconds() const {
+  return static_cast<double>(SDL_GetPerformanceCounter() - impl_->start) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void WindowFrontEnd::PlaySound(std::string_view name) {
+  if (!IsPaused()) impl_->audio.Play(name);
+}
+
+void WindowFrontEnd::SetRumble(HapticPattern pattern) { impl_->rumble.Play(pattern, Seconds()); }
+
+int WindowFrontEnd::DrawableWidth() const { return impl_->box.windowWidth; }
+int WindowFrontEnd::DrawableHeight() const { return impl_->box.windowHeight; }
+
+void WindowFrontEnd::Resize(int width, int height) {
+  SDL_SetWindowSize(impl_->window, width, height);
+  impl_->UpdateLetterbox();
+}
+
+const WindowFrontEnd::FrameStats& WindowFrontEnd::Stats() const { return impl_->stats; }
+
+std::string WindowFrontEnd::ContextDescription() const {
+  auto text = [](GLenum name) {
+    const GLubyte* s = glGetString(name);
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+  };
+  return text(GL_VERSION) + ", " + text(GL_RENDERER);
+}
+
+std::vector<std::string> WindowFrontEnd::MeshNames() const { return impl_->renderer->Meshes().Names(); }
+
+}  // namespace dt

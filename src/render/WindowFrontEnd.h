@@ -1,0 +1,81 @@
+#pragma once
+// The game in a window: an SDL2 window with an OpenGL context, its events turned into the
+// frame's dt::Input (mouse and first finger as the pointer, keys, typing into the focused
+// input field), the scene drawn letterboxed at the reference screen's aspect, screenshots,
+// synthesised sounds and controller rumble. Honours SDL_VIDEODRIVER (offscreen works without a
+// display) and SDL_AUDIODRIVER.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Haptics.h"
+
+namespace dt {
+
+class Scene;
+
+class WindowFrontEnd {
+ public:
+  struct Options {
+    int width = 720;
+    int height = 1280;
+    bool vsync = true;
+    std::string title = "dicetrail";
+    int multisample = 4;  // anti-aliasing samples; 0 for none (falls back to none if refused)
+    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  };
+  struct FrameStats {
+    int meshes = 0;
+    int meshDrawCalls = 0;
+    std::size_t worldSprites = 0;
+    std::size_t uiVertices = 0;
+  };
+
+  // nullptr and a message when no window can be opened (no display, no GL 3.3 or GLES 3.0).
+  static std::unique_ptr<WindowFrontEnd> Open(const Options& options, std::string* error);
+  ~WindowFrontEnd();
+  WindowFrontEnd(const WindowFrontEnd&) = delete;
+  WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
+
+  // Starts the frame's input (Input::BeginFrame) and feeds it this frame's events. Returns
+  // false once the user has closed the window.
+  [[nodiscard]] bool PumpEvents();
+  // The window has lost focus or is minimised: stop advancing the game. Sound is muted meanwhile.
+  [[nodiscard]] bool IsPaused() const;
+
+  void Draw(const Scene& scene);
+  // Writes the frame drawn last as a PNG; call before Present. False (and a log warning) on failure.
+  [[nodiscard]] bool SaveScreenshot(const std::string& pngPath);
+  // The frame drawn last as RGB rows from the top; call before Present.
+  [[nodiscard]] bool ReadFrame(std::vector<std::uint8_t>& rgb, int* width, int* height);
+  void Present();
+  // Waits until the GPU has finished the frame (for timing: a swap may return before that).
+  void Finish();
+
+  [[nodiscard]] double Seconds() const;
+  // "dice_hit", "step", "coin", "power", "hit", "win", "lose", "tap"; others are ignored.
+  void PlaySound(std::string_view name);
+  // Plays the pattern on a plugged-in game controller's rumble (nothing without one).
+  void SetRumble(HapticPattern pattern);
+
+  // Drawable size in pixels (may exceed the window size on high-density screens).
+  [[nodiscard]] int DrawableWidth() const;
+  [[nodiscard]] int DrawableHeight() const;
+  // Resizes the window (the next PumpEvents or Draw picks the new size up).
+  void Resize(int width, int height);
+  [[nodiscard]] const FrameStats& Stats() const;
+  // "OpenGL 4.5 (Core Profile) Mesa ..., llvmpipe", for the log.
+  [[nodiscard]] std::string ContextDescription() const;
+  // Names of the meshes MeshRenderer._mesh may use.
+  [[nodiscard]] std::vector<std::string> MeshNames() const;
+
+ private:
+  struct Impl;
+  explicit WindowFrontEnd(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace dt

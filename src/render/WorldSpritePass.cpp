@@ -1,0 +1,242 @@
+#include "render/WorldSpritePass.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+#include "platform/GameObject.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Text.h"
+#include "render/GlyphAtlas.h"
+#include "render/GlyphTexture.h"
+#include "render/MeshLibrary.h"
+#include "render/SceneSnapshot.h"
+#include "render/UiBatch.h"
+
+namespace dt {
+namespace {
+const char* kVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in float a_mode;
+uniform mat4 u_viewProjection;
+out vec2 v_uv;
+out vec4 v_color;
+out float v_mode;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  v_mode = a_mode;
+  gl_Position = u_viewProjection * vec4(a_position, 1.0);
+}
+)";
+
+const char* kFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+in float v_mode;
+uniform sampler2D u_atlas;
+out vec4 o_color;
+void main() {
+  float alpha;
+  if (v_mode > 1.5) {
+    float d = length(v_uv);
+    alpha = 1.0 - smoothstep(0.55, 1.0, d);
+  } else if (v_mode > 0.5) {
+    alpha = texture(u_atlas, v_uv).r;
+  } else {
+    float d = length(v_uv);
+    alpha = 1.0 - smoothstep(0.15, 1.0, d);
+    alpha *= alpha;
+  }
+  if (alpha <= 0.004) discard;
+  o_color = vec4(v_color.rgb, v_color.a * alpha);
+}
+)";
+
+WorldBox Transformed(glm::vec3 lo, glm::vec3 hi, const glm::mat4& m) {
+  glm::vec3 mn(std::numeric_limits<float>::max()), mx(std::numeric_limits<float>::lowest());
+  for (int i = 0; i < 8; ++i) {
+    glm::vec3 p(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+    glm::vec3 w = glm::vec3(m * glm::vec4(p, 1));
+    mn = glm::min(mn, w);
+    mx = glm::max(mx, w);
+  }
+  return {mn, mx};
+}
+}  // namespace
+
+WorldSpritePass::~WorldSpritePass() {
+  GLuint buffers[] = {vertexBuffer_, indexBuffer_};
+  glDeleteBuffers(2, buffers);
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+bool WorldSpritePass::Init(bool gles, std::string* error) {
+  if (!program_.Build(kVertex, kFragment, gles, error)) return false;
+  viewProjection_ = program_.Uniform("u_viewProjection");
+  atlas_ = program_.Uniform("u_atlas");
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &vertexBuffer_);
+  glGenBuffers(1, &indexBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  const GLsizei stride = sizeof(Vertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, mode)));
+  glBindVertexArray(0);
+  return true;
+}
+
+void WorldSpritePass::Quad(const glm::vec3 corners[4], const glm::vec2 uvs[4], glm::vec4 color, float mode) {
+  const glm::u8vec4 packed = PackColor(color);
+  for (int i = 0; i < 4; ++i) vertices_.push_back({corners[i], uvs[i], packed, mode});
+}
+
+void WorldSpritePass::Build(const SceneSnapshot& snapshot, const MeshLibrary& meshes, GlyphAtlas& atlas,
+                            const WorldView& view) {
+  vertices_.clear();
+  BuildShadows(snapshot, meshes);
+  BuildTexts(snapshot, atlas, view);
+  BuildParticles(snapshot, view);
+}
+
+void WorldSpritePass::BuildShadows(const SceneSnapshot& snapshot, const MeshLibrary& meshes) {
+  boxes_.clear();
+  for (const MeshItem& item : snapshot.meshes) {
+    const MeshLibrary::Mesh& mesh = meshes.Get(item.mesh);
+    boxes_.push_back(Transformed(mesh.boundsMin, mesh.boundsMax, item.world));
+  }
+  static const glm::vec2 kDisc[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (std::size_t i = 0; i < snapshot.meshes.size(); ++i) {
+    const MeshItem& caster = snapshot.meshes[i];
+    if (!caster.shadow || caster.color.w <= 0) continue;
+    const WorldBox& box = boxes_[i];
+    const glm::vec2 centre((box.min.x + box.max.x) * 0.5f, (box.min.z + box.max.z) * 0.5f);
+    // The shadow falls on the highest surface below the caster's centre that does not cast
+    // shadows itself (the tile under the figure, the floor under a die in the air).
+    float ground = std::numeric_limits<float>::lowest();
+    for (std::size_t k = 0; k < boxes_.size(); ++k) {
+      if (k == i || snapshot.meshes[k].shadow) continue;
+      const WorldBox& r = boxes_[k];
+      if (centre.x < r.min.x || centre.x > r.max.x || centre.y < r.min.z || centre.y > r.max.z) continue;
+      if (r.max.y <= box.min.y + 0.05f) ground = std::max(ground, r.max.y);
+    }
+    if (ground == std::numeric_limits<float>::lowest()) ground = box.min.y;
+    const float height = std::max(box.min.y - ground, 0.0f);
+    const float spread = 1 + 0.15f * height;
+    const float rx = std::max((box.max.x - box.min.x) * 0.55f, 0.05f) * spread;
+    const float rz = std::max((box.max.z - box.min.z) * 0.55f, 0.05f) * spread;
+    const float alpha = 0.42f * std::clamp(1 - height / 4, 0.25f, 1.0f) * caster.color.w;
+    const float y = ground + 0.01f;
+    const glm::vec3 corners[4] = {{centre.x - rx, y, centre.y - rz}, {centre.x + rx, y, centre.y - rz},
+                                  {centre.x + rx, y, centre.y + rz}, {centre.x - rx, y, centre.y + rz}};
+    Quad(corners, kDisc, {0.05f, 0.08f, 0.18f, alpha}, 0);
+  }
+}
+
+void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atlas, const WorldView& view) {
+  if (!atlas.HasFont()) return;
+  for (const WorldTextItem& item : snapshot.texts) {
+    const Text& text = *item.text;
+    if (text.GetText().empty() || text.Color().w <= 0 || text._fontSize <= 0) continue;
+    const glm::vec3 origin(item.world[3]);
+    glm::vec3 right(item.world[0]), up(item.world[1]);
+    const glm::vec3 forward(item.world[2]);
+    const float depth = glm::dot(origin - view.cameraPosition, view.cameraForward);
+    if (depth <= 0.05f) continue;
+    // Seen from the front of its forward axis the text would read mirrored: flip it.
+    if (glm::dot(forward, view.cameraPosition - origin) > 0) right = -right;
+    const float em = text._fontSize / 100.0f;
+    const float onScreen = em * glm::length(up) * view.pixelsPerUnitAtOne / depth;
+    const int pixels = QuantizeFontPixels(std::clamp(onScreen, 6.0f, 160.0f));
+    const float unitsPerPixel = em / static_cast<float>(pixels);
+    const float boxPixels = text._size.x / 100.0f / unitsPerPixel;
+    layout_.Build(atlas, text.GetText(), pixels, boxPixels, TextAlign::Center);
+    auto at = [&](float x, float y) { return origin + (right * x + up * y) * unitsPerPixel; };
+    const glm::vec4 color = text.Color();
+    const float luminance = 0.3f * color.x + 0.59f * color.y + 0.11f * color.z;
+    // Light text gets a dark copy just below it so it reads on bright tiles.
+    for (int pass = luminance > 0.6f ? 0 : 1; pass < 2; ++pass) {
+      const float drop = pass == 0 ? std::max(1.0f, static_cast<float>(pixels) * 0.07f) : 0;
+      const glm::vec4 c = pass == 0 ? glm::vec4(0.05f, 0.1f, 0.2f, 0.45f * color.w) : color;
+      for (const PlacedGlyph& g : layout_.Glyphs()) {
+        const GlyphAtlas::Glyph& glyph = *g.glyph;
+        const glm::vec3 corners[4] = {at(g.x + glyph.left + drop * 0.4f, g.y + glyph.bottom - drop),
+                                      at(g.x + glyph.right + drop * 0.4f, g.y + glyph.bottom - drop),
+                                      at(g.x + glyph.right + drop * 0.4f, g.y + glyph.top - drop),
+                                      at(g.x + glyph.left + drop * 0.4f, g.y + glyph.top - drop)};
+        const glm::vec2 uvs[4] = {{glyph.u0, glyph.v1}, {glyph.u1, glyph.v1}, {glyph.u1, glyph.v0}, {glyph.u0, glyph.v0}};
+        Quad(corners, uvs, c, 1);
+      }
+    }
+  }
+}
+
+void WorldSpritePass::BuildParticles(const SceneSnapshot& snapshot, const WorldView& view) {
+  static const glm::vec2 kDisc[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  particles_.clear();
+  for (const ParticleItem& item : snapshot.particles) {
+    if (item.screenSpace) continue;
+    const ParticleSystem& system = *item.system;
+    EmitParticles(SettingsOf(system), item.position, system.Age(),
+                  ParticleSeed(system.gameObject().Name(), system.PlayCount()), particles_);
+  }
+  for (const ParticleSprite& p : particles_) {
+    const glm::vec3 r = view.cameraRight * p.size, u = view.cameraUp * p.size;
+    const glm::vec3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
+    Quad(corners, kDisc, p.color, 2);
+  }
+}
+
+void WorldSpritePass::Draw(const GlyphTexture& glyphs, const glm::mat4& viewProjection) {
+  if (vertices_.empty()) return;
+  const std::size_t quads = vertices_.size() / 4;
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  const auto bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex));
+  if (bytes > vertexCapacity_) {
+    vertexCapacity_ = std::max<GLsizeiptr>(bytes, vertexCapacity_ * 2);
+    glBufferData(GL_ARRAY_BUFFER, vertexCapacity_, nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
+  if (quads > indexQuads_) {
+    // The index pattern of quads never changes; it only grows.
+    indexQuads_ = std::max(quads, indexQuads_ * 2);
+    indices_.clear();
+    for (std::uint32_t q = 0; q < indexQuads_; ++q) {
+      std::uint32_t b = q * 4;
+      indices_.insert(indices_.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)),
+                 indices_.data(), GL_STATIC_DRAW);
+  }
+  program_.Use();
+  glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform1i(atlas_, 0);
+  glyphs.Bind(GL_TEXTURE0);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -2.0f);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+}
+
+}  // namespace dt

@@ -1,0 +1,73 @@
+#pragma once
+// The flat things of the 3D world, in one vertex array and one draw: soft blob shadows under
+// the meshes that cast them, text standing in the scene, and particle bursts as camera-facing
+// discs.
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/ParticleBurst.h"
+#include "render/ShaderProgram.h"
+#include "render/TextLayout.h"
+
+namespace dt {
+
+class GlyphAtlas;
+class GlyphTexture;
+class MeshLibrary;
+class SceneSnapshot;
+
+// A world-space bounding box.
+struct WorldBox {
+  glm::vec3 min, max;
+};
+
+struct WorldView {
+  glm::mat4 viewProjection;
+  glm::vec3 cameraPosition, cameraRight, cameraUp, cameraForward;
+  float pixelsPerUnitAtOne;  // viewport pixels covered by one unit seen at a depth of one unit
+};
+
+class WorldSpritePass {
+ public:
+  WorldSpritePass() = default;
+  ~WorldSpritePass();
+  WorldSpritePass(const WorldSpritePass&) = delete;
+  WorldSpritePass& operator=(const WorldSpritePass&) = delete;
+
+  [[nodiscard]] bool Init(bool gles, std::string* error);
+  // Fills the vertex array for this frame (CPU only).
+  void Build(const SceneSnapshot& snapshot, const MeshLibrary& meshes, GlyphAtlas& atlas,
+             const WorldView& view);
+  void Draw(const GlyphTexture& glyphs, const glm::mat4& viewProjection);
+  std::size_t SpriteCount() const { return vertices_.size() / 4; }
+
+ private:
+  struct Vertex {
+    glm::vec3 position;
+    glm::vec2 uv;  // -1..1 across discs, atlas coordinates for glyphs
+    glm::u8vec4 color;
+    float mode;  // 0 shadow, 1 glyph, 2 particle
+  };
+  void Quad(const glm::vec3 corners[4], const glm::vec2 uvs[4], glm::vec4 color, float mode);
+  void BuildShadows(const SceneSnapshot& snapshot, const MeshLibrary& meshes);
+  void BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atlas, const WorldView& view);
+  void BuildParticles(const SceneSnapshot& snapshot, const WorldView& view);
+
+  ShaderProgram program_;
+  GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
+  GLsizeiptr vertexCapacity_ = 0;
+  std::size_t indexQuads_ = 0;
+  GLint viewProjection_ = -1, atlas_ = -1;
+  std::vector<Vertex> vertices_;
+  std::vector<std::uint32_t> indices_;
+  std::vector<WorldBox> boxes_;
+  std::vector<ParticleSprite> particles_;
+  TextLayout layout_;
+};
+
+}  // namespace dt

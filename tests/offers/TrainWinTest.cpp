@@ -1,0 +1,78 @@
+// The train ticket: bought with at least its price it yields TrainWin, declined it yields Null.
+#include <string>
+
+#include "encounters/EncounterWorld.h"
+#include "offers/TrainWinTile.h"
+#include "offers/TrainWinView.h"
+
+namespace dt {
+namespace {
+
+class TrainWinTest : public test::GameFixture {
+ protected:
+  void Build(int money) {
+    world_ = test::EncounterWorld();
+    LoadCodeScene([&](Scene& s) {
+      world_.Build(s);
+      GameObject& ui = test::AddCanvas(s, "Ui");
+      GameObject& dialog = s.CreateObject("TicketDialog", &ui.transform());
+      dialog.SetActive(false);
+      view_ = &dialog.AddComponent<TrainWinView>();
+      view_->_trainPriceText = &test::AddText(s, "Price", dialog.transform());
+      view_->_close = &test::AddButton(s, "Close", dialog.transform(), {600, 1000});
+      view_->_claim = &test::AddButton(s, "Buy", dialog.transform(), {360, 400});
+      tile_ = &s.CreateObject("Ticket").AddComponent<TrainWinTile>();
+      tile_->Initialize(*view_);
+    });
+    StepFrames(1);
+    world_.Start(money, 1);
+  }
+
+  test::EncounterWorld world_;
+  TrainWinView* view_ = nullptr;
+  TrainWinTile* tile_ = nullptr;
+};
+
+TEST_F(TrainWinTest, ATicketBoughtWithEnoughMoneyYieldsTrainWinAndClosingYieldsNull) {
+  struct Case {
+    int money, cost;
+    bool buys;
+  };
+  const Case cases[] = {{4, 4, true}, {3, 4, false}, {9, 1, true}, {0, 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.money << " money, ticket " << c.cost);
+    Build(c.money);
+    tile_->_ticketCost = c.cost;
+    Task<Tile::ResultType> reaction = tile_->ReactTile(*world_.character, *world_.cameraMain);
+    EXPECT_TRUE(world_.CameraNear());
+    EXPECT_EQ(view_->_trainPriceText->GetText(), "-" + std::to_string(c.cost));
+    Click(*view_->_claim);
+    if (!c.buys) {
+      Click(*view_->_claim);
+      EXPECT_FALSE(reaction.IsDone());
+      EXPECT_TRUE(view_->gameObject().ActiveSelf());
+      EXPECT_EQ(world_.character->Money(), c.money);
+      Click(*view_->_close);
+    }
+    ASSERT_TRUE(reaction.IsDone());
+    EXPECT_EQ(reaction.Result(), c.buys ? Tile::ResultType::TrainWin : Tile::ResultType::Null);
+    EXPECT_EQ(world_.character->Money(), c.buys ? c.money - c.cost : c.money);
+    EXPECT_TRUE(world_.CameraFar());
+    EXPECT_FALSE(view_->gameObject().ActiveSelf());
+    EXPECT_EQ(view_->_close->ListenerCount(), 0u);
+    EXPECT_EQ(view_->_claim->ListenerCount(), 0u);
+  }
+}
+
+TEST_F(TrainWinTest, TheDefaultTicketCostsOne) {
+  Build(1);
+  Task<Tile::ResultType> reaction = tile_->ReactTile(*world_.character, *world_.cameraMain);
+  EXPECT_EQ(view_->_trainPriceText->GetText(), "-1");
+  Click(*view_->_claim);
+  ASSERT_TRUE(reaction.IsDone());
+  EXPECT_EQ(reaction.Result(), Tile::ResultType::TrainWin);
+  EXPECT_EQ(world_.character->Money(), 0);
+}
+
+}  // namespace
+}  // namespace dt
