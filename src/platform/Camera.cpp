@@ -13,7 +13,16 @@ namespace dt {
 Camera* Camera::Main() {
   Engine* engine = Engine::Current();
   Scene* scene = engine ? engine->ActiveScene() : nullptr;
-  return scene ? scene->FindObjectOfType<Camera>() : nullptr;
+  if (!scene) return nullptr;
+  Camera* main = nullptr;
+  for (Transform* root : scene->Roots()) {
+    root->gameObject().Visit(false, [&](const GameObject& object) {
+      Camera* camera = object.GetComponent<Camera>();
+      if (camera && camera->Enabled() && (!main || camera->_depth < main->_depth)) main = camera;
+      return true;
+    });
+  }
+  return main;
 }
 
 glm::mat4 Camera::ViewMatrix() const {

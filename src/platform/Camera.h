@@ -11,7 +11,8 @@ namespace dt {
 
 class Camera : public Component {
  public:
-  // The first active camera of the active scene, or null.
+  // The active camera with the lowest depth (the level's view), or null. Cameras of a higher
+  // depth draw over it in their viewport (the dice tray's close-up).
   static Camera* Main();
 
   // A screen point (x, y in reference pixels, z the depth in world units in front of the
@@ -25,13 +26,17 @@ class Camera : public Component {
     type.Field("_fieldOfView", &Camera::_fieldOfView)
         .Field("_near", &Camera::_near)
         .Field("_far", &Camera::_far)
-        .Field("_background", &Camera::_background);
+        .Field("_background", &Camera::_background)
+        .Field("_depth", &Camera::_depth)
+        .Field("_viewport", &Camera::_viewport);
   }
 
   float _fieldOfView = 60.0f;  // vertical, degrees
   float _near = 0.1f;
   float _far = 200.0f;
   glm::vec4 _background{0.55f, 0.8f, 0.98f, 1.0f};
+  int _depth = 0;
+  glm::vec4 _viewport{0.0f, 0.0f, 1.0f, 1.0f};  // x, y, width, height as parts of the screen
 };
 
 }  // namespace dt

@@ -10,23 +10,23 @@ inline const VertexColor kWhite{255, 255, 255, 255};
 
 [[nodiscard]] MeshData Box(glm::vec3 size, VertexColor color = kWhite);
 // A box whose edges and corners are rounded with the given radius.
-[[nodiscard]] MeshData RoundedBox(glm::vec3 size, float radius, int segments = 3,
+[[nodiscard]] MeshData RoundedBox(glm::vec3 size, float radius, int segments = 2,
                                   VertexColor color = kWhite);
-[[nodiscard]] MeshData Sphere(float radius, int rings = 12, int segments = 20,
+[[nodiscard]] MeshData Sphere(float radius, int rings = 8, int segments = 12,
                               VertexColor color = kWhite);
 // Along y: bottom radius, top radius (0 for a cone), height; capped ends.
 [[nodiscard]] MeshData Frustum(float bottomRadius, float topRadius, float height,
-                               int segments = 20, VertexColor color = kWhite);
-[[nodiscard]] MeshData Cylinder(float radius, float height, int segments = 20,
+                               int segments = 14, VertexColor color = kWhite);
+[[nodiscard]] MeshData Cylinder(float radius, float height, int segments = 14,
                                 VertexColor color = kWhite);
-[[nodiscard]] MeshData Cone(float radius, float height, int segments = 20,
+[[nodiscard]] MeshData Cone(float radius, float height, int segments = 14,
                             VertexColor color = kWhite);
 // Along y, total height including the two hemispheres.
-[[nodiscard]] MeshData Capsule(float radius, float height, int segments = 16,
+[[nodiscard]] MeshData Capsule(float radius, float height, int segments = 10,
                                VertexColor color = kWhite);
 // Ring lying in the xz plane.
-[[nodiscard]] MeshData Torus(float majorRadius, float minorRadius, int segments = 24,
-                             int sides = 12, VertexColor color = kWhite);
+[[nodiscard]] MeshData Torus(float majorRadius, float minorRadius, int segments = 20,
+                             int sides = 8, VertexColor color = kWhite);
 // A ramp in the unit box: full height at +z, sloping down to the bottom edge at -z.
 [[nodiscard]] MeshData Wedge(VertexColor color = kWhite);
 // A unit square in the xy plane, visible from both sides.
@@ -34,7 +34,7 @@ inline const VertexColor kWhite{255, 255, 255, 255};
 // A unit square in the xz plane facing up.
 [[nodiscard]] MeshData Plane(VertexColor color = kWhite);
 // A flat disc in the xz plane facing up.
-[[nodiscard]] MeshData Disc(float radius, int segments = 16, VertexColor color = kWhite);
+[[nodiscard]] MeshData Disc(float radius, int segments = 12, VertexColor color = kWhite);
 
 // Makes every triangle wind so that its geometric normal agrees with its vertex normals.
 void OrientTriangles(MeshData& mesh);

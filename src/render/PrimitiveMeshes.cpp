@@ -7,8 +7,8 @@
 namespace dt {
 
 MeshData DiceMesh() {
-  MeshData mesh = shapes::RoundedBox(glm::vec3(1), 0.14f, 3);
-  const MeshData pip = shapes::Disc(0.085f, 14, palette::kPip);
+  MeshData mesh = shapes::RoundedBox(glm::vec3(1), 0.14f, 2);
+  const MeshData pip = shapes::Disc(0.085f, 10, palette::kPip);
   for (const DiceFace& face : kDiceFaces) {
     // A frame whose y is the face normal; x and z span the face.
     glm::vec3 n = face.normal;
@@ -27,19 +27,18 @@ MeshData DiceMesh() {
 
 void AddPrimitiveMeshes(NamedMeshes& out) {
   out.push_back({"cube", shapes::Box(glm::vec3(1))});
-  out.push_back({"sphere", shapes::Sphere(0.5f, 16, 28)});
-  out.push_back({"cylinder", shapes::Cylinder(0.5f, 1.0f, 28)});
-  out.push_back({"cone", shapes::Cone(0.5f, 1.0f, 28)});
-  out.push_back({"capsule", shapes::Capsule(0.25f, 1.0f, 20)});
-  out.push_back({"torus", shapes::Torus(0.35f, 0.15f, 32, 14)});
+  out.push_back({"sphere", shapes::Sphere(0.5f, 12, 20)});
+  out.push_back({"cylinder", shapes::Cylinder(0.5f, 1.0f, 20)});
+  out.push_back({"cone", shapes::Cone(0.5f, 1.0f, 20)});
+  out.push_back({"capsule", shapes::Capsule(0.25f, 1.0f, 16)});
+  out.push_back({"torus", shapes::Torus(0.35f, 0.15f, 24, 10)});
   out.push_back({"wedge", shapes::Wedge()});
   out.push_back({"quad", shapes::Quad()});
   out.push_back({"plane", shapes::Plane()});
 
   // The top plate is lighter than the sides, so a row of tiles reads as separate steps.
-  MeshData tile = shapes::RoundedBox({1.0f, 0.2f, 1.0f}, 0.07f, 2, Tinted(glm::vec3(0.82f)));
-  tile.Append(shapes::RoundedBox({0.84f, 0.06f, 0.84f}, 0.03f, 2),
-              PartTransform({0, 0.085f, 0}));
+  MeshData tile = shapes::RoundedBox({1.0f, 0.2f, 1.0f}, 0.07f, 1, Tinted(glm::vec3(0.82f)));
+  tile.Append(shapes::Box({0.84f, 0.04f, 0.84f}), PartTransform({0, 0.1f, 0}));
   out.push_back({"tile", std::move(tile)});
   out.push_back({"dice", DiceMesh()});
 }

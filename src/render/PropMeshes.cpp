@@ -14,9 +14,9 @@ constexpr float kPi = glm::pi<float>();
 
 MeshData Coin() {
   MeshData m;
-  m.Append(shapes::Cylinder(0.36f, 0.08f, 32, kGoldDark), PartTransform({0, 0, 0}, glm::vec3(1), {90, 0, 0}));
+  m.Append(shapes::Cylinder(0.36f, 0.08f, 16, kGoldDark), PartTransform({0, 0, 0}, glm::vec3(1), {90, 0, 0}));
   for (float side : {-1.0f, 1.0f}) {
-    m.Append(shapes::Cylinder(0.27f, 0.03f, 32, kGold),
+    m.Append(shapes::Cylinder(0.27f, 0.03f, 16, kGold),
              PartTransform({0, 0, side * 0.04f}, glm::vec3(1), {90, 0, 0}));
     // A raised star-like diamond in the middle of each face.
     m.Append(shapes::Box({0.14f, 0.14f, 0.02f}, kGoldDark),
@@ -29,9 +29,9 @@ MeshData Dumbbell() {
   MeshData m;
   m.Append(shapes::Cylinder(0.04f, 0.8f, 14, kSteel), PartTransform({0, 0, 0}, glm::vec3(1), {0, 0, 90}));
   for (float side : {-1.0f, 1.0f}) {
-    m.Append(shapes::Cylinder(0.17f, 0.1f, 24, kCharcoal),
+    m.Append(shapes::Cylinder(0.17f, 0.1f, 16, kCharcoal),
              PartTransform({side * 0.24f, 0, 0}, glm::vec3(1), {0, 0, 90}));
-    m.Append(shapes::Cylinder(0.13f, 0.08f, 24, kRed),
+    m.Append(shapes::Cylinder(0.13f, 0.08f, 16, kRed),
              PartTransform({side * 0.33f, 0, 0}, glm::vec3(1), {0, 0, 90}));
   }
   return m;
@@ -60,9 +60,9 @@ MeshData Gift() {
 
 MeshData GoalFlag() {
   MeshData m;
-  m.Append(shapes::Cylinder(0.25f, 0.08f, 20, kGrey), PartTransform({0, 0.04f, 0}));
+  m.Append(shapes::Cylinder(0.25f, 0.08f, 16, kGrey), PartTransform({0, 0.04f, 0}));
   m.Append(shapes::Cylinder(0.035f, 2.0f, 12, kWhite), PartTransform({0, 1.0f, 0}));
-  m.Append(shapes::Sphere(0.07f, 10, 14, kGold), PartTransform({0, 2.03f, 0}));
+  m.Append(shapes::Sphere(0.07f, 8, 12, kGold), PartTransform({0, 2.03f, 0}));
   // A chequered flag, 4 x 3 squares.
   const float cell = 0.2f;
   for (int i = 0; i < 4; ++i) {
@@ -80,7 +80,7 @@ MeshData Wheel() {
   MeshData m;
   const float cy = 1.1f, r = 0.75f;
   const VertexColor colors[] = {kRed, kGold, kBlue, kGreen, kOrange, kPurple, kPink, Tinted({0.2f, 0.8f, 0.85f})};
-  m.Append(shapes::Cylinder(r + 0.02f, 0.1f, 48, kCream), PartTransform({0, cy, 0.04f}, glm::vec3(1), {90, 0, 0}));
+  m.Append(shapes::Cylinder(r + 0.02f, 0.1f, 16, kCream), PartTransform({0, cy, 0.04f}, glm::vec3(1), {90, 0, 0}));
   for (int s = 0; s < 8; ++s) {
     // Each segment is a fan of thin triangles on the front (-z) face.
     const glm::vec3 n(0, 0, -1);
@@ -92,8 +92,8 @@ MeshData Wheel() {
     }
     for (int k = 0; k < steps; ++k) m.AddTriangle(c, c + 1 + k, c + 2 + k);
   }
-  m.Append(shapes::Torus(r, 0.05f, 48, 10, kGold), PartTransform({0, cy, -0.02f}, glm::vec3(1), {90, 0, 0}));
-  m.Append(shapes::Sphere(0.1f, 10, 16, kGold), PartTransform({0, cy, -0.04f}));
+  m.Append(shapes::Torus(r, 0.05f, 24, 8, kGold), PartTransform({0, cy, -0.02f}, glm::vec3(1), {90, 0, 0}));
+  m.Append(shapes::Sphere(0.1f, 8, 12, kGold), PartTransform({0, cy, -0.04f}));
   m.Append(shapes::Cone(0.08f, 0.2f, 12, kRed), PartTransform({0, cy + r + 0.1f, -0.06f}, glm::vec3(1), {0, 0, 180}));
   for (float side : {-1.0f, 1.0f})
     m.Append(shapes::Box({0.08f, 1.2f, 0.08f}, kWood),
@@ -106,14 +106,14 @@ MeshData Wheel() {
 MeshData BarberPole() {
   MeshData m;
   const float radius = 0.12f, height = 1.2f, base = 0.1f;
-  const int segments = 24, rings = 24;
+  const int segments = 16, rings = 12;
   const VertexColor stripes[] = {kRed, kWhite, kBlue, kWhite};
   for (int j = 0; j < rings; ++j) {
     for (int i = 0; i < segments; ++i) {
       float a0 = 2 * kPi * i / segments, a1 = 2 * kPi * (i + 1) / segments;
       float y0 = base + height * j / rings, y1 = base + height * (j + 1) / rings;
       // The stripe index climbs with height and turns with the angle: a spiral.
-      int stripe = static_cast<int>(std::floor(i * 4.0f / segments + j * 4.0f / 8.0f)) % 4;
+      int stripe = static_cast<int>(std::floor(i * 4.0f / segments + j * 12.0f / rings)) % 4;
       VertexColor c = stripes[stripe];
       glm::vec3 n0(std::cos(a0), 0, std::sin(a0)), n1(std::cos(a1), 0, std::sin(a1));
       std::uint32_t v = m.AddVertex(n0 * radius + glm::vec3(0, y0, 0), n0, c);
@@ -124,16 +124,16 @@ MeshData BarberPole() {
     }
   }
   shapes::OrientTriangles(m);
-  m.Append(shapes::Cylinder(0.17f, base, 20, kSteel), PartTransform({0, base / 2, 0}));
-  m.Append(shapes::Cylinder(0.16f, 0.06f, 20, kSteel), PartTransform({0, base + height + 0.03f, 0}));
-  m.Append(shapes::Sphere(0.13f, 10, 16, kSteel), PartTransform({0, base + height + 0.08f, 0}, {1, 0.7f, 1}));
+  m.Append(shapes::Cylinder(0.17f, base, 16, kSteel), PartTransform({0, base / 2, 0}));
+  m.Append(shapes::Cylinder(0.16f, 0.06f, 16, kSteel), PartTransform({0, base + height + 0.03f, 0}));
+  m.Append(shapes::Sphere(0.13f, 8, 12, kSteel), PartTransform({0, base + height + 0.08f, 0}, {1, 0.7f, 1}));
   return m;
 }
 
 MeshData Arrow() {
   MeshData m;
-  m.Append(shapes::Cone(0.25f, 0.35f, 20, kOrange), PartTransform({0, -0.32f, 0}, glm::vec3(1), {180, 0, 0}));
-  m.Append(shapes::Cylinder(0.1f, 0.5f, 16, kOrange), PartTransform({0, 0.1f, 0}));
+  m.Append(shapes::Cone(0.25f, 0.35f, 16, kOrange), PartTransform({0, -0.32f, 0}, glm::vec3(1), {180, 0, 0}));
+  m.Append(shapes::Cylinder(0.1f, 0.5f, 14, kOrange), PartTransform({0, 0.1f, 0}));
   return m;
 }
 }  // namespace

@@ -10,9 +10,9 @@ using namespace palette;
 MeshData Tree() {
   MeshData m;
   m.Append(shapes::Frustum(0.13f, 0.08f, 0.9f, 12, kWood), PartTransform({0, 0.45f, 0}));
-  m.Append(shapes::Sphere(0.48f, 12, 18, kLeaf), PartTransform({0, 1.15f, 0}));
-  m.Append(shapes::Sphere(0.36f, 10, 16, kLeafDark), PartTransform({0.28f, 1.0f, 0.12f}));
-  m.Append(shapes::Sphere(0.34f, 10, 16, kLeaf), PartTransform({-0.22f, 1.45f, -0.08f}));
+  m.Append(shapes::Sphere(0.48f, 8, 12, kLeaf), PartTransform({0, 1.15f, 0}));
+  m.Append(shapes::Sphere(0.36f, 8, 12, kLeafDark), PartTransform({0.28f, 1.0f, 0.12f}));
+  m.Append(shapes::Sphere(0.34f, 8, 12, kLeaf), PartTransform({-0.22f, 1.45f, -0.08f}));
   return m;
 }
 
@@ -23,17 +23,17 @@ MeshData Branch() {
            PartTransform({0.2f, 0.18f, 0}, glm::vec3(1), {0, 0, -35}));
   m.Append(shapes::Frustum(0.045f, 0.03f, 0.45f, 8, kWood),
            PartTransform({-0.35f, 0.15f, 0.05f}, glm::vec3(1), {0, 0, 40}));
-  m.Append(shapes::Sphere(0.22f, 10, 14, kLeaf), PartTransform({0.8f, 0.06f, 0}));
-  m.Append(shapes::Sphere(0.18f, 10, 14, kLeafDark), PartTransform({0.38f, 0.38f, 0}));
-  m.Append(shapes::Sphere(0.16f, 10, 14, kLeaf), PartTransform({-0.5f, 0.36f, 0.05f}));
+  m.Append(shapes::Sphere(0.22f, 8, 12, kLeaf), PartTransform({0.8f, 0.06f, 0}));
+  m.Append(shapes::Sphere(0.18f, 8, 12, kLeafDark), PartTransform({0.38f, 0.38f, 0}));
+  m.Append(shapes::Sphere(0.16f, 8, 12, kLeaf), PartTransform({-0.5f, 0.36f, 0.05f}));
   return m;
 }
 
 MeshData Bush() {
   MeshData m;
-  m.Append(shapes::Sphere(0.3f, 10, 16, kLeaf), PartTransform({0, 0.25f, 0}));
-  m.Append(shapes::Sphere(0.22f, 10, 14, kLeafDark), PartTransform({0.26f, 0.18f, 0.05f}));
-  m.Append(shapes::Sphere(0.2f, 10, 14, kLeaf), PartTransform({-0.24f, 0.17f, -0.04f}));
+  m.Append(shapes::Sphere(0.3f, 8, 12, kLeaf), PartTransform({0, 0.25f, 0}));
+  m.Append(shapes::Sphere(0.22f, 8, 12, kLeafDark), PartTransform({0.26f, 0.18f, 0.05f}));
+  m.Append(shapes::Sphere(0.2f, 8, 12, kLeaf), PartTransform({-0.24f, 0.17f, -0.04f}));
   return m;
 }
 
@@ -46,28 +46,28 @@ MeshData Rock() {
 
 MeshData Cloud() {
   MeshData m;
-  m.Append(shapes::Sphere(0.5f, 10, 16, kWhite), PartTransform({0, 0, 0}));
-  m.Append(shapes::Sphere(0.38f, 10, 16, kWhite), PartTransform({0.55f, -0.1f, 0}));
-  m.Append(shapes::Sphere(0.34f, 10, 16, kWhite), PartTransform({-0.55f, -0.12f, 0}));
-  m.Append(shapes::Sphere(0.3f, 10, 16, kWhite), PartTransform({0.2f, 0.3f, 0.1f}));
+  m.Append(shapes::Sphere(0.5f, 8, 12, kWhite), PartTransform({0, 0, 0}));
+  m.Append(shapes::Sphere(0.38f, 8, 12, kWhite), PartTransform({0.55f, -0.1f, 0}));
+  m.Append(shapes::Sphere(0.34f, 8, 12, kWhite), PartTransform({-0.55f, -0.12f, 0}));
+  m.Append(shapes::Sphere(0.3f, 8, 12, kWhite), PartTransform({0.2f, 0.3f, 0.1f}));
   return m;
 }
 
 MeshData Train() {
   MeshData m;
   m.Append(shapes::Box({1.0f, 0.16f, 3.0f}, kCharcoal), PartTransform({0, 0.3f, 0}));
-  m.Append(shapes::Cylinder(0.4f, 1.8f, 24, kRed), PartTransform({0, 0.78f, 0.5f}, glm::vec3(1), {90, 0, 0}));
-  m.Append(shapes::Cylinder(0.42f, 0.08f, 24, kGold), PartTransform({0, 0.78f, 1.0f}, glm::vec3(1), {90, 0, 0}));
-  m.Append(shapes::Cylinder(0.42f, 0.08f, 24, kGold), PartTransform({0, 0.78f, 0.2f}, glm::vec3(1), {90, 0, 0}));
-  m.Append(shapes::Cylinder(0.3f, 0.06f, 20, kCharcoal), PartTransform({0, 0.78f, 1.42f}, glm::vec3(1), {90, 0, 0}));
-  m.Append(shapes::Sphere(0.1f, 10, 12, Fixed({1.0f, 0.95f, 0.6f})), PartTransform({0, 0.85f, 1.45f}));
-  m.Append(shapes::Frustum(0.1f, 0.17f, 0.45f, 14, kCharcoal), PartTransform({0, 1.35f, 1.05f}));
+  m.Append(shapes::Cylinder(0.4f, 1.8f, 16, kRed), PartTransform({0, 0.78f, 0.5f}, glm::vec3(1), {90, 0, 0}));
+  m.Append(shapes::Cylinder(0.42f, 0.08f, 16, kGold), PartTransform({0, 0.78f, 1.0f}, glm::vec3(1), {90, 0, 0}));
+  m.Append(shapes::Cylinder(0.42f, 0.08f, 16, kGold), PartTransform({0, 0.78f, 0.2f}, glm::vec3(1), {90, 0, 0}));
+  m.Append(shapes::Cylinder(0.3f, 0.06f, 16, kCharcoal), PartTransform({0, 0.78f, 1.42f}, glm::vec3(1), {90, 0, 0}));
+  m.Append(shapes::Sphere(0.1f, 8, 12, Fixed({1.0f, 0.95f, 0.6f})), PartTransform({0, 0.85f, 1.45f}));
+  m.Append(shapes::Frustum(0.1f, 0.17f, 0.45f, 12, kCharcoal), PartTransform({0, 1.35f, 1.05f}));
   m.Append(shapes::RoundedBox({1.0f, 1.1f, 1.0f}, 0.05f, 2, kRed), PartTransform({0, 0.93f, -0.95f}));
   m.Append(shapes::RoundedBox({1.16f, 0.1f, 1.16f}, 0.04f, 2, kCharcoal), PartTransform({0, 1.52f, -0.95f}));
   for (float side : {-1.0f, 1.0f}) {
     m.Append(shapes::Box({0.04f, 0.36f, 0.5f}, kGlass), PartTransform({side * 0.5f, 1.1f, -0.95f}));
     for (float z : {-1.0f, 0.0f, 1.0f}) {
-      m.Append(shapes::Cylinder(0.24f, 0.1f, 20, kCharcoal),
+      m.Append(shapes::Cylinder(0.24f, 0.1f, 16, kCharcoal),
                PartTransform({side * 0.5f, 0.24f, z}, glm::vec3(1), {0, 0, 90}));
       m.Append(shapes::Cylinder(0.1f, 0.12f, 12, kRed),
                PartTransform({side * 0.5f, 0.24f, z}, glm::vec3(1), {0, 0, 90}));
@@ -116,7 +116,7 @@ MeshData Bank() {
   // A triangular pediment made of two wedges back to back.
   m.Append(shapes::Wedge(kCream), PartTransform({0, 1.46f, -0.35f}, {1.9f, 0.4f, 0.7f}));
   m.Append(shapes::Wedge(kCream), PartTransform({0, 1.46f, 0.35f}, {1.9f, 0.4f, 0.7f}, {0, 180, 0}));
-  m.Append(shapes::Cylinder(0.13f, 0.04f, 20, kGold), PartTransform({0, 1.4f, -0.62f}, glm::vec3(1), {90, 0, 0}));
+  m.Append(shapes::Cylinder(0.13f, 0.04f, 16, kGold), PartTransform({0, 1.4f, -0.62f}, glm::vec3(1), {90, 0, 0}));
   m.Append(shapes::Box({0.36f, 0.6f, 0.04f}, kWoodDark), PartTransform({0, 0.46f, -0.46f}));
   return m;
 }
@@ -126,7 +126,7 @@ MeshData Gym() {
   // A dumbbell sign on the roof.
   m.Append(shapes::Cylinder(0.035f, 0.9f, 12, kSteel), PartTransform({0, 1.55f, 0}, glm::vec3(1), {0, 0, 90}));
   for (float side : {-1.0f, 1.0f})
-    m.Append(shapes::Cylinder(0.2f, 0.12f, 20, kCharcoal),
+    m.Append(shapes::Cylinder(0.2f, 0.12f, 16, kCharcoal),
              PartTransform({side * 0.3f, 1.55f, 0}, glm::vec3(1), {0, 0, 90}));
   return m;
 }
