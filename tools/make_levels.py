@@ -87,9 +87,14 @@ def frame_objects(hud_id):
         {"id": "meter", "prefab": "prefabs/tap_to_time.json", "parent": "camera", "position": [0, 0.55, 2.5],
          "overrides": {"": {"active": False}}},
         {"id": "character", "prefab": "prefabs/character.json", "position": [0, 0, -0.3]},
-        {"id": "dice", "prefab": "prefabs/dice.json"},
+        # The dice roll in a tray far from the track; a second camera shows it over the level.
+        {"id": "dice", "prefab": "prefabs/dice.json", "position": [200, 0, 0]},
+        {"id": "diceCamera", "name": "DiceCamera", "position": [200, 13, -7.5], "rotation": [60, 0, 0],
+         "components": [{"type": "Camera", "fields": {"_fieldOfView": 50, "_depth": 1, "_viewport": [0.0, 0.3, 1.0, 0.42],
+                                                       "_drawWhileActive": "dice/die1"}}]},
         {"id": "ui", "name": "UI", "components": [{"type": "Canvas", "fields": {"_sortOrder": 0}}]},
-        {"id": "hud", "prefab": "prefabs/hud.json", "parent": "ui"},
+        {"id": "hud", "prefab": "prefabs/hud.json", "parent": "ui",
+         "overrides": {"picker": {"fields": {"DicePicker": {"_diceCube1": "dice/die1", "_diceCube2": "dice/die2"}}}}},
         {"id": "menu", "prefab": "prefabs/screens/menu_view.json", "parent": "ui"},
         {"id": "win", "prefab": "prefabs/screens/win_view.json", "parent": "ui"},
         {"id": "lose", "prefab": "prefabs/screens/lose_view.json", "parent": "ui"},
@@ -136,7 +141,7 @@ def dump(path, doc):
 
 
 def main():
-    hud_id = os.environ.get("DICETRAIL_HUD_ID", "hud/view")
+    hud_id = os.environ.get("DICETRAIL_HUD_ID", "hud/hud")
     scenes = ["startup.json"]
     for n, spec in enumerate(TRACKS, start=1):
         name = "level%d.json" % n

@@ -5,10 +5,12 @@
 #include <random>
 #include <sstream>
 
+#include "app/AutoplayBot.h"
 #include "app/GameTypes.h"
 #include "app/ScriptRunner.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Engine.h"
+#include "platform/Scene.h"
 #include "platform/Input.h"
 #include "platform/LevelLibrary.h"
 #include "platform/Log.h"
@@ -109,7 +111,8 @@ int GameSession::Run() {
   try {
     engine_->LoadSceneNow(0);
 #if DICETRAIL_WINDOW_FRONT_END
-    if (!options_.headless) return RunWindow(script);
+    const bool windowed = options_.autoplay > 0 ? options_.window && !options_.headless : !options_.headless;
+    if (windowed) return RunWindow(script);
 #endif
     return RunHeadless(script);
   } catch (const LoadError& e) {
@@ -126,6 +129,7 @@ int GameSession::RunHeadless(const std::vector<ScriptCommand>& script) {
     if (feed) feed();
     StepFrame();
   };
+  if (options_.autoplay > 0) return RunAutoplay(step);
   if (!script.empty()) {
     ScriptRunner runner(*engine_, AllTypes(), step, kHeadlessFrame);
     std::string error;
@@ -139,6 +143,34 @@ int GameSession::RunHeadless(const std::vector<ScriptCommand>& script) {
   const double limit = options_.maxSeconds > 0 ? options_.maxSeconds : kDefaultHeadlessSeconds;
   while (Time::GameTimeExact() < limit - 1e-9) step({});
   return kExitOk;
+}
+
+int GameSession::RunAutoplay(const std::function<void(const std::function<void()>&)>& step) {
+  // A level the bot cannot finish in this much game time is a soft-lock.
+  constexpr double kSoftLockSeconds = 1200.0;
+  AutoplayBot bot(options_.botSkill, options_.seed ? *options_.seed : 0);
+  std::size_t printed = 0;
+  int code = kExitOk;
+  while (static_cast<int>(bot.Levels().size()) < options_.autoplay) {
+    std::optional<glm::vec2> tap = bot.Decide(*engine_->ActiveScene());
+    step([&] {
+      if (tap) {
+        Input::PointerDown(*tap);
+        Input::PointerUp(*tap);
+      }
+    });
+    for (; printed < bot.Levels().size(); ++printed)
+      std::printf("%s\n", AutoplayBot::FormatSummary(bot.Levels()[printed]).c_str());
+    if (bot.SecondsInLevel() > kSoftLockSeconds) {
+      std::fprintf(stderr, "dicetrail: the bot made no progress for %.0f s of game time\n", kSoftLockSeconds);
+      code = kExitError;
+      break;
+    }
+    if (ReachedTimeLimit()) break;
+  }
+  std::printf("%s\n", AutoplayBot::FormatTotal(bot.Levels()).c_str());
+  std::fflush(stdout);
+  return code;
 }
 
 #if DICETRAIL_WINDOW_FRONT_END
@@ -173,7 +205,9 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
     front->Present();
   };
   int code = kExitOk;
-  if (scripted) {
+  if (options_.autoplay > 0) {
+    code = RunAutoplay(step);
+  } else if (scripted) {
     ScriptRunner runner(*engine_, AllTypes(), step, kHeadlessFrame);
     bool quit = false;
     if (!runner.Run(script, &error, &quit)) {

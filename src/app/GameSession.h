@@ -2,6 +2,7 @@
 // One run of the game: the services set up from the options, the level folder, the engine and
 // a front end that drives frames (the headless virtual clock, the input script, the window).
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ class GameSession {
   bool SetUp(std::string* error);
   int RunHeadless(const std::vector<ScriptCommand>& script);
   int RunWindow(const std::vector<ScriptCommand>& script);
+  // Plays options_.autoplay levels with the bot through `step`; prints the summary.
+  int RunAutoplay(const std::function<void(const std::function<void()>&)>& step);
   // Runs one frame of 1/60 s (headless) with the input given.
   void StepFrame();
   bool ReachedTimeLimit() const;

@@ -20,6 +20,9 @@ struct Options {
   bool noAnalytics = false;
   bool socialFail = false;
   std::string screenshot;
+  int autoplay = 0;        // levels for the bot to play; 0: no bot
+  float botSkill = 0.8f;
+  bool window = false;     // autoplay in the window instead of headless
   int width = 720;
   int height = 1280;
 };

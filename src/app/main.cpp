@@ -53,6 +53,10 @@ int main(int argc, char** argv) {
   app.add_flag("--no-analytics", options.noAnalytics, "Run without an analytics client");
   app.add_flag("--social-fail", options.socialFail, "Make the social SDK's start-up fail");
   app.add_option("--screenshot", options.screenshot, "Write the last frame as a PNG (window runs)");
+  app.add_option("--autoplay", options.autoplay, "Let the bot play this many levels (headless unless --window)")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--bot-skill", options.botSkill, "How well the bot times the meter, 0 to 1")->check(CLI::Range(0.0, 1.0));
+  app.add_flag("--window", options.window, "With --autoplay: play in the window");
   app.add_option("--width", options.width, "Window width")->check(CLI::PositiveNumber);
   app.add_option("--height", options.height, "Window height")->check(CLI::PositiveNumber);
 

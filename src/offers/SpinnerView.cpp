@@ -11,8 +11,8 @@
 
 namespace dt {
 
-Task<> SpinnerView::ShowSpinnerView(Character& character, int maxPower, int minPower,
-                                    int maxMoney, int minMoney) {
+Task<> SpinnerView::ShowSpinnerView(Character& character, int maxPower, int minPower, int maxMoney,
+                                    int minMoney) {
   gameObject().SetActive(true);
   TaskCompletionSource<> source;
   InitializeSpinner(character, maxPower, minPower, maxMoney, minMoney);
@@ -29,21 +29,9 @@ Task<> SpinnerView::ShowSpinnerView(Character& character, int maxPower, int minP
   return source.GetTask();
 }
 
-void SpinnerView::InitializeSpinner(Character& character, int maxPower, int minPower,
-                                    int maxMoney, int minMoney) {
+void SpinnerView::InitializeSpinner(Character& character, int maxPower, int minPower, int maxMoney,
+                                    int minMoney) {
   Character* winner = &character;
-  auto power = [this, winner](int amount) {
-    return [this, winner, amount] {
-      winner->SetTotalPower(winner->TotalPower() + amount);
-      _inGameView->StartRoutine(_inGameView->FlyAtPower());
-    };
-  };
-  auto money = [this, winner](int amount) {
-    return [this, winner, amount] {
-      winner->SetMoney(winner->Money() + amount);
-      _inGameView->StartRoutine(_inGameView->FlyAtMoney());
-    };
-  };
   // Power and money alternate; the pattern repeats after four segments.
   const int amounts[4] = {maxPower, maxMoney, minPower, minMoney};
   int missing = 0;
@@ -55,14 +43,25 @@ void SpinnerView::InitializeSpinner(Character& character, int maxPower, int minP
     }
     const int amount = amounts[index % 4];
     const bool isPower = index % 2 == 0;
+    std::function<void()> prize;
+    if (isPower) {
+      prize = [this, winner, amount] {
+        winner->SetTotalPower(winner->TotalPower() + amount);
+        _inGameView->StartRoutine(_inGameView->FlyAtPower());
+      };
+    } else {
+      prize = [this, winner, amount] {
+        winner->SetMoney(winner->Money() + amount);
+        _inGameView->StartRoutine(_inGameView->FlyAtMoney());
+      };
+    }
     option->UpdateView(isPower ? _powerSprite : _moneySprite, Format("{0}", amount),
-                       isPower ? std::function<void()>(power(amount))
-                               : std::function<void()>(money(amount)));
+                       std::move(prize));
   }
   if (missing > 0) {
-    Log::Warning(Format("SpinnerView on '{0}': {1} of the {2} segments are missing; they pay no "
-                        "prize",
-                        gameObject().Name(), missing, _segentCount));
+    Log::Warning(
+        Format("SpinnerView on '{0}': {1} of the {2} segments are missing; they pay no prize",
+               gameObject().Name(), missing, _segentCount));
   }
 }
 

@@ -5,6 +5,8 @@
 #include <glm/glm.hpp>
 
 #include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Ref.h"
 #include "platform/TypeRegistry.h"
 
 namespace dt {
@@ -28,7 +30,8 @@ class Camera : public Component {
         .Field("_far", &Camera::_far)
         .Field("_background", &Camera::_background)
         .Field("_depth", &Camera::_depth)
-        .Field("_viewport", &Camera::_viewport);
+        .Field("_viewport", &Camera::_viewport)
+        .Field("_drawWhileActive", &Camera::_drawWhileActive);
   }
 
   float _fieldOfView = 60.0f;  // vertical, degrees
@@ -37,6 +40,8 @@ class Camera : public Component {
   glm::vec4 _background{0.55f, 0.8f, 0.98f, 1.0f};
   int _depth = 0;
   glm::vec4 _viewport{0.0f, 0.0f, 1.0f, 1.0f};  // x, y, width, height as parts of the screen
+  // An overlay camera draws only while this object is shown (none: always).
+  Ref<GameObject> _drawWhileActive;
 };
 
 }  // namespace dt

@@ -38,6 +38,7 @@ class AudioOutput {
   void Mix(float* out, int frames);
 
   SDL_AudioDeviceID device_ = 0;
+  bool started_ = false;
   int channels_ = 2;
   std::vector<Clip> clips_;
   std::array<Voice, 12> voices_{};

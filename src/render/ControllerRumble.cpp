@@ -4,8 +4,12 @@
 
 namespace dt {
 
-ControllerRumble::~ControllerRumble() {
+ControllerRumble::~ControllerRumble() { Close(); }
+
+void ControllerRumble::Close() {
   if (controller_) SDL_GameControllerClose(controller_);
+  controller_ = nullptr;
+  pending_.clear();
 }
 
 void ControllerRumble::OpenFirst() {
@@ -21,9 +25,7 @@ void ControllerRumble::OnDeviceAdded(int deviceIndex) {
 void ControllerRumble::OnDeviceRemoved(SDL_JoystickID id) {
   if (!controller_) return;
   if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) != id) return;
-  SDL_GameControllerClose(controller_);
-  controller_ = nullptr;
-  pending_.clear();
+  Close();
   OpenFirst();
 }
 

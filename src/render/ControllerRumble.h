@@ -18,6 +18,7 @@ class ControllerRumble {
 
   // Opens the first game controller found (after SDL's game controller system started).
   void OpenFirst();
+  void Close();
   // Window events for plugging and unplugging.
   void OnDeviceAdded(int deviceIndex);
   void OnDeviceRemoved(SDL_JoystickID id);

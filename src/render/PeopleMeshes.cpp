@@ -27,11 +27,11 @@ MeshData Figure(const Outfit& outfit) {
              PartTransform({side * 0.24f, 0.53f, 0}, glm::vec3(1), {0, 0, side * 12.0f}));
     m.Append(shapes::Sphere(0.06f, 4, 8, kSkin), PartTransform({side * 0.275f, 0.37f, 0}));
   }
-  m.Append(shapes::RoundedBox({0.38f, 0.38f, 0.24f}, 0.1f, 2, outfit.shirt),
+  m.Append(shapes::RoundedBox({0.38f, 0.38f, 0.24f}, 0.1f, 1, outfit.shirt),
            PartTransform({0, 0.56f, 0}));
   m.Append(shapes::Cylinder(0.06f, 0.08f, 8, kSkin), PartTransform({0, 0.75f, 0}));
   // Head with a friendly face looking along +z.
-  m.Append(shapes::Sphere(kHeadRadius, 10, 16, kSkin), PartTransform({0, kHeadY, 0}));
+  m.Append(shapes::Sphere(kHeadRadius, 9, 14, kSkin), PartTransform({0, kHeadY, 0}));
   for (float side : {-1.0f, 1.0f}) {
     m.Append(shapes::Sphere(0.024f, 4, 6, kEye), PartTransform({side * 0.055f, kHeadY + 0.02f, 0.145f}));
     m.Append(shapes::Sphere(0.03f, 4, 6, kSkin), PartTransform({side * 0.16f, kHeadY, 0}));
@@ -47,7 +47,7 @@ MeshData Hair(int style) {
                                 Tinted({0.98f, 0.82f, 0.38f}), Tinted({0.86f, 0.38f, 0.16f})};
   const VertexColor c = colors[style];
   // A cap over the top and back of the head, shared by every style.
-  m.Append(shapes::Sphere(kHeadRadius * 1.08f, 10, 16, c),
+  m.Append(shapes::Sphere(kHeadRadius * 1.08f, 9, 14, c),
            PartTransform({0, kHeadY + 0.035f, -0.02f}, {1, 0.78f, 1}));
   switch (style) {
     case 0:  // short with a fringe

@@ -48,12 +48,12 @@ MeshData Ticket() {
 
 MeshData Gift() {
   MeshData m;
-  m.Append(shapes::RoundedBox({0.6f, 0.45f, 0.6f}, 0.03f, 2, kRed), PartTransform({0, 0.225f, 0}));
-  m.Append(shapes::RoundedBox({0.66f, 0.1f, 0.66f}, 0.03f, 2, kRed), PartTransform({0, 0.47f, 0}));
+  m.Append(shapes::RoundedBox({0.6f, 0.45f, 0.6f}, 0.03f, 1, kRed), PartTransform({0, 0.225f, 0}));
+  m.Append(shapes::RoundedBox({0.66f, 0.1f, 0.66f}, 0.03f, 1, kRed), PartTransform({0, 0.47f, 0}));
   m.Append(shapes::Box({0.12f, 0.56f, 0.68f}, kGold), PartTransform({0, 0.26f, 0}));
   m.Append(shapes::Box({0.68f, 0.56f, 0.12f}, kGold), PartTransform({0, 0.26f, 0}));
   for (float side : {-1.0f, 1.0f})
-    m.Append(shapes::Torus(0.09f, 0.035f, 16, 8, kGold),
+    m.Append(shapes::Torus(0.09f, 0.035f, 12, 6, kGold),
              PartTransform({side * 0.09f, 0.58f, 0}, glm::vec3(1), {0, 0, 90 + side * 35}));
   return m;
 }

@@ -4,9 +4,6 @@
 #include <glm/gtc/constants.hpp>
 
 #include <cmath>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/Camera.h"
@@ -35,9 +32,6 @@ bool Renderer::Init(bool gles, const std::string& fontPath, std::string* error) 
 }
 
 void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui) {
-  auto T = [] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
-  static bool prof = std::getenv("DT_PROF") != nullptr;
-  double t0 = T();
   atlas_.BeginFrame();
   snapshot_.Collect(scene, meshes_);
   const Camera* camera = snapshot_.camera;
@@ -56,7 +50,6 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
   batch_.Clear(box.scale);
   painter_.Paint(snapshot_, ui, batch_);
   glyphTexture_.Sync(atlas_);
-  double t1 = T();
 
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, box.windowWidth, box.windowHeight);
@@ -68,32 +61,24 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
   glScissor(box.x, box.y, box.width, box.height);
 
   const glm::vec3 background = camera ? glm::vec3(camera->_background) : glm::vec3(0.55f, 0.8f, 0.98f);
-  static bool nosky = std::getenv("DT_NOSKY"), nomesh = std::getenv("DT_NOMESH"), noui = std::getenv("DT_NOUI"), nospr = std::getenv("DT_NOSPR");
-
-  if (prof) glFinish();
-  double t2 = T();
   stats_ = {};
-  double t3 = t2;
   if (camera) {
     const Lighting light = Lighting::ForSky(background, camera->_far);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    if (!nomesh) meshPass_.DrawOpaque(snapshot_.meshes, viewProjection, view.cameraPosition, light);
+    meshPass_.DrawOpaque(snapshot_.meshes, viewProjection, view.cameraPosition, light);
     stats_.meshDrawCalls = meshPass_.DrawCalls();
-    if (!nosky) sky_.Draw(background);
-    if (prof) glFinish();
-    t3 = T();
-    if (!nospr) sprites_.Draw(glyphTexture_, viewProjection);
+    // The sky goes after the opaque meshes so only its uncovered part is shaded.
+    sky_.Draw(background);
+    sprites_.Draw(glyphTexture_, viewProjection);
     meshPass_.DrawTransparent(snapshot_.meshes, viewProjection, view.cameraPosition, light);
     stats_.meshDrawCalls += meshPass_.DrawCalls();
     stats_.meshes = static_cast<int>(snapshot_.meshes.size());
     stats_.worldSprites = sprites_.SpriteCount();
+  } else {
+    sky_.Draw(background);
   }
-  if (!camera) sky_.Draw(background);
-  if (prof) glFinish();
-  double t4 = T();
-  if (!noui) uiPass_.Draw(batch_, glyphTexture_, box.width, box.height);
-  if (prof) { glFinish(); double t5 = T(); std::printf("cpu %.2f sky %.2f opaque %.2f rest %.2f ui %.2f\n", t1-t0, t2-t1, t3-t2, t4-t3, t5-t4); }
+  uiPass_.Draw(batch_, glyphTexture_, box.width, box.height);
   stats_.uiVertices = batch_.Vertices().size();
   glDisable(GL_SCISSOR_TEST);
 }

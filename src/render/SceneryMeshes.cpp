@@ -31,9 +31,9 @@ MeshData Branch() {
 
 MeshData Bush() {
   MeshData m;
-  m.Append(shapes::Sphere(0.3f, 8, 12, kLeaf), PartTransform({0, 0.25f, 0}));
-  m.Append(shapes::Sphere(0.22f, 8, 12, kLeafDark), PartTransform({0.26f, 0.18f, 0.05f}));
-  m.Append(shapes::Sphere(0.2f, 8, 12, kLeaf), PartTransform({-0.24f, 0.17f, -0.04f}));
+  m.Append(shapes::Sphere(0.3f, 6, 10, kLeaf), PartTransform({0, 0.25f, 0}));
+  m.Append(shapes::Sphere(0.22f, 6, 10, kLeafDark), PartTransform({0.26f, 0.18f, 0.05f}));
+  m.Append(shapes::Sphere(0.2f, 6, 10, kLeaf), PartTransform({-0.24f, 0.17f, -0.04f}));
   return m;
 }
 
@@ -46,10 +46,10 @@ MeshData Rock() {
 
 MeshData Cloud() {
   MeshData m;
-  m.Append(shapes::Sphere(0.5f, 8, 12, kWhite), PartTransform({0, 0, 0}));
-  m.Append(shapes::Sphere(0.38f, 8, 12, kWhite), PartTransform({0.55f, -0.1f, 0}));
-  m.Append(shapes::Sphere(0.34f, 8, 12, kWhite), PartTransform({-0.55f, -0.12f, 0}));
-  m.Append(shapes::Sphere(0.3f, 8, 12, kWhite), PartTransform({0.2f, 0.3f, 0.1f}));
+  m.Append(shapes::Sphere(0.5f, 6, 10, kWhite), PartTransform({0, 0, 0}));
+  m.Append(shapes::Sphere(0.38f, 6, 10, kWhite), PartTransform({0.55f, -0.1f, 0}));
+  m.Append(shapes::Sphere(0.34f, 6, 10, kWhite), PartTransform({-0.55f, -0.12f, 0}));
+  m.Append(shapes::Sphere(0.3f, 6, 10, kWhite), PartTransform({0.2f, 0.3f, 0.1f}));
   return m;
 }
 
@@ -62,8 +62,8 @@ MeshData Train() {
   m.Append(shapes::Cylinder(0.3f, 0.06f, 16, kCharcoal), PartTransform({0, 0.78f, 1.42f}, glm::vec3(1), {90, 0, 0}));
   m.Append(shapes::Sphere(0.1f, 8, 12, Fixed({1.0f, 0.95f, 0.6f})), PartTransform({0, 0.85f, 1.45f}));
   m.Append(shapes::Frustum(0.1f, 0.17f, 0.45f, 12, kCharcoal), PartTransform({0, 1.35f, 1.05f}));
-  m.Append(shapes::RoundedBox({1.0f, 1.1f, 1.0f}, 0.05f, 2, kRed), PartTransform({0, 0.93f, -0.95f}));
-  m.Append(shapes::RoundedBox({1.16f, 0.1f, 1.16f}, 0.04f, 2, kCharcoal), PartTransform({0, 1.52f, -0.95f}));
+  m.Append(shapes::RoundedBox({1.0f, 1.1f, 1.0f}, 0.05f, 1, kRed), PartTransform({0, 0.93f, -0.95f}));
+  m.Append(shapes::RoundedBox({1.16f, 0.1f, 1.16f}, 0.04f, 1, kCharcoal), PartTransform({0, 1.52f, -0.95f}));
   for (float side : {-1.0f, 1.0f}) {
     m.Append(shapes::Box({0.04f, 0.36f, 0.5f}, kGlass), PartTransform({side * 0.5f, 1.1f, -0.95f}));
     for (float z : {-1.0f, 0.0f, 1.0f}) {

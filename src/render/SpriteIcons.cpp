@@ -221,6 +221,10 @@ int Suffix(std::string_view name, std::string_view prefix, int lo, int hi) {
 }
 }  // namespace
 
+bool SpriteIcons::IsPlain(std::string_view name) {
+  return name.empty() || name == "panel" || name == "white" || name == "button";
+}
+
 bool SpriteIcons::Knows(std::string_view name) {
   static const std::string_view known[] = {"coin",  "money", "power", "dumbbell", "wheel", "gift",
                                            "ticket", "star", "heart", "check",    "close", "arrow",

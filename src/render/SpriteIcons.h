@@ -1,7 +1,8 @@
 #pragma once
 // Pictures for sprite names, drawn from shapes: "coin", "money", "power" and "dumbbell",
 // "dice_1".."dice_6", "body_0".."body_3", "hair_0".."hair_3", "wheel", "gift", "ticket",
-// "star", "heart", "check", "close", "arrow" and "circle".
+// "star", "heart", "check", "close", "arrow" and "circle". "", "panel", "white" and "button" are
+// plain rounded panels in the image's colour.
 
 #include <glm/glm.hpp>
 
@@ -19,6 +20,8 @@ class SpriteIcons {
   static bool Draw(UiBatch& batch, TextPainter& text, std::string_view name, glm::vec2 centre,
                    glm::vec2 size, glm::vec4 tint, float angle);
   [[nodiscard]] static bool Knows(std::string_view name);
+  // Names that mean no picture, just the panel.
+  [[nodiscard]] static bool IsPlain(std::string_view name);
 };
 
 }  // namespace dt

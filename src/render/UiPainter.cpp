@@ -84,7 +84,7 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
     Rect r = RectOf(*image, childOffset);
     glm::vec4 color = Faded(image->Color(), childFade);
     const Sprite& sprite = image->GetSprite();
-    if (sprite.empty()) {
+    if (SpriteIcons::IsPlain(sprite)) {
       float radius = PanelRadius(r.size);
       // Big opaque panels (dialogs) float on a soft shadow.
       if (color.w > 0.9f && radius > 0 && std::min(r.size.x, r.size.y) > 150)

@@ -57,7 +57,6 @@ void main() {
   if (ring > 0.0) d = abs(d + ring * 0.5) - ring * 0.5;
   float soft = max(v_params.z, 0.8);
   float alpha = clamp(0.5 - d / soft, 0.0, 1.0);
-  if (alpha <= 0.0) discard;
   o_color = vec4(v_color.rgb, v_color.a * alpha);
 }
 )";

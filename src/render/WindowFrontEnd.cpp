@@ -55,12 +55,21 @@ struct WindowFrontEnd::Impl {
   Uint64 start = 0;
   FrameStats stats;
 
+  bool videoStarted = false;
+  bool controllersStarted = false;
+
   ~Impl() {
+    if (context) SDL_GL_MakeCurrent(window, context);
     renderer.reset();  // GL objects go while the context is still current
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
+    rumble.Close();
+    // Subsystems are counted, so another open window keeps working.
+    if (controllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   }
+
+  void MakeCurrent() const { SDL_GL_MakeCurrent(window, context); }
 
   void UpdateLetterbox() {
     int w = 0, h = 0;
@@ -179,12 +188,12 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const Options& options, std
   // Touches arrive as finger events; without this hint they would also arrive as mouse clicks.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (error) *error = std::string("cannot start SDL video: ") + SDL_GetError();
-    SDL_Quit();
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
+  impl->videoStarted = true;
   std::vector<ContextChoice> choices;
   if (options.multisample > 0) choices.push_back({false, 3, 3, options.multisample});
   choices.push_back({false, 3, 3, 0});
@@ -231,7 +240,10 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const Options& options, std
 
   std::string audioError;
   if (!impl->audio.Open(&audioError)) Log::Warning(audioError + " (sounds are off)");
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) impl->rumble.OpenFirst();
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+    impl->controllersStarted = true;
+    impl->rumble.OpenFirst();
+  }
   impl->start = SDL_GetPerformanceCounter();
   return std::unique_ptr<WindowFrontEnd>(new WindowFrontEnd(std::move(impl)));
 }
@@ -253,6 +265,7 @@ bool WindowFrontEnd::IsPaused() const { return impl_->focusLost || impl_->minimi
 
 void WindowFrontEnd::Draw(const Scene& scene) {
   Impl& impl = *impl_;
+  impl.MakeCurrent();
   impl.UpdateLetterbox();
   UiFrame ui;
   if (Input::GetPointer()) {
@@ -281,6 +294,7 @@ void WindowFrontEnd::Draw(const Scene& scene) {
 }
 
 bool WindowFrontEnd::ReadFrame(std::vector<std::uint8_t>& rgb, int* width, int* height) {
+  impl_->MakeCurrent();
   if (!impl_->renderer->ReadPixels(impl_->box, rgb)) return false;
   if (width) *width = impl_->box.windowWidth;
   if (height) *height = impl_->box.windowHeight;
@@ -301,9 +315,15 @@ bool WindowFrontEnd::SaveScreenshot(const std::string& pngPath) {
   return true;
 }
 
-void WindowFrontEnd::Present() { SDL_GL_SwapWindow(impl_->window); }
+void WindowFrontEnd::Present() {
+  impl_->MakeCurrent();
+  SDL_GL_SwapWindow(impl_->window);
+}
 
-void WindowFrontEnd::Finish() { glFinish(); }
+void WindowFrontEnd::Finish() {
+  impl_->MakeCurrent();
+  glFinish();
+}
 
 double WindowFrontEnd::Seconds() const {
   return static_cast<double>(SDL_GetPerformanceCounter() - impl_->start) /
@@ -327,6 +347,7 @@ void WindowFrontEnd::Resize(int width, int height) {
 const WindowFrontEnd::FrameStats& WindowFrontEnd::Stats() const { return impl_->stats; }
 
 std::string WindowFrontEnd::ContextDescription() const {
+  impl_->MakeCurrent();
   auto text = [](GLenum name) {
     const GLubyte* s = glGetString(name);
     return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
@@ -335,5 +356,69 @@ std::string WindowFrontEnd::ContextDescription() const {
 }
 
 std::vector<std::string> WindowFrontEnd::MeshNames() const { return impl_->renderer->Meshes().Names(); }
+
+void WindowFrontEnd::InjectMouseButton(int x, int y, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.windowID = SDL_GetWindowID(impl_->window);
+  e.button.which = 0;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+}
+
+void WindowFrontEnd::InjectFinger(long long fingerId, float x, float y, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+  e.tfinger.fingerId = fingerId;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  e.tfinger.pressure = down ? 1.0f : 0.0f;
+  SDL_PushEvent(&e);
+}
+
+void WindowFrontEnd::InjectKey(Key key) {
+  SDL_Keycode code = SDLK_UNKNOWN;
+  switch (key) {
+    case Key::V: code = SDLK_v; break;
+    case Key::Space: code = SDLK_SPACE; break;
+    case Key::Escape: code = SDLK_ESCAPE; break;
+    case Key::Return: code = SDLK_RETURN; break;
+    case Key::Backspace: code = SDLK_BACKSPACE; break;
+    default: return;
+  }
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = SDL_GetWindowID(impl_->window);
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = code;
+  e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
+  SDL_PushEvent(&e);
+}
+
+void WindowFrontEnd::InjectText(const std::string& text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = SDL_GetWindowID(impl_->window);
+  SDL_strlcpy(e.text.text, text.c_str(), sizeof(e.text.text));
+  SDL_PushEvent(&e);
+}
+
+void WindowFrontEnd::InjectFocus(bool focused) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = SDL_GetWindowID(impl_->window);
+  e.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&e);
+}
+
+void WindowFrontEnd::InjectQuit() {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+}
 
 }  // namespace dt

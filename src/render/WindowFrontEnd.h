@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Haptics.h"
+#include "platform/Input.h"
 
 namespace dt {
 
@@ -71,6 +72,16 @@ class WindowFrontEnd {
   [[nodiscard]] std::string ContextDescription() const;
   // Names of the meshes MeshRenderer._mesh may use.
   [[nodiscard]] std::vector<std::string> MeshNames() const;
+
+  // Queue window events as if the user made them, for tests and tools; the next PumpEvents
+  // handles them like real ones. Mouse positions are window coordinates (origin top left),
+  // finger positions fractions of the window.
+  void InjectMouseButton(int x, int y, bool down);
+  void InjectFinger(long long fingerId, float x, float y, bool down);
+  void InjectKey(Key key);
+  void InjectText(const std::string& text);
+  void InjectFocus(bool focused);
+  void InjectQuit();
 
  private:
   struct Impl;

@@ -126,7 +126,7 @@ int CountObjectsNamed(const Scene& scene, const std::string& name) {
 }
 
 std::vector<std::string> TriggersAndEffects(const std::vector<std::string>& ignoredObjects,
-                                           bool withEffects) {
+                                            bool withEffects) {
   std::vector<std::string> seen;
   for (const auto& e : Trace::Recorded()) {
     const std::string object = e.value("object", "");

@@ -60,7 +60,6 @@ int CountObjectsNamed(const Scene& scene, const std::string& name);
 // Since the trace was last cleared, in order: the animator triggers set ("object:trigger") and,
 // with withEffects, the particle effects played ("object"), leaving out the ignored objects.
 std::vector<std::string> TriggersAndEffects(const std::vector<std::string>& ignoredObjects = {},
-                                           bool withEffects = true);
+                                            bool withEffects = true);
 
 }  // namespace dt::test
-

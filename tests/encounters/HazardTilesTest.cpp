@@ -63,8 +63,7 @@ TEST_F(HazardTilesTest, TheTrainHazardLosesAfterAThirdOfASecondAndOneMore) {
   for (bool withTrain : {true, false}) {
     SCOPED_TRACE(withTrain ? "with a train" : "without a train");
     Build(withTrain);
-    Task<Tile::ResultType> reaction =
-        trainTile_->ReactTile(*world_.character, *world_.cameraMain);
+    Task<Tile::ResultType> reaction = trainTile_->ReactTile(*world_.character, *world_.cameraMain);
     EXPECT_TRUE(world_.CameraNear());
     StepFrames(17);  // 0.28 s
     EXPECT_FALSE(train_->IsMoving());

@@ -80,8 +80,8 @@ TEST_F(RewardTilesTest, DrawsEachAmountOnceInTheRangeWithTheUpperBoundExcluded) 
     int min, max;
     std::set<int> possible;
   };
-  const Case cases[] = {{1, 10, {1, 2, 3, 4, 5, 6, 7, 8, 9}}, {5, 5, {5}}, {3, 4, {3}},
-                        {-2, 1, {-2, -1, 0}}};
+  const Case cases[] = {
+      {1, 10, {1, 2, 3, 4, 5, 6, 7, 8, 9}}, {5, 5, {5}}, {3, 4, {3}}, {-2, 1, {-2, -1, 0}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "[" << c.min << ", " << c.max << ")");
     Build(c.min, c.max, 150);

@@ -1,11 +1,10 @@
 // The timing meter: its raw value and strength steps, the swing in both directions on real
 // time, the first frame that ignores taps, the damage display, and a half-swing time that
 // cannot swing.
-#include "encounters/TapToTime.h"
-
 #include <cmath>
 #include <limits>
 
+#include "encounters/TapToTime.h"
 #include "platform/Input.h"
 #include "platform/MathUtil.h"
 #include "support/GameFixture.h"
@@ -131,7 +130,8 @@ TEST_F(TapToTimeSwingTest, ArrowSweepsToTheRightEndAndBackOnRealTime) {
     for (int k = 1; k <= kHalfSwingFrames; ++k) {
       StepFrames(1);
       ++frame;
-      if (k % 5 == 0) expectArrow(leftToRight ? Left() : Right(), leftToRight ? Right() : Left(), k);
+      if (k % 5 == 0)
+        expectArrow(leftToRight ? Left() : Right(), leftToRight ? Right() : Left(), k);
     }
     // The half-swing's last frame leaves the arrow at the far end.
     expectArrow(leftToRight ? Right() : Left(), leftToRight ? Right() : Left(), 0);
@@ -188,8 +188,11 @@ TEST_F(TapToTimeSwingTest, ShowsTheDamageForOneSecondOfGameTime) {
     float damage;
     const char* text;
   };
-  const Case cases[] = {{0.6f * 3.0f, "1.8"}, {1.0f * 4.0f, "4"}, {0.2f * 7.0f, "1.4"},
-                        {0.0f, "0"},          {0.8f * 2.0f, "1.6"}};
+  const Case cases[] = {{0.6f * 3.0f, "1.8"},
+                        {1.0f * 4.0f, "4"},
+                        {0.2f * 7.0f, "1.4"},
+                        {0.0f, "0"},
+                        {0.8f * 2.0f, "1.6"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     Task<> shown = meter_->ShowDamage(c.damage);

@@ -42,8 +42,8 @@ TEST_F(GymTest, PaysWhenTheMoneyReachesThePriceAndIgnoresTapsOtherwise) {
     int money, price, prize;
     bool buys;
   };
-  const Case cases[] = {{3, 3, 2, true}, {2, 3, 2, false}, {10, 4, 6, true}, {0, 0, 1, true},
-                        {0, 1, 1, false}};
+  const Case cases[] = {
+      {3, 3, 2, true}, {2, 3, 2, false}, {10, 4, 6, true}, {0, 0, 1, true}, {0, 1, 1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.money << " money, price " << c.price);
     Build(c.money, 5);

@@ -1,9 +1,8 @@
 // The prize wheel: its segment table, one spin's duration, its two log lines and its prize
 // before the pause, closing without a spin, and a wheel with fewer than eight segments.
-#include <glm/gtc/quaternion.hpp>
-
 #include <cmath>
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <vector>
 
@@ -194,9 +193,10 @@ TEST_F(SpinnerTest, MissingSegmentsPayNothingAndBreakNothing) {
   Click(*view_->_claimButton);
   ASSERT_TRUE(RunUntil([&] { return reaction.IsDone(); }, 5.0));
   EXPECT_TRUE(log_.Contains("rnd value " + std::to_string(draw.rndvalue)));
-  EXPECT_TRUE(log_.Contains("Warning: SpinnerView on 'WheelDialog': the wheel stopped on missing "
-                            "segment " +
-                            std::to_string(draw.rndvalue) + "; no prize"));
+  EXPECT_TRUE(
+      log_.Contains("Warning: SpinnerView on 'WheelDialog': the wheel stopped on missing "
+                    "segment " +
+                    std::to_string(draw.rndvalue) + "; no prize"));
   EXPECT_EQ(world_.character->Money(), 10);
   EXPECT_EQ(world_.character->TotalPower(), 20);
   ExpectVisitOver(reaction);

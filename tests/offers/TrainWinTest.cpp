@@ -1,9 +1,12 @@
 // The train ticket: bought with at least its price it yields TrainWin, declined it yields Null.
 #include <string>
 
+#include "board/Tiles.h"
 #include "encounters/EncounterWorld.h"
+#include "encounters/WinTile.h"
 #include "offers/TrainWinTile.h"
 #include "offers/TrainWinView.h"
+#include "platform/ParticleSystem.h"
 
 namespace dt {
 namespace {
@@ -21,8 +24,20 @@ class TrainWinTest : public test::GameFixture {
       view_->_trainPriceText = &test::AddText(s, "Price", dialog.transform());
       view_->_close = &test::AddButton(s, "Close", dialog.transform(), {600, 1000});
       view_->_claim = &test::AddButton(s, "Buy", dialog.transform(), {360, 400});
-      tile_ = &s.CreateObject("Ticket").AddComponent<TrainWinTile>();
-      tile_->Initialize(*view_);
+      // A short track: start, ticket, two plain tiles and the goal.
+      GameObject& board = s.CreateObject("Board");
+      board_ = &board.AddComponent<Tiles>();
+      board_->_trainWinView = view_;
+      board_->_cameraMain = world_.cameraMain;
+      s.CreateObject("Start", &board.transform()).AddComponent<Tile>();
+      tile_ = &s.CreateObject("Ticket", &board.transform()).AddComponent<TrainWinTile>();
+      s.CreateObject("Plain1", &board.transform()).AddComponent<Tile>();
+      s.CreateObject("Plain2", &board.transform()).AddComponent<Tile>();
+      GameObject& goal = s.CreateObject("Goal", &board.transform());
+      goal_ = &goal.AddComponent<WinTile>();
+      GameObject& party = s.CreateObject("Party", &goal.transform());
+      party.SetActive(false);
+      goal_->_particleSystem = &party.AddComponent<ParticleSystem>();
     });
     StepFrames(1);
     world_.Start(money, 1);
@@ -31,6 +46,8 @@ class TrainWinTest : public test::GameFixture {
   test::EncounterWorld world_;
   TrainWinView* view_ = nullptr;
   TrainWinTile* tile_ = nullptr;
+  Tiles* board_ = nullptr;
+  WinTile* goal_ = nullptr;
 };
 
 TEST_F(TrainWinTest, ATicketBoughtWithEnoughMoneyYieldsTrainWinAndClosingYieldsNull) {
@@ -72,6 +89,32 @@ TEST_F(TrainWinTest, TheDefaultTicketCostsOne) {
   ASSERT_TRUE(reaction.IsDone());
   EXPECT_EQ(reaction.Result(), Tile::ResultType::TrainWin);
   EXPECT_EQ(world_.character->Money(), 0);
+}
+
+TEST_F(TrainWinTest, ABoughtTicketTakesTheCharacterOnToTheGoalWhereTheLevelIsWon) {
+  Build(2);
+  board_->ReorderTiles();
+  Task<Tile::ResultType> turn = board_->MoveCharacter(*world_.character, 1);
+  ASSERT_TRUE(RunUntil([&] { return view_->gameObject().ActiveSelf(); }, 2.0));
+  EXPECT_EQ(board_->PlayerTile(), 1);
+  Click(*view_->_claim);
+  EXPECT_EQ(world_.character->Money(), 1);
+  ASSERT_TRUE(RunUntil([&] { return turn.IsDone(); }, 10.0));
+  EXPECT_EQ(turn.Result(), Tile::ResultType::Win);
+  EXPECT_TRUE(goal_->_particleSystem->gameObject().ActiveSelf());
+  EXPECT_EQ(world_.characterAnimator->CurrentState(), "Win");
+}
+
+TEST_F(TrainWinTest, ADeclinedTicketLeavesTheCharacterWhereItStopped) {
+  Build(0);
+  Task<Tile::ResultType> turn = board_->MoveCharacter(*world_.character, 1);
+  ASSERT_TRUE(RunUntil([&] { return view_->gameObject().ActiveSelf(); }, 2.0));
+  Click(*view_->_claim);  // no money: ignored
+  Click(*view_->_close);
+  ASSERT_TRUE(turn.IsDone());
+  EXPECT_EQ(turn.Result(), Tile::ResultType::Null);
+  EXPECT_EQ(board_->PlayerTile(), 1);
+  EXPECT_FALSE(goal_->_particleSystem->gameObject().ActiveSelf());
 }
 
 }  // namespace

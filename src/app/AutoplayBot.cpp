@@ -1,0 +1,265 @@
+#include "app/AutoplayBot.h"
+
+#include <cmath>
+#include <cstdio>
+#include <glm/gtx/quaternion.hpp>
+
+#include "board/Character.h"
+#include "board/CharacterView.h"
+#include "board/Tiles.h"
+#include "dice/DicePicker.h"
+#include "dice/InGameView.h"
+#include "encounters/BanditTile.h"
+#include "encounters/DogTile.h"
+#include "encounters/PolicemenTile.h"
+#include "encounters/TapToTime.h"
+#include "encounters/TrainKillerTile.h"
+#include "encounters/TreeKillerTile.h"
+#include "encounters/WinTile.h"
+#include "flow/LevelLoader.h"
+#include "flow/LoseView.h"
+#include "flow/MenuView.h"
+#include "flow/WinView.h"
+#include "offers/BankView.h"
+#include "offers/BarbershopView.h"
+#include "offers/BoutiqueView.h"
+#include "offers/GymTile.h"
+#include "offers/GymView.h"
+#include "offers/LookShopView.h"
+#include "offers/ProductElement.h"
+#include "offers/SpinnerView.h"
+#include "offers/TrainWinTile.h"
+#include "offers/TrainWinView.h"
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/Input.h"
+#include "platform/MathUtil.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+#include "platform/Time.h"
+
+namespace dt {
+namespace {
+
+// Frames a person takes between seeing something and tapping it.
+constexpr int kReactionFrames = 12;
+
+bool Shown(const Component* c) { return c && c->gameObject().ActiveInHierarchy(); }
+
+glm::vec2 CentreOf(const Component& c) {
+  glm::vec3 p = c.transform().Position();
+  return {p.x, p.y};
+}
+
+int ParseNumber(const std::string& text) {
+  int value = 0;
+  bool negative = false;
+  bool any = false;
+  for (char ch : text) {
+    if (ch == '-' && !any) negative = true;
+    if (ch >= '0' && ch <= '9') {
+      value = value * 10 + (ch - '0');
+      any = true;
+    }
+  }
+  return negative ? -value : value;
+}
+
+// The number a die button shows, read from its picture ("dice_4").
+int NumberOnPicture(const Image* image) {
+  if (!image) return 0;
+  const std::string& sprite = image->GetSprite();
+  return sprite.empty() ? 0 : ParseNumber(sprite);
+}
+
+Button* ShownButton(const Ref<Button>& button) {
+  Button* b = button.Get();
+  return Shown(b) && b->Interactable() ? b : nullptr;
+}
+
+}  // namespace
+
+AutoplayBot::AutoplayBot(float skill, std::uint64_t seed)
+    : skill_(std::clamp(skill, 0.0f, 1.0f)), random_(static_cast<std::uint32_t>(seed ^ 0x5eedULL)) {}
+
+double AutoplayBot::SecondsInLevel() const { return Time::GameTimeExact() - levelStart_; }
+
+int AutoplayBot::ShownMoney(const Scene& scene) const {
+  InGameView* hud = scene.FindObjectOfType<InGameView>(true);
+  return hud && hud->_moneyText ? ParseNumber(hud->_moneyText->GetText()) : 0;
+}
+
+int AutoplayBot::ShownPower(const Scene& scene) const {
+  InGameView* hud = scene.FindObjectOfType<InGameView>(true);
+  return hud && hud->_powerText ? ParseNumber(hud->_powerText->GetText()) : 0;
+}
+
+void AutoplayBot::EndLevel(const Scene& scene, bool won) {
+  LevelSummary s;
+  s.levelIndex = LevelLoader::CurrentLevelIndex();
+  s.won = won;
+  s.turns = turns_;
+  s.money = ShownMoney(scene);
+  s.power = ShownPower(scene);
+  s.gameSeconds = SecondsInLevel();
+  levels_.push_back(s);
+  turns_ = 0;
+  levelStart_ = Time::GameTimeExact();
+}
+
+std::optional<glm::vec2> AutoplayBot::Decide(const Scene& scene) {
+  if (waitFrames_ > 0) {
+    --waitFrames_;
+    return std::nullopt;
+  }
+  auto tap = [&](glm::vec2 at) -> std::optional<glm::vec2> {
+    waitFrames_ = kReactionFrames;
+    return at;
+  };
+
+  if (WinView* win = scene.FindObjectOfType<WinView>(); win && Shown(win)) {
+    if (Button* next = ShownButton(win->_next)) {
+      EndLevel(scene, true);
+      return tap(CentreOf(*next));
+    }
+  }
+  if (LoseView* lose = scene.FindObjectOfType<LoseView>(); lose && Shown(lose)) {
+    if (Button* restart = ShownButton(lose->_restart)) {
+      EndLevel(scene, false);
+      return tap(CentreOf(*restart));
+    }
+  }
+  if (MenuView* menu = scene.FindObjectOfType<MenuView>(); menu && Shown(menu)) {
+    return tap({Input::kReferenceWidth / 2, Input::kReferenceHeight / 2});
+  }
+  if (auto meter = TimeTheMeter(scene)) return meter;  // no reaction pause: timing is the game
+  if (auto dialog = HandleDialog(scene)) return tap(*dialog);
+  if (auto die = PickDie(scene)) return tap(*die);
+  if (InGameView* hud = scene.FindObjectOfType<InGameView>(); hud && Shown(hud)) {
+    if (Button* throwButton = ShownButton(hud->_throwDicesButton)) {
+      ++turns_;
+      return tap(CentreOf(*throwButton));
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<glm::vec2> AutoplayBot::TimeTheMeter(const Scene& scene) {
+  for (TapToTime* meter : scene.FindObjectsOfType<TapToTime>()) {
+    Transform* arrow = meter->_arrow.Get();
+    if (!arrow) continue;
+    // Where the arrow stands between the two ends of the swing, 0 to 1, either direction.
+    const glm::quat left = math::Euler({meter->_minAngel, 90, 90});
+    const glm::quat right = math::Euler({meter->_maxAnge, 90, 90});
+    const float span = glm::angle(glm::inverse(left) * right);
+    if (span <= 1e-4f) continue;
+    const float along = glm::angle(glm::inverse(left) * arrow->LocalRotation()) / span;
+    if (!meterAimed_) {
+      // A less skilled player aims off the middle by up to half the swing.
+      // Raw engine output, not a distribution: the same on every standard library.
+      const int spread = static_cast<int>(random_() % 2001u) - 1000;
+      meterTarget_ = 0.5f + (1.0f - skill_) * 0.45f * static_cast<float>(spread) / 1000.0f;
+      meterAimed_ = true;
+    }
+    if (std::abs(along - meterTarget_) <= 0.02f) {
+      meterAimed_ = false;
+      return glm::vec2(Input::kReferenceWidth / 2, Input::kReferenceHeight / 2);
+    }
+    return std::nullopt;
+  }
+  meterAimed_ = false;
+  return std::nullopt;
+}
+
+std::optional<glm::vec2> AutoplayBot::HandleDialog(const Scene& scene) {
+  const int money = ShownMoney(scene);
+  if (BankView* bank = scene.FindObjectOfType<BankView>(); bank && Shown(bank)) {
+    if (Button* claim = ShownButton(bank->_claim)) return CentreOf(*claim);
+  }
+  if (GymView* gym = scene.FindObjectOfType<GymView>(); gym && Shown(gym)) {
+    const int price = gym->_upgratePrice ? std::abs(ParseNumber(gym->_upgratePrice->GetText())) : 0;
+    Button* choice = money >= price ? ShownButton(gym->_claim) : ShownButton(gym->_close);
+    if (choice) return CentreOf(*choice);
+  }
+  for (LookShopView* shop : scene.FindObjectsOfType<LookShopView>()) {
+    if (!Shown(shop)) continue;
+    for (ProductElement* row : shop->ProductElements()) {
+      if (!row || !row->_price || !Shown(row)) continue;
+      if (money >= ParseNumber(row->_price->GetText()))
+        if (Button* buy = ShownButton(row->_buyButton)) return CentreOf(*buy);
+    }
+    if (Button* close = ShownButton(shop->_closeButton)) return CentreOf(*close);
+  }
+  if (SpinnerView* wheel = scene.FindObjectOfType<SpinnerView>(); wheel && Shown(wheel)) {
+    if (Button* spin = ShownButton(wheel->_claimButton)) return CentreOf(*spin);
+    return std::nullopt;  // turning: wait
+  }
+  if (TrainWinView* ticket = scene.FindObjectOfType<TrainWinView>(); ticket && Shown(ticket)) {
+    const int price = ticket->_trainPriceText ? std::abs(ParseNumber(ticket->_trainPriceText->GetText())) : 0;
+    Button* choice = money >= price ? ShownButton(ticket->_claim) : ShownButton(ticket->_close);
+    if (choice) return CentreOf(*choice);
+  }
+  return std::nullopt;
+}
+
+int AutoplayBot::ScoreMove(const Scene& scene, int steps) const {
+  Tiles* board = scene.FindObjectOfType<Tiles>();
+  if (!board || board->Track().empty()) return 0;
+  const auto& track = board->Track();
+  const long long target = static_cast<long long>(board->PlayerTile()) + steps;
+  if (target >= static_cast<long long>(track.size()) - 1) return 1000 + steps;  // the goal
+  Tile* tile = track[static_cast<std::size_t>(target)];
+  const int money = ShownMoney(scene);
+  const int power = ShownPower(scene);
+  // What a tap of this bot's skill usually deals.
+  const float strength = 0.6f + 0.4f * skill_;
+  auto fight = [&](int health) { return strength * static_cast<float>(power) >= static_cast<float>(health); };
+  if (dynamic_cast<TrainKillerTile*>(tile) || dynamic_cast<TreeKillerTile*>(tile)) return -1000;
+  if (auto* b = dynamic_cast<BanditTile*>(tile)) return fight(b->_health) ? 20 : -800;
+  if (auto* d = dynamic_cast<DogTile*>(tile)) return fight(d->_health) ? 20 : -800;
+  if (auto* p = dynamic_cast<PolicemenTile*>(tile)) {
+    if (fight(p->_health)) return 20;
+    return money >= p->_moneyPenalti ? -5 : -800;
+  }
+  if (auto* t = dynamic_cast<TrainWinTile*>(tile)) return money >= t->_ticketCost ? 500 : 0;
+  if (auto* g = dynamic_cast<GymTile*>(tile)) return money >= g->_upgradeCost ? 30 : 1;
+  if (dynamic_cast<WinTile*>(tile)) return 1000;
+  if (tile->TypeName() == "Tile") return 2;
+  return 10;  // rewards, bank, shops, wheel
+}
+
+std::optional<glm::vec2> AutoplayBot::PickDie(const Scene& scene) {
+  DicePicker* picker = scene.FindObjectOfType<DicePicker>();
+  if (!picker || !Shown(picker)) return std::nullopt;
+  Button* left = ShownButton(picker->_dice1);
+  Button* right = ShownButton(picker->_dice2);
+  if (!left && !right) return std::nullopt;
+  if (!left || !right) return CentreOf(left ? *left : *right);
+  const int leftNumber = NumberOnPicture(picker->_dice1Image.Get());
+  const int rightNumber = NumberOnPicture(picker->_dice2Image.Get());
+  const int leftScore = ScoreMove(scene, leftNumber) * 10 + leftNumber;
+  const int rightScore = ScoreMove(scene, rightNumber) * 10 + rightNumber;
+  return CentreOf(leftScore >= rightScore ? *left : *right);
+}
+
+std::string AutoplayBot::FormatSummary(const LevelSummary& l) {
+  char line[160];
+  std::snprintf(line, sizeof line, "level %d: %s, %d turns, money %d, power %d, %.1f s", l.levelIndex,
+                l.won ? "won" : "lost", l.turns, l.money, l.power, l.gameSeconds);
+  return line;
+}
+
+std::string AutoplayBot::FormatTotal(const std::vector<LevelSummary>& levels) {
+  int won = 0;
+  double seconds = 0;
+  for (auto& l : levels) {
+    won += l.won ? 1 : 0;
+    seconds += l.gameSeconds;
+  }
+  char line[160];
+  std::snprintf(line, sizeof line, "total: %zu levels, %d won, %d lost, %.1f s of game time", levels.size(), won,
+                static_cast<int>(levels.size()) - won, seconds);
+  return line;
+}
+
+}  // namespace dt

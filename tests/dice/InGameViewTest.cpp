@@ -1,0 +1,183 @@
+// Tests for the HUD on the real prefab: counters that follow the character, the throw button's
+// turn, the hints left alone, icon flights spawned or carried, the developer key, and unbinding.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/Character.h"
+#include "dice/DiceTable.h"
+#include "platform/Camera.h"
+#include "platform/Text.h"
+
+namespace dt {
+namespace {
+
+using test::DiceTable;
+
+class InGameViewTest : public DiceTable {
+ protected:
+  InGameViewTest() {
+    GameObject& figure = scene().CreateObject("Character");
+    character_ = &figure.AddComponent<Character>();
+  }
+  std::string PowerText() const { return hud_->_powerText->GetText(); }
+  std::string MoneyText() const { return hud_->_moneyText->GetText(); }
+  // The copies flying now: active children of the spawn point.
+  std::vector<GameObject*> FlyingCopies() {
+    std::vector<GameObject*> copies;
+    for (Transform* child : hud_->_position->Children())
+      if (child->gameObject().ActiveSelf() && !child->gameObject().IsDestroyed())
+        copies.push_back(&child->gameObject());
+    return copies;
+  }
+  // Clicks the left die once the picker shows; returns the number of moves.
+  int PickLeftWhenShown(Task<int>& moves) {
+    RunUntil([&] { return picker_->gameObject().ActiveInHierarchy(); }, 10.0);
+    Click(*picker_->_dice1);
+    EXPECT_TRUE(moves.IsDone());
+    return moves.IsDone() ? moves.Result() : -1;
+  }
+
+  Character* character_ = nullptr;
+};
+
+TEST_F(InGameViewTest, BindingShowsTheCurrentNumbersAtOnce) {
+  character_->_totalPower = 12;
+  character_->_money = 34;
+  hud_->Initalize(*character_);
+  EXPECT_EQ(PowerText(), "12");
+  EXPECT_EQ(MoneyText(), "34");
+}
+
+TEST_F(InGameViewTest, CountersFollowEveryChangeAsPlainIntegers) {
+  hud_->Initalize(*character_);
+  for (int money : {-5, 1000, 0, 2147483647}) {
+    character_->SetMoney(money);
+    EXPECT_EQ(MoneyText(), std::to_string(money));
+  }
+  character_->SetTotalPower(1000);
+  EXPECT_EQ(PowerText(), "1000");
+  EXPECT_EQ(MoneyText(), "2147483647");
+}
+
+struct Hints {
+  bool throwHint;
+  bool pickLeftHint;
+};
+
+class TurnTest : public InGameViewTest, public ::testing::WithParamInterface<Hints> {};
+
+TEST_P(TurnTest, TheThrowButtonStartsTheTurnAndIsHiddenAfterItWhileTheHintsStay) {
+  hud_->SetThrowTutorialEnabled(GetParam().throwHint);
+  hud_->SetPickLeftDiceTutorialEnabled(GetParam().pickLeftHint);
+  Button& throwButton = *hud_->_throwDicesButton;
+
+  Task<int> moves = hud_->GetNumberOfMoves(3, 5, true);
+  EXPECT_TRUE(throwButton.gameObject().ActiveSelf());
+  StepSeconds(1.0);
+  EXPECT_FALSE(die1_->_targetSide.has_value()) << "nothing is thrown before the press";
+  Click(throwButton);
+  EXPECT_FALSE(throwButton.gameObject().ActiveSelf());
+  EXPECT_EQ(PickLeftWhenShown(moves), 3);
+
+  EXPECT_FALSE(throwButton.gameObject().ActiveSelf());
+  EXPECT_EQ(hud_->ThrowTutorialEnabled(), GetParam().throwHint);
+  EXPECT_EQ(hud_->PickLeftDiceTutorialEnabled(), GetParam().pickLeftHint);
+}
+
+INSTANTIATE_TEST_SUITE_P(HintStates, TurnTest,
+                         ::testing::Values(Hints{true, false}, Hints{false, true}));
+
+TEST_F(InGameViewTest, AFreeTurnYieldsThePickedNumber) {
+  Task<int> moves = hud_->GetNumberOfMoves();
+  Click(*hud_->_throwDicesButton);
+  const int picked = PickLeftWhenShown(moves);
+  EXPECT_GE(picked, 1);
+  EXPECT_LE(picked, 6);
+}
+
+TEST_F(InGameViewTest, OverlappingSpawnedFlightsEachDestroyTheirOwnCopyOnArrival) {
+  const glm::vec3 counter = hud_->_moneyText->transform().Position();
+  hud_->StartRoutine(hud_->FlyAtMoney());
+  std::vector<GameObject*> copies = FlyingCopies();
+  ASSERT_EQ(copies.size(), 1u);
+  Ref<GameObject> first(copies[0]);
+  StepSeconds(0.3);
+  hud_->StartRoutine(hud_->FlyAtMoney());
+  copies = FlyingCopies();
+  ASSERT_EQ(copies.size(), 2u);
+  Ref<GameObject> second(copies[1] == first.Get() ? copies[0] : copies[1]);
+
+  // The first arrives 0.7 s after its start and goes; the second is still on its way.
+  glm::vec3 lastOfFirst{0.f};
+  while (first) {
+    lastOfFirst = first->transform().Position();
+    StepFrames(1);
+  }
+  EXPECT_EQ(lastOfFirst, counter);
+  ASSERT_TRUE(second);
+  EXPECT_NE(second->transform().Position(), counter);
+  EXPECT_TRUE(RunUntil([&] { return !second; }, 1.0));
+  EXPECT_TRUE(FlyingCopies().empty());
+  EXPECT_EQ(MoneyText(), "0");  // no flight changes a number
+}
+
+TEST_F(InGameViewTest, ACarriedObjectEndsShownAtTheCounterAsSeenByTheMovingCamera) {
+  GameObject& coin = scene().CreateObject("Coin");
+  coin.transform().SetPosition({1.f, 1.f, 1.f});
+  Camera& camera = *Camera::Main();
+  Task<> flight = hud_->RunRoutine(hud_->FlyAtMoney(coin));
+  // The camera glides during the flight; the end point follows it.
+  while (!flight.IsDone()) {
+    camera.transform().Translate({0.f, 0.f, 0.05f}, Space::World);
+    StepFrames(1);
+  }
+  const glm::vec3 counter = hud_->_moneyText->transform().Position();
+  const glm::vec3 end = camera.ScreenToWorldPoint({counter.x, counter.y, 5.f});
+  EXPECT_TRUE(coin.ActiveSelf());
+  EXPECT_FALSE(coin.IsDestroyed());
+  EXPECT_NEAR(glm::distance(coin.transform().Position(), end), 0.f, 1e-4f);
+}
+
+TEST_F(InGameViewTest, TheDeveloperKeyFliesAPowerIconAndChangesNoNumber) {
+  character_->_totalPower = 8;
+  hud_->Initalize(*character_);
+  StepFrameWithKey(Key::V);
+  const std::vector<GameObject*> copies = FlyingCopies();
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(copies[0]->Name(), hud_->_powerIconTemplate->Name());
+  StepSeconds(1.0);
+  EXPECT_TRUE(FlyingCopies().empty());
+  EXPECT_EQ(PowerText(), "8");
+  EXPECT_EQ(character_->TotalPower(), 8);
+}
+
+TEST_F(InGameViewTest, DestroyingAnUnboundHudRaisesNothing) {
+  const int errors = Log::UnhandledErrorCount();
+  scene().Destroy(hud_->gameObject());
+  StepFrames(2);
+  EXPECT_EQ(Log::UnhandledErrorCount(), errors);
+}
+
+TEST_F(InGameViewTest, DestroyingABoundHudUnsubscribes) {
+  hud_->Initalize(*character_);
+  ASSERT_EQ(character_->MoneyChanged.HandlerCount(), 1u);
+  scene().Destroy(hud_->gameObject());
+  StepFrames(1);
+  EXPECT_EQ(character_->MoneyChanged.HandlerCount(), 0u);
+  EXPECT_EQ(character_->TotalPowerChanged.HandlerCount(), 0u);
+  character_->SetMoney(5);  // nobody left to tell
+}
+
+TEST_F(InGameViewTest, BindingAgainFollowsOnlyTheNewCharacter) {
+  hud_->Initalize(*character_);
+  Character& other = scene().CreateObject("Other").AddComponent<Character>();
+  hud_->Initalize(other);
+  EXPECT_EQ(character_->MoneyChanged.HandlerCount(), 0u);
+  other.SetMoney(42);
+  EXPECT_EQ(MoneyText(), "42");
+}
+
+}  // namespace
+}  // namespace dt

@@ -1,0 +1,217 @@
+// Tests of painting the screen-space interface: what is drawn, in which order, and how buttons
+// and fields look in their states. The batch is inspected directly, no GPU needed.
+
+#ifdef DICETRAIL_HAS_WINDOW
+
+#include "render/UiPainter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Button.h"
+#include "platform/Canvas.h"
+#include "platform/Image.h"
+#include "platform/InputField.h"
+#include "platform/MathUtil.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
+#include "render/MeshLibrary.h"
+#include "render/SceneSnapshot.h"
+
+namespace dt {
+namespace {
+
+class UiPainterTest : public ::testing::Test {
+ protected:
+  UiPainterTest() : text_(atlas_), painter_(text_) {
+    (void)atlas_.LoadFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", nullptr);
+  }
+
+  GameObject& Canvas(int sortOrder) {
+    GameObject& go = scene_.CreateObject("Canvas");
+    go.AddComponent<dt::Canvas>()._sortOrder = sortOrder;
+    return go;
+  }
+  template <class W>
+  W& Widget(GameObject& parent, glm::vec2 position, glm::vec2 size, glm::vec4 color) {
+    GameObject& go = scene_.CreateObject("Widget", &parent.transform());
+    go.transform().SetPosition(glm::vec3(position, 0));
+    W& w = go.AddComponent<W>();
+    w._size = size;
+    w._color = color;
+    return w;
+  }
+
+  const UiBatch& Paint(const UiFrame& frame = {}, float scale = 1) {
+    if (!loaded_) scene_.FinishLoading();
+    loaded_ = true;
+    snapshot_.Collect(scene_, meshes_);
+    batch_.Clear(scale);
+    painter_.Paint(snapshot_, frame, batch_);
+    return batch_;
+  }
+
+  // Index of the first vertex painted in exactly this colour, or -1.
+  int FirstOf(glm::vec4 color) const {
+    glm::u8vec4 packed = PackColor(color);
+    const auto& v = batch_.Vertices();
+    for (std::size_t i = 0; i < v.size(); ++i)
+      if (v[i].color == packed) return static_cast<int>(i);
+    return -1;
+  }
+  int GlyphVertices() const {
+    return static_cast<int>(std::count_if(batch_.Vertices().begin(), batch_.Vertices().end(),
+                                          [](const UiVertex& v) { return v.params.w == UiBatch::kGlyph; }));
+  }
+
+  static const MeshLibrary meshes_;
+  Scene scene_;
+  GlyphAtlas atlas_{512};
+  TextPainter text_;
+  UiPainter painter_;
+  SceneSnapshot snapshot_;
+  UiBatch batch_;
+  bool loaded_ = false;
+};
+const MeshLibrary UiPainterTest::meshes_;
+
+const glm::vec4 kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1}, kGreen{0, 1, 0, 1};
+
+TEST_F(UiPainterTest, CanvasesDrawBySortOrderThenHierarchyOrder) {
+  GameObject& top = Canvas(5);
+  GameObject& bottom = Canvas(1);
+  GameObject& sameAsBottom = Canvas(1);
+  Widget<Image>(top, {100, 100}, {50, 50}, kRed);
+  Widget<Image>(bottom, {100, 100}, {50, 50}, kBlue);
+  Widget<Image>(sameAsBottom, {100, 100}, {50, 50}, kGreen);
+  Paint();
+  ASSERT_GE(FirstOf(kRed), 0);
+  ASSERT_GE(FirstOf(kBlue), 0);
+  ASSERT_GE(FirstOf(kGreen), 0);
+  EXPECT_LT(FirstOf(kBlue), FirstOf(kGreen)) << "equal sort orders keep hierarchy order";
+  EXPECT_LT(FirstOf(kGreen), FirstOf(kRed)) << "the higher sort order lies on top";
+}
+
+TEST_F(UiPainterTest, LaterSiblingsLieOnTopAndHiddenObjectsAreNotDrawn) {
+  GameObject& canvas = Canvas(0);
+  Widget<Image>(canvas, {100, 100}, {50, 50}, kRed);
+  Image& hidden = Widget<Image>(canvas, {100, 100}, {50, 50}, kGreen);
+  Widget<Image>(canvas, {100, 100}, {50, 50}, kBlue);
+  hidden.gameObject().SetActive(false);
+  Paint();
+  EXPECT_LT(FirstOf(kRed), FirstOf(kBlue));
+  EXPECT_EQ(FirstOf(kGreen), -1);
+}
+
+TEST_F(UiPainterTest, ANestedCanvasIsDrawnOnceInItsOwnTurn) {
+  GameObject& outer = Canvas(3);
+  GameObject& inner = scene_.CreateObject("Inner", &outer.transform());
+  inner.AddComponent<dt::Canvas>()._sortOrder = 0;
+  Widget<Image>(outer, {50, 50}, {20, 20}, kRed);
+  Widget<Image>(inner, {50, 50}, {20, 20}, kBlue);
+  Paint();
+  // Plain panels are one quad of four vertices.
+  EXPECT_EQ(std::count_if(batch_.Vertices().begin(), batch_.Vertices().end(),
+                          [](const UiVertex& v) { return v.color == PackColor(kBlue); }),
+            4);
+  EXPECT_LT(FirstOf(kBlue), FirstOf(kRed)) << "the inner canvas has the lower sort order";
+}
+
+TEST_F(UiPainterTest, ShapesAreScaledIntoViewportPixels) {
+  GameObject& canvas = Canvas(0);
+  Widget<Image>(canvas, {100, 200}, {40, 20}, kRed);
+  Paint({}, 1.5f);
+  glm::vec2 lo(1e9f), hi(-1e9f);
+  for (const UiVertex& v : batch_.Vertices()) {
+    lo = glm::min(lo, v.position);
+    hi = glm::max(hi, v.position);
+  }
+  // 40 x 20 at (100, 200) becomes 60 x 30 at (150, 300), plus a pixel or two for the smooth edge.
+  EXPECT_NEAR((lo.x + hi.x) / 2, 150, 0.01f);
+  EXPECT_NEAR((lo.y + hi.y) / 2, 300, 0.01f);
+  EXPECT_NEAR(hi.x - lo.x, 63, 1.0f);
+  EXPECT_NEAR(hi.y - lo.y, 33, 1.0f);
+}
+
+TEST_F(UiPainterTest, APressedButtonSinksWithItsLabel) {
+  GameObject& canvas = Canvas(0);
+  Button& button = Widget<Button>(canvas, {360, 200}, {300, 100}, kGreen);
+  Text& label = Widget<Text>(button.gameObject(), {360, 200}, {280, 90}, {1, 1, 1, 1});
+  label._text = "GO";
+  auto glyphBottom = [&] {
+    float y = 1e9f;
+    for (const UiVertex& v : batch_.Vertices())
+      if (v.params.w == UiBatch::kGlyph) y = std::min(y, v.position.y);
+    return y;
+  };
+  Paint();
+  if (GlyphVertices() == 0) GTEST_SKIP() << "no font";
+  const float up = glyphBottom();
+  UiFrame pressed;
+  pressed.pressed = &button;
+  Paint(pressed);
+  EXPECT_LT(glyphBottom(), up - 3);
+}
+
+TEST_F(UiPainterTest, ADisabledButtonAndItsContentFade) {
+  GameObject& canvas = Canvas(0);
+  Button& button = Widget<Button>(canvas, {200, 200}, {200, 100}, kGreen);
+  Widget<Image>(button.gameObject(), {200, 200}, {50, 50}, kRed);
+  Paint();
+  ASSERT_GE(FirstOf(kRed), 0);
+  button.SetInteractable(false);
+  Paint();
+  EXPECT_EQ(FirstOf(kRed), -1);
+  EXPECT_GE(FirstOf({1, 0, 0, 0.6f}), 0) << "the icon on a disabled button is drawn at 60 %";
+}
+
+TEST_F(UiPainterTest, SpritesDrawPicturesAndUnknownNamesALabel) {
+  GameObject& canvas = Canvas(0);
+  Image& icon = Widget<Image>(canvas, {100, 100}, {80, 80}, {1, 1, 1, 1});
+  icon._sprite = "dice_3";
+  Paint();
+  std::size_t dice = batch_.Vertices().size();
+  EXPECT_GT(dice, 4u * 3) << "a die: its body and three pips";
+  EXPECT_EQ(GlyphVertices(), 0);
+  icon._sprite = "no_such_picture";
+  Paint();
+  if (atlas_.HasFont()) EXPECT_GT(GlyphVertices(), 0) << "the name is written on the tile";
+}
+
+TEST_F(UiPainterTest, InputFieldsAreListedAndTheFocusedOneShowsACaret) {
+  GameObject& canvas = Canvas(0);
+  InputField& a = Widget<InputField>(canvas, {200, 400}, {300, 80}, {1, 1, 1, 1});
+  InputField& b = Widget<InputField>(canvas, {200, 600}, {300, 80}, {1, 1, 1, 1});
+  b.SetText("12");
+  Paint();
+  ASSERT_EQ(painter_.InputFields().size(), 2u);
+  EXPECT_EQ(painter_.InputFields()[0], &a);
+  EXPECT_EQ(painter_.InputFields()[1], &b);
+  const glm::vec4 caret{0.2f, 0.55f, 1.0f, 1};
+  const int borderAndCaret = static_cast<int>(std::count_if(
+      batch_.Vertices().begin(), batch_.Vertices().end(), [&](const UiVertex& v) { return v.color == PackColor(caret); }));
+  EXPECT_EQ(borderAndCaret, 0) << "nothing is focused";
+  UiFrame focused;
+  focused.focused = &b;
+  focused.seconds = 0.1;  // the caret blinks on for the first half of each second
+  Paint(focused);
+  EXPECT_EQ(std::count_if(batch_.Vertices().begin(), batch_.Vertices().end(),
+                          [&](const UiVertex& v) { return v.color == PackColor(caret); }),
+            8) << "a blue border and a caret";
+}
+
+TEST_F(UiPainterTest, ScreenAngleFollowsTheTurnAboutZ) {
+  GameObject& go = scene_.CreateObject("Turned");
+  EXPECT_EQ(ScreenAngle(go), 0.0f);
+  go.transform().SetRotation(math::Euler({0, 0, 90}));
+  EXPECT_NEAR(ScreenAngle(go), 1.5707963f, 1e-4f);
+  go.transform().SetRotation(math::Euler({0, 0, -45}));
+  EXPECT_NEAR(ScreenAngle(go), -0.7853982f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace dt
+
+#endif  // DICETRAIL_HAS_WINDOW
