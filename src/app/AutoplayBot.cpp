@@ -84,23 +84,47 @@ AutoplayBot::AutoplayBot(float skill, std::uint64_t seed)
 
 double AutoplayBot::SecondsInLevel() const { return Time::GameTimeExact() - levelStart_; }
 
-int AutoplayBot::ShownMoney(const Scene& scene) const {
-  InGameView* hud = scene.FindObjectOfType<InGameView>(true);
+void AutoplayBot::Look(const Scene& scene) {
+  // Every view dies with its scene; a dead menu means a new scene to look at.
+  if (views_.menu) return;
+  auto all = [&](auto* type) {
+    using T = std::remove_pointer_t<decltype(type)>;
+    std::vector<Ref<T>> refs;
+    for (T* c : scene.FindObjectsOfType<T>(true)) refs.emplace_back(c);
+    return refs;
+  };
+  views_ = SceneViews{};
+  views_.win = scene.FindObjectOfType<WinView>(true);
+  views_.lose = scene.FindObjectOfType<LoseView>(true);
+  views_.menu = scene.FindObjectOfType<MenuView>(true);
+  views_.hud = scene.FindObjectOfType<InGameView>(true);
+  views_.picker = scene.FindObjectOfType<DicePicker>(true);
+  views_.board = scene.FindObjectOfType<Tiles>(true);
+  views_.bank = scene.FindObjectOfType<BankView>(true);
+  views_.gym = scene.FindObjectOfType<GymView>(true);
+  views_.spinner = scene.FindObjectOfType<SpinnerView>(true);
+  views_.ticket = scene.FindObjectOfType<TrainWinView>(true);
+  views_.meters = all(static_cast<TapToTime*>(nullptr));
+  views_.shops = all(static_cast<LookShopView*>(nullptr));
+}
+
+int AutoplayBot::ShownMoney() const {
+  InGameView* hud = views_.hud.Get();
   return hud && hud->_moneyText ? ParseNumber(hud->_moneyText->GetText()) : 0;
 }
 
-int AutoplayBot::ShownPower(const Scene& scene) const {
-  InGameView* hud = scene.FindObjectOfType<InGameView>(true);
+int AutoplayBot::ShownPower() const {
+  InGameView* hud = views_.hud.Get();
   return hud && hud->_powerText ? ParseNumber(hud->_powerText->GetText()) : 0;
 }
 
-void AutoplayBot::EndLevel(const Scene& scene, bool won) {
+void AutoplayBot::EndLevel(bool won) {
   LevelSummary s;
   s.levelIndex = LevelLoader::CurrentLevelIndex();
   s.won = won;
   s.turns = turns_;
-  s.money = ShownMoney(scene);
-  s.power = ShownPower(scene);
+  s.money = ShownMoney();
+  s.power = ShownPower();
   s.gameSeconds = SecondsInLevel();
   levels_.push_back(s);
   turns_ = 0;
@@ -108,6 +132,7 @@ void AutoplayBot::EndLevel(const Scene& scene, bool won) {
 }
 
 std::optional<glm::vec2> AutoplayBot::Decide(const Scene& scene) {
+  Look(scene);
   if (waitFrames_ > 0) {
     --waitFrames_;
     return std::nullopt;
@@ -117,25 +142,25 @@ std::optional<glm::vec2> AutoplayBot::Decide(const Scene& scene) {
     return at;
   };
 
-  if (WinView* win = scene.FindObjectOfType<WinView>(); win && Shown(win)) {
+  if (WinView* win = views_.win.Get(); win && Shown(win)) {
     if (Button* next = ShownButton(win->_next)) {
-      EndLevel(scene, true);
+      EndLevel(true);
       return tap(CentreOf(*next));
     }
   }
-  if (LoseView* lose = scene.FindObjectOfType<LoseView>(); lose && Shown(lose)) {
+  if (LoseView* lose = views_.lose.Get(); lose && Shown(lose)) {
     if (Button* restart = ShownButton(lose->_restart)) {
-      EndLevel(scene, false);
+      EndLevel(false);
       return tap(CentreOf(*restart));
     }
   }
-  if (MenuView* menu = scene.FindObjectOfType<MenuView>(); menu && Shown(menu)) {
+  if (MenuView* menu = views_.menu.Get(); menu && Shown(menu)) {
     return tap({Input::kReferenceWidth / 2, Input::kReferenceHeight / 2});
   }
-  if (auto meter = TimeTheMeter(scene)) return meter;  // no reaction pause: timing is the game
-  if (auto dialog = HandleDialog(scene)) return tap(*dialog);
-  if (auto die = PickDie(scene)) return tap(*die);
-  if (InGameView* hud = scene.FindObjectOfType<InGameView>(); hud && Shown(hud)) {
+  if (auto meter = TimeTheMeter()) return meter;  // no reaction pause: timing is the game
+  if (auto dialog = HandleDialog()) return tap(*dialog);
+  if (auto die = PickDie()) return tap(*die);
+  if (InGameView* hud = views_.hud.Get(); hud && Shown(hud)) {
     if (Button* throwButton = ShownButton(hud->_throwDicesButton)) {
       ++turns_;
       return tap(CentreOf(*throwButton));
@@ -144,8 +169,10 @@ std::optional<glm::vec2> AutoplayBot::Decide(const Scene& scene) {
   return std::nullopt;
 }
 
-std::optional<glm::vec2> AutoplayBot::TimeTheMeter(const Scene& scene) {
-  for (TapToTime* meter : scene.FindObjectsOfType<TapToTime>()) {
+std::optional<glm::vec2> AutoplayBot::TimeTheMeter() {
+  for (auto& ref : views_.meters) {
+    TapToTime* meter = ref.Get();
+    if (!Shown(meter)) continue;
     Transform* arrow = meter->_arrow.Get();
     if (!arrow) continue;
     // Where the arrow stands between the two ends of the swing, 0 to 1, either direction.
@@ -171,17 +198,18 @@ std::optional<glm::vec2> AutoplayBot::TimeTheMeter(const Scene& scene) {
   return std::nullopt;
 }
 
-std::optional<glm::vec2> AutoplayBot::HandleDialog(const Scene& scene) {
-  const int money = ShownMoney(scene);
-  if (BankView* bank = scene.FindObjectOfType<BankView>(); bank && Shown(bank)) {
+std::optional<glm::vec2> AutoplayBot::HandleDialog() {
+  const int money = ShownMoney();
+  if (BankView* bank = views_.bank.Get(); bank && Shown(bank)) {
     if (Button* claim = ShownButton(bank->_claim)) return CentreOf(*claim);
   }
-  if (GymView* gym = scene.FindObjectOfType<GymView>(); gym && Shown(gym)) {
+  if (GymView* gym = views_.gym.Get(); gym && Shown(gym)) {
     const int price = gym->_upgratePrice ? std::abs(ParseNumber(gym->_upgratePrice->GetText())) : 0;
     Button* choice = money >= price ? ShownButton(gym->_claim) : ShownButton(gym->_close);
     if (choice) return CentreOf(*choice);
   }
-  for (LookShopView* shop : scene.FindObjectsOfType<LookShopView>()) {
+  for (auto& ref : views_.shops) {
+    LookShopView* shop = ref.Get();
     if (!Shown(shop)) continue;
     for (ProductElement* row : shop->ProductElements()) {
       if (!row || !row->_price || !Shown(row)) continue;
@@ -190,11 +218,11 @@ std::optional<glm::vec2> AutoplayBot::HandleDialog(const Scene& scene) {
     }
     if (Button* close = ShownButton(shop->_closeButton)) return CentreOf(*close);
   }
-  if (SpinnerView* wheel = scene.FindObjectOfType<SpinnerView>(); wheel && Shown(wheel)) {
+  if (SpinnerView* wheel = views_.spinner.Get(); wheel && Shown(wheel)) {
     if (Button* spin = ShownButton(wheel->_claimButton)) return CentreOf(*spin);
     return std::nullopt;  // turning: wait
   }
-  if (TrainWinView* ticket = scene.FindObjectOfType<TrainWinView>(); ticket && Shown(ticket)) {
+  if (TrainWinView* ticket = views_.ticket.Get(); ticket && Shown(ticket)) {
     const int price = ticket->_trainPriceText ? std::abs(ParseNumber(ticket->_trainPriceText->GetText())) : 0;
     Button* choice = money >= price ? ShownButton(ticket->_claim) : ShownButton(ticket->_close);
     if (choice) return CentreOf(*choice);
@@ -202,15 +230,15 @@ std::optional<glm::vec2> AutoplayBot::HandleDialog(const Scene& scene) {
   return std::nullopt;
 }
 
-int AutoplayBot::ScoreMove(const Scene& scene, int steps) const {
-  Tiles* board = scene.FindObjectOfType<Tiles>();
+int AutoplayBot::ScoreMove(int steps) const {
+  Tiles* board = views_.board.Get();
   if (!board || board->Track().empty()) return 0;
   const auto& track = board->Track();
   const long long target = static_cast<long long>(board->PlayerTile()) + steps;
   if (target >= static_cast<long long>(track.size()) - 1) return 1000 + steps;  // the goal
   Tile* tile = track[static_cast<std::size_t>(target)];
-  const int money = ShownMoney(scene);
-  const int power = ShownPower(scene);
+  const int money = ShownMoney();
+  const int power = ShownPower();
   // What a tap of this bot's skill usually deals.
   const float strength = 0.6f + 0.4f * skill_;
   auto fight = [&](int health) { return strength * static_cast<float>(power) >= static_cast<float>(health); };
@@ -228,8 +256,8 @@ int AutoplayBot::ScoreMove(const Scene& scene, int steps) const {
   return 10;  // rewards, bank, shops, wheel
 }
 
-std::optional<glm::vec2> AutoplayBot::PickDie(const Scene& scene) {
-  DicePicker* picker = scene.FindObjectOfType<DicePicker>();
+std::optional<glm::vec2> AutoplayBot::PickDie() {
+  DicePicker* picker = views_.picker.Get();
   if (!picker || !Shown(picker)) return std::nullopt;
   Button* left = ShownButton(picker->_dice1);
   Button* right = ShownButton(picker->_dice2);
@@ -237,8 +265,8 @@ std::optional<glm::vec2> AutoplayBot::PickDie(const Scene& scene) {
   if (!left || !right) return CentreOf(left ? *left : *right);
   const int leftNumber = NumberOnPicture(picker->_dice1Image.Get());
   const int rightNumber = NumberOnPicture(picker->_dice2Image.Get());
-  const int leftScore = ScoreMove(scene, leftNumber) * 10 + leftNumber;
-  const int rightScore = ScoreMove(scene, rightNumber) * 10 + rightNumber;
+  const int leftScore = ScoreMove(leftNumber) * 10 + leftNumber;
+  const int rightScore = ScoreMove(rightNumber) * 10 + rightNumber;
   return CentreOf(leftScore >= rightScore ? *left : *right);
 }
 

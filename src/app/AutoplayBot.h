@@ -12,10 +12,39 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/Ref.h"
+
 namespace dt {
 
 class Scene;
 class Tiles;
+class WinView;
+class LoseView;
+class MenuView;
+class InGameView;
+class DicePicker;
+class TapToTime;
+class BankView;
+class GymView;
+class LookShopView;
+class SpinnerView;
+class TrainWinView;
+
+// What the bot looks at, found once per loaded scene.
+struct SceneViews {
+  Ref<WinView> win;
+  Ref<LoseView> lose;
+  Ref<MenuView> menu;
+  Ref<InGameView> hud;
+  Ref<DicePicker> picker;
+  Ref<Tiles> board;
+  Ref<BankView> bank;
+  Ref<GymView> gym;
+  Ref<SpinnerView> spinner;
+  Ref<TrainWinView> ticket;
+  std::vector<Ref<TapToTime>> meters;
+  std::vector<Ref<LookShopView>> shops;
+};
 
 struct LevelSummary {
   int levelIndex = 0;
@@ -41,14 +70,16 @@ class AutoplayBot {
   static std::string FormatTotal(const std::vector<LevelSummary>& levels);
 
  private:
-  std::optional<glm::vec2> PickDie(const Scene& scene);
-  std::optional<glm::vec2> TimeTheMeter(const Scene& scene);
-  std::optional<glm::vec2> HandleDialog(const Scene& scene);
-  int ScoreMove(const Scene& scene, int steps) const;
-  int ShownMoney(const Scene& scene) const;
-  int ShownPower(const Scene& scene) const;
-  void EndLevel(const Scene& scene, bool won);
+  void Look(const Scene& scene);
+  std::optional<glm::vec2> PickDie();
+  std::optional<glm::vec2> TimeTheMeter();
+  std::optional<glm::vec2> HandleDialog();
+  int ScoreMove(int steps) const;
+  int ShownMoney() const;
+  int ShownPower() const;
+  void EndLevel(bool won);
 
+  SceneViews views_;
   float skill_;
   std::mt19937 random_;
   double levelStart_ = 0;

@@ -13,13 +13,17 @@
 
 namespace dt {
 
-void DiceCube::Awake() { _initialLocalPose = transform().LocalPosition(); }
+void DiceCube::Awake() {
+  _initialLocalPose = transform().LocalPosition();
+}
 
 void DiceCube::Update() {
   if (_targetSide) SteerTowardTarget();
 }
 
-void DiceCube::OnCollisionEnter(const Collision&) { Haptics::Play(HapticPattern::Light); }
+void DiceCube::OnCollisionEnter(const Collision&) {
+  Haptics::Play(HapticPattern::Light);
+}
 
 Task<int> DiceCube::ThrowDice() {
   _targetSide.reset();
@@ -32,8 +36,9 @@ Task<int> DiceCube::ThrowDice(int number) {
   const int faces = static_cast<int>(_rotations.size());
   if (number < 1 || number > faces) {
     // The steering would read a rotation that does not exist; a fair throw is the sound answer.
-    Log::Warning(Format("DiceCube '{0}' cannot be forced to {1}: it has {2} rotations; thrown freely",
-                        gameObject().Name(), number, faces));
+    Log::Warning(
+        Format("DiceCube '{0}' cannot be forced to {1}: it has {2} rotations; thrown freely",
+               gameObject().Name(), number, faces));
     int landed = co_await ThrowDice();
     co_return landed;
   }
@@ -84,7 +89,8 @@ int DiceCube::_result() {
 void DiceCube::SteerTowardTarget() {
   const float restHeight = _initialLocalPose.y;
   // Height above the rest point as a share of six units; unclamped, as it is logged.
-  const float ratio = (transform().LocalPosition().y - restHeight) / ((restHeight + 6.f) - restHeight);
+  const float ratio =
+      (transform().LocalPosition().y - restHeight) / ((restHeight + 6.f) - restHeight);
   const float smoothTime = math::Lerp(0.f, _smoothTimeRotationMax, math::Clamp01(ratio));
   Log::Info("{0}", ratio);
   const auto index = static_cast<std::size_t>(*_targetSide - 1);

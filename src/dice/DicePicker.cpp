@@ -11,7 +11,9 @@ namespace {
 
 // The white space a .NET-style integer parse skips: tab, line feed, vertical tab, form feed,
 // carriage return and space.
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsSpace(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 }  // namespace
 
@@ -74,8 +76,8 @@ void DicePicker::ShowNumber(Image& image, int value) const {
     return;
   }
   // A die with more faces than pictures: the button still picks the number, it just shows none.
-  Log::Warning(Format("DicePicker '{0}' has no picture for the number {1}", gameObject().Name(),
-                      value));
+  Log::Warning(
+      Format("DicePicker '{0}' has no picture for the number {1}", gameObject().Name(), value));
   image.SetSprite("");
 }
 

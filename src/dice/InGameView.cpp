@@ -26,7 +26,9 @@ void InGameView::Update() {
   if (Input::GetKeyDown(Key::V)) StartRoutine(FlyAtPower());
 }
 
-void InGameView::OnDestroy() { Unbind(); }
+void InGameView::OnDestroy() {
+  Unbind();
+}
 
 void InGameView::Unbind() {
   // Never bound (or the character is already gone): nothing to unsubscribe.
@@ -46,9 +48,13 @@ void InGameView::Initalize(Character& character) {
   character.TotalPowerChanged.Subscribe(this, &InGameView::OnPowerChanged);
 }
 
-void InGameView::OnMoneyChanged(int money) { _moneyText->SetText(std::to_string(money)); }
+void InGameView::OnMoneyChanged(int money) {
+  _moneyText->SetText(std::to_string(money));
+}
 
-void InGameView::OnPowerChanged(int power) { _powerText->SetText(std::to_string(power)); }
+void InGameView::OnPowerChanged(int power) {
+  _powerText->SetText(std::to_string(power));
+}
 
 Task<int> InGameView::GetNumberOfMoves() {
   _throwDicesButton->gameObject().SetActive(true);
@@ -67,19 +73,29 @@ Task<int> InGameView::GetNumberOfMoves(int leftDice, int rightDice,
   co_return moves;
 }
 
-bool InGameView::ThrowTutorialEnabled() const { return _throwTutorial->ActiveSelf(); }
+bool InGameView::ThrowTutorialEnabled() const {
+  return _throwTutorial->ActiveSelf();
+}
 
-void InGameView::SetThrowTutorialEnabled(bool enabled) { _throwTutorial->SetActive(enabled); }
+void InGameView::SetThrowTutorialEnabled(bool enabled) {
+  _throwTutorial->SetActive(enabled);
+}
 
-bool InGameView::PickLeftDiceTutorialEnabled() const { return _pickLeftDiceTutorial->ActiveSelf(); }
+bool InGameView::PickLeftDiceTutorialEnabled() const {
+  return _pickLeftDiceTutorial->ActiveSelf();
+}
 
 void InGameView::SetPickLeftDiceTutorialEnabled(bool enabled) {
   _pickLeftDiceTutorial->SetActive(enabled);
 }
 
-Routine<> InGameView::FlyAtMoney() { return FlySpawnedIcon(_moneyIconTemplate, _moneyText); }
+Routine<> InGameView::FlyAtMoney() {
+  return FlySpawnedIcon(_moneyIconTemplate, _moneyText);
+}
 
-Routine<> InGameView::FlyAtPower() { return FlySpawnedIcon(_powerIconTemplate, _powerText); }
+Routine<> InGameView::FlyAtPower() {
+  return FlySpawnedIcon(_powerIconTemplate, _powerText);
+}
 
 Routine<> InGameView::FlySpawnedIcon(Ref<GameObject> iconTemplate, Ref<Text> counter) {
   GameObject& copy = scene().Instantiate(*iconTemplate, &*_position);
@@ -106,7 +122,8 @@ Routine<> InGameView::FlyAtUi(GameObject& target, GameObject& flying) {
   Routine<> flight = RoutineUtility::LerpRoutine(
       [icon, start, end](float t) {
         // An icon destroyed by someone else mid-flight simply stops being moved.
-        if (GameObject* object = icon.Get()) object->transform().SetPosition(math::Lerp(start, end, t));
+        if (GameObject* object = icon.Get())
+          object->transform().SetPosition(math::Lerp(start, end, t));
       },
       kFlightSeconds);
   co_await RunRoutine(std::move(flight));
@@ -121,7 +138,8 @@ Routine<> InGameView::FlyAt(GameObject& target, GameObject& flying) {
         GameObject* object = icon.Get();
         if (!object) return;
         Camera* camera = Camera::Main();
-        if (!camera) throw MissingReferenceError("an icon flies to the HUD, but the scene has no camera");
+        if (!camera)
+          throw MissingReferenceError("an icon flies to the HUD, but the scene has no camera");
         // The counter's screen place, recomputed every step: the camera may be moving.
         const glm::vec3 screen = counter->transform().Position();
         const glm::vec3 end = camera->ScreenToWorldPoint({screen.x, screen.y, kFlightDepth});

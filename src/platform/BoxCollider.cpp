@@ -25,8 +25,12 @@ void BoxCollider::OnEnable() {
   body_ = physics_->Add(def, gameObject());
 }
 
-void BoxCollider::OnDisable() { DestroyBody(); }
-void BoxCollider::OnDestroy() { DestroyBody(); }
+void BoxCollider::OnDisable() {
+  DestroyBody();
+}
+void BoxCollider::OnDestroy() {
+  DestroyBody();
+}
 
 void BoxCollider::DestroyBody() {
   if (body_ == 0) return;

@@ -31,7 +31,8 @@ BodyId PhysicsScene::Add(BodyDef def, GameObject& object, bool useGravity) {
 }
 
 void PhysicsScene::Remove(BodyId id) {
-  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; });
+  auto it =
+      std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; });
   if (it == entries_.end()) return;
   entries_.erase(it);
   world_.DestroyBody(id);

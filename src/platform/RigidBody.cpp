@@ -10,13 +10,21 @@
 namespace dt {
 namespace {
 
-bool Positive(float value) { return std::isfinite(value) && value > 0.f; }
+bool Positive(float value) {
+  return std::isfinite(value) && value > 0.f;
+}
 
 }  // namespace
 
-void RigidBody::OnEnable() { CreateBody(); }
-void RigidBody::OnDisable() { DestroyBody(); }
-void RigidBody::OnDestroy() { DestroyBody(); }
+void RigidBody::OnEnable() {
+  CreateBody();
+}
+void RigidBody::OnDisable() {
+  DestroyBody();
+}
+void RigidBody::OnDestroy() {
+  DestroyBody();
+}
 
 void RigidBody::CreateBody() {
   if (body_ != 0) return;

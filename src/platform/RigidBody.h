@@ -55,7 +55,8 @@ class RigidBody : public Component {
 
   float _mass = 1.f;
   bool _isKinematic = false;
-  glm::vec3 _halfExtents{0.5f};  // the box collider, in world units (the object's scale is not applied)
+  // The box collider, in world units (the object's scale is not applied).
+  glm::vec3 _halfExtents{0.5f};
   float _friction = 0.5f;
   float _restitution = 0.3f;
   float _maxAngularVelocity = 7.f;  // rad/s

@@ -101,6 +101,7 @@ void Scene::DestroyNow(GameObject& object) {
     DestroyFramesOwnedBy(c.get());
     if (c->awoken_) Guarded(*c, &Component::OnDestroy);
     std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+    std::replace(pendingStarts_.begin(), pendingStarts_.end(), c.get(), static_cast<Component*>(nullptr));
   }
   auto& siblings = object.transform_.parent_ ? object.transform_.parent_->children_ : roots_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.transform_), siblings.end());
@@ -124,7 +125,10 @@ void Scene::FlushDestroyed() {
                     components_.end());
 }
 
-void Scene::Register(Component& component) { components_.push_back(&component); }
+void Scene::Register(Component& component) {
+  components_.push_back(&component);
+  pendingStarts_.push_back(&component);
+}
 
 void Scene::FinishLoading() {
   loading_ = false;
@@ -140,28 +144,34 @@ void Scene::FinishLoading() {
 }
 
 void Scene::RunPendingStarts() {
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i];
+  // Index loop: a Start may create components, which join the list and start in this pass.
+  for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
+    Component* c = pendingStarts_[i];
     if (c && !c->started_ && c->IsActiveAndEnabled() && !c->owner_->destroyRequested_) {
       c->started_ = true;
       Guarded(*c, &Component::Start);
     }
   }
+  // Keep the ones still waiting (inactive or disabled), in order.
+  pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(),
+                                      [](Component* c) { return !c || c->started_; }),
+                       pendingStarts_.end());
 }
 
-void Scene::ForEachStarted(void (Component::*hook)()) {
+void Scene::ForEachStarted(void (Component::*hook)(), bool Component::*overridden) {
   // Index loop over the count at the start: components added by a hook (template copies) join
   // from the next pass, after their Start.
   const std::size_t count = components_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && c->enabled_ && c->owner_->ActiveInHierarchy()) Guarded(*c, hook);
+    if (c && c->*overridden && c->started_ && c->enabled_ && c->owner_->ActiveInHierarchy())
+      Guarded(*c, hook);
   }
 }
 
-void Scene::FixedUpdate() { ForEachStarted(&Component::FixedUpdate); }
-void Scene::Update() { ForEachStarted(&Component::Update); }
-void Scene::LateUpdate() { ForEachStarted(&Component::LateUpdate); }
+void Scene::FixedUpdate() { ForEachStarted(&Component::FixedUpdate, &Component::hasFixedUpdate_); }
+void Scene::Update() { ForEachStarted(&Component::Update, &Component::hasUpdate_); }
+void Scene::LateUpdate() { ForEachStarted(&Component::LateUpdate, &Component::hasLateUpdate_); }
 
 std::vector<Component*> Scene::AllComponents() const {
   std::vector<Component*> all;

@@ -70,7 +70,7 @@ class Scene {
   friend class Transform;
   void Register(Component& component);
   void DestroyNow(GameObject& object);
-  void ForEachStarted(void (Component::*hook)());
+  void ForEachStarted(void (Component::*hook)(), bool Component::*overridden);
 
   int buildIndex_;
   std::string name_;
@@ -79,6 +79,7 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Transform*> roots_;
   std::vector<Component*> components_;  // creation order; nulled when destroyed
+  std::vector<Component*> pendingStarts_;  // not started yet, in creation order
   std::vector<GameObject*> pendingDestroy_;
 };
 

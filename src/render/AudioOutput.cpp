@@ -11,6 +11,15 @@ AudioOutput::~AudioOutput() {
   if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+std::shared_ptr<AudioOutput> AudioOutput::Shared(std::string* error) {
+  static std::weak_ptr<AudioOutput> shared;
+  if (auto alive = shared.lock()) return alive;
+  auto audio = std::make_shared<AudioOutput>();
+  if (!audio->Open(error)) return nullptr;
+  shared = audio;
+  return audio;
+}
+
 bool AudioOutput::Open(std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (error) *error = std::string("no audio: ") + SDL_GetError();

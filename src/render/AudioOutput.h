@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,9 @@ class AudioOutput {
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
+  // The process's one output (some drivers allow a single open device), opened on first use and
+  // shared by every window; null with a message when there is no device.
+  [[nodiscard]] static std::shared_ptr<AudioOutput> Shared(std::string* error);
   // Opens the default device; returns false with a message when there is none.
   [[nodiscard]] bool Open(std::string* error);
   void Play(std::string_view name);

@@ -43,7 +43,7 @@ struct WindowFrontEnd::Impl {
   SDL_GLContext context = nullptr;
   bool gles = false;
   std::unique_ptr<Renderer> renderer;
-  AudioOutput audio;
+  std::shared_ptr<AudioOutput> audio;  // null without a device
   ControllerRumble rumble;
   Letterbox box;
   bool quit = false;
@@ -239,7 +239,8 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const Options& options, std
   impl->UpdateLetterbox();
 
   std::string audioError;
-  if (!impl->audio.Open(&audioError)) Log::Warning(audioError + " (sounds are off)");
+  impl->audio = AudioOutput::Shared(&audioError);
+  if (!impl->audio) Log::Warning(audioError + " (sounds are off)");
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
     impl->controllersStarted = true;
     impl->rumble.OpenFirst();
@@ -256,7 +257,7 @@ bool WindowFrontEnd::PumpEvents() {
   const bool wasPaused = IsPaused();
   SDL_Event event;
   while (SDL_PollEvent(&event)) impl_->Handle(event);
-  if (IsPaused() != wasPaused) impl_->audio.SetMuted(IsPaused());
+  if (IsPaused() != wasPaused && impl_->audio) impl_->audio->SetMuted(IsPaused());
   impl_->rumble.Update(Seconds());
   return !impl_->quit;
 }
@@ -331,7 +332,7 @@ double WindowFrontEnd::Seconds() const {
 }
 
 void WindowFrontEnd::PlaySound(std::string_view name) {
-  if (!IsPaused()) impl_->audio.Play(name);
+  if (!IsPaused() && impl_->audio) impl_->audio->Play(name);
 }
 
 void WindowFrontEnd::SetRumble(HapticPattern pattern) { impl_->rumble.Play(pattern, Seconds()); }

@@ -56,6 +56,9 @@ struct ResultCase {
   std::vector<float> heights;
   int expected;
 };
+void PrintTo(const ResultCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class DiceResultTest : public GameFixture, public ::testing::WithParamInterface<ResultCase> {};
 
@@ -71,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ResultCase{"ThirdHighest", {0.f, 0.2f, 0.7f, 0.1f, 0.f, -1.f}, 3},
                       ResultCase{"TieGoesToTheHigherNumber", {0.3f, 0.5f, 0.1f, 0.5f, 0, 0}, 4},
                       ResultCase{"TieOfOneAndSixGivesSix", {0.5f, 0, 0, 0, 0, 0.5f}, 6},
-                      ResultCase{"AllAtTheLowestFloatGiveTheLast", std::vector<float>(6, -FLT_MAX), 6},
+                      ResultCase{"AllAtTheLowestFloatGiveTheLast", std::vector<float>(6, -FLT_MAX),
+                                 6},
                       ResultCase{"NoMarkersGiveOne", {}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -85,7 +89,8 @@ TEST_F(DiceCubeTest, ReadingTheResultShowsTheDie) {
 
 TEST_F(DiceCubeTest, LaunchLiftsTheDieUprightAndPushesItUpWithTheFullSpin) {
   DiceCube* die = nullptr;
-  LoadCodeScene([&](Scene& s) { die = &MakeDie(s, {.maxAngularVelocity = 40.f}); });
+  LoadCodeScene(
+      [&](Scene& s) { die = &MakeDie(s, {.markerHeights = {}, .maxAngularVelocity = 40.f}); });
   die->transform().SetRotation(math::Euler({10.f, 20.f, 30.f}));
   die->SetupDice();
   EXPECT_EQ(die->transform().LocalPosition(), glm::vec3(0.f, 7.f, 0.f));
@@ -190,12 +195,12 @@ TEST_F(DiceCubeTest, EveryNewContactOfADieAsksForOneLightTap) {
     GameObject& floor = s.CreateObject("Floor");
     floor.transform().SetPosition({0.f, -0.5f, 0.f});
     floor.AddComponent<BoxCollider>()._halfExtents = {5.f, 0.5f, 5.f};
-    MakeDie(s, {.position = {0.f, 0.6f, 0.f}, .restitution = 0.f});
+    MakeDie(s, {.markerHeights = {}, .position = {0.f, 0.6f, 0.f}, .restitution = 0.f});
   });
   StepSeconds(1.0);
   EXPECT_EQ(HapticCount("light"), 1);  // the floor
 
-  MakeDie(scene(), {.position = {0.f, 1.8f, 0.f}, .restitution = 0.f});
+  MakeDie(scene(), {.markerHeights = {}, .position = {0.f, 1.8f, 0.f}, .restitution = 0.f});
   StepSeconds(2.0);
   // One new contact between two dice: each asks for its own tap.
   EXPECT_EQ(HapticCount("light"), 3);

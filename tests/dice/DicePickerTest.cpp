@@ -49,6 +49,9 @@ struct RestrictionCase {
   bool leftPickable;
   bool rightPickable;
 };
+void PrintTo(const RestrictionCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RestrictedChoiceTest : public DicePickerTest,
                              public ::testing::WithParamInterface<RestrictionCase> {};
@@ -75,12 +78,11 @@ TEST_P(RestrictedChoiceTest, ForcedDiceShowTheirNumbersAndOnlyTheAllowedButtonsP
   ExpectChoiceClosed();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    IsForceLeft, RestrictedChoiceTest,
-    ::testing::Values(RestrictionCase{"Absent", std::nullopt, true, true},
-                      RestrictionCase{"Left", true, true, false},
-                      RestrictionCase{"Right", false, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(IsForceLeft, RestrictedChoiceTest,
+                         ::testing::Values(RestrictionCase{"Absent", std::nullopt, true, true},
+                                           RestrictionCase{"Left", true, true, false},
+                                           RestrictionCase{"Right", false, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DicePickerTest, AFreeTurnAfterARestrictedOneLetsBothButtonsPick) {
   Task<int> forced = picker_->GetNumberOfMoves(3, 5, true);
@@ -150,6 +152,9 @@ struct TypedCase {
   const char* text;
   int moves;
 };
+void PrintTo(const TypedCase& c, std::ostream* os) {
+  *os << "'" << c.text << "'";
+}
 
 class TypedMovesTest : public ::testing::TestWithParam<TypedCase> {};
 

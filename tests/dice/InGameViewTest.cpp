@@ -65,6 +65,9 @@ struct Hints {
   bool throwHint;
   bool pickLeftHint;
 };
+void PrintTo(const Hints& c, std::ostream* os) {
+  *os << "throw hint " << c.throwHint << ", pick-left hint " << c.pickLeftHint;
+}
 
 class TurnTest : public InGameViewTest, public ::testing::WithParamInterface<Hints> {};
 

@@ -54,9 +54,11 @@ TEST_F(RigidBodyTest, DroppedBoxFallsOntoTheFloorAndItsObjectFollowsToExactRest)
     box->transform().SetRotation(math::Euler({20.f, 30.f, 10.f}));
   });
 
-  ASSERT_TRUE(RunUntil([&] { return box->Body() != 0 && box->Velocity() == glm::vec3(0.f) &&
-                                    Time::GameTime() > 0.5f; },
-                       6.0));
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        return box->Body() != 0 && box->Velocity() == glm::vec3(0.f) && Time::GameTime() > 0.5f;
+      },
+      6.0));
   EXPECT_TRUE(box->IsSleeping());
   EXPECT_NEAR(box->transform().Position().y, 0.5f, 0.02f);
   // Lying flat on a face: one of its axes points straight up.

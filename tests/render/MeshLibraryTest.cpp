@@ -57,7 +57,7 @@ TEST(MeshLibraryTest, EveryMeshIsWellFormed) {
 // renderer's back-face culling would hollow them out.
 TEST(MeshLibraryTest, ConvexPrimitivesFaceOutward) {
   const MeshLibrary& lib = Library();
-  for (const char* name : {"cube", "sphere", "cylinder", "cone", "capsule", "wedge", "tile"}) {
+  for (const char* name : {"cube", "sphere", "cylinder", "cone", "capsule", "wedge", "dice"}) {
     const MeshLibrary::Mesh& mesh = lib.Get(lib.Find(name));
     const glm::vec3 centre = (mesh.boundsMin + mesh.boundsMax) * 0.5f;
     int inward = 0;
@@ -103,8 +103,11 @@ TEST(DiceFacesTest, OppositeFacesSumToSevenAndEveryNumberAppearsOnce) {
   int seen = 0;
   for (const DiceFace& a : kDiceFaces) {
     seen |= 1 << a.number;
-    for (const DiceFace& b : kDiceFaces)
-      if (glm::dot(a.normal, b.normal) < -0.99f) EXPECT_EQ(a.number + b.number, 7);
+    for (const DiceFace& b : kDiceFaces) {
+      if (glm::dot(a.normal, b.normal) < -0.99f) {
+        EXPECT_EQ(a.number + b.number, 7);
+      }
+    }
   }
   EXPECT_EQ(seen, 0b1111110);
   for (int n = 1; n <= 6; ++n) EXPECT_EQ(PipLayout(n).size(), static_cast<std::size_t>(n));

@@ -79,9 +79,9 @@ TEST_F(TextLayoutFontTest, CentresALineOnTheOrigin) {
 }
 
 TEST_F(TextLayoutFontTest, WrapsAtSpacesWithinTheBoxAndStacksLinesAroundTheCentre) {
-  layout_.Build(atlas_, "one two three", 30, 70, TextAlign::Center);
+  layout_.Build(atlas_, "one two three", 30, 100, TextAlign::Center);
   EXPECT_EQ(Baselines().size(), 3u);
-  EXPECT_LE(layout_.Width(), 70.0f);
+  EXPECT_LE(layout_.Width(), 100.0f);
   EXPECT_NEAR(layout_.Height(), 3 * atlas_.LineHeight(30), 3.0f);
   // The middle line sits on the centre.
   float middle = *std::next(Baselines().begin());

@@ -63,7 +63,7 @@ class UiPainterTest : public ::testing::Test {
   }
   int GlyphVertices() const {
     return static_cast<int>(std::count_if(batch_.Vertices().begin(), batch_.Vertices().end(),
-                                          [](const UiVertex& v) { return v.params.w == UiBatch::kGlyph; }));
+                                          [](const UiVertex& v) { return v.params.w == static_cast<float>(UiBatch::kGlyph); }));
   }
 
   static const MeshLibrary meshes_;
@@ -112,10 +112,10 @@ TEST_F(UiPainterTest, ANestedCanvasIsDrawnOnceInItsOwnTurn) {
   Widget<Image>(outer, {50, 50}, {20, 20}, kRed);
   Widget<Image>(inner, {50, 50}, {20, 20}, kBlue);
   Paint();
-  // Plain panels are one quad of four vertices.
+  // A plain panel is one quad whose two top corners carry its colour (the bottom is shaded).
   EXPECT_EQ(std::count_if(batch_.Vertices().begin(), batch_.Vertices().end(),
                           [](const UiVertex& v) { return v.color == PackColor(kBlue); }),
-            4);
+            2);
   EXPECT_LT(FirstOf(kBlue), FirstOf(kRed)) << "the inner canvas has the lower sort order";
 }
 
@@ -143,7 +143,7 @@ TEST_F(UiPainterTest, APressedButtonSinksWithItsLabel) {
   auto glyphBottom = [&] {
     float y = 1e9f;
     for (const UiVertex& v : batch_.Vertices())
-      if (v.params.w == UiBatch::kGlyph) y = std::min(y, v.position.y);
+      if (v.params.w == static_cast<float>(UiBatch::kGlyph)) y = std::min(y, v.position.y);
     return y;
   };
   Paint();
@@ -177,7 +177,9 @@ TEST_F(UiPainterTest, SpritesDrawPicturesAndUnknownNamesALabel) {
   EXPECT_EQ(GlyphVertices(), 0);
   icon._sprite = "no_such_picture";
   Paint();
-  if (atlas_.HasFont()) EXPECT_GT(GlyphVertices(), 0) << "the name is written on the tile";
+  if (atlas_.HasFont()) {
+    EXPECT_GT(GlyphVertices(), 0) << "the name is written on the tile";
+  }
 }
 
 TEST_F(UiPainterTest, InputFieldsAreListedAndTheFocusedOneShowsACaret) {
