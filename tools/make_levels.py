@@ -3,7 +3,7 @@
 lists below. Each scene is the same frame (camera rig, character, HUD, screens, dialogs, dice,
 meter) around its own track of tile prefabs. Edit a track here and run the script again; the
 JSON it writes is what the game loads. Tiles are laid along +z (see the board's ReorderTiles)
-with a gentle side-to-side swing."""
+one unit apart."""
 
 import json
 import math
@@ -65,8 +65,13 @@ TYPE_OF = {
     "boutique": "BoutiqueTile", "spinner": "SpinnerTile", "train_win": "TrainWinTile",
 }
 FIGHTS = {"bandit", "dog", "policemen"}
-SPACING = 1.15
-SWING = 1.1
+SPACING = 1.0
+SWING = 0.0
+
+
+def clean(v):
+    v = round(v, 4)
+    return int(v) if v == int(v) else v
 
 
 def tile_pose(i):
@@ -74,7 +79,7 @@ def tile_pose(i):
     z = i * SPACING
     dx = SWING * 0.32 * math.cos(i * 0.32)
     yaw = math.degrees(math.atan2(dx, SPACING))
-    return [round(x, 4), 0, round(z, 4)], [0, round(yaw, 3), 0]
+    return [clean(x), 0, clean(z)], [0, clean(yaw), 0]
 
 
 def frame_objects(hud_id):

@@ -8,6 +8,7 @@
 #include "app/GameSession.h"
 #include "app/GameTypes.h"
 #include "app/Options.h"
+#include "app/ReorderTilesCommand.h"
 #include "platform/LevelLibrary.h"
 #include "platform/Log.h"
 #include "platform/TypeRegistry.h"
@@ -65,6 +66,10 @@ int main(int argc, char** argv) {
   auto* validate = app.add_subcommand("validate", "Check a level folder");
   validate->add_option("DIR", validateFolder, "Level folder")->required();
 
+  std::string reorderFile;
+  auto* reorder = app.add_subcommand("reorder-tiles", "Lay a level file's track straight along z, one unit apart");
+  reorder->add_option("FILE", reorderFile, "Level scene file")->required();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -73,6 +78,7 @@ int main(int argc, char** argv) {
   }
   if (*schema) return Schema();
   if (*validate) return Validate(validateFolder);
+  if (*reorder) return dt::ReorderTilesInFile(reorderFile);
   if (*seedOption) options.seed = seed;
   dt::GameSession session(options);
   return session.Run();

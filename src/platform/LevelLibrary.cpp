@@ -279,7 +279,10 @@ const nlohmann::json& LevelLibrary::Document(const std::string& relativePath) {
 void LevelLibrary::Build(int buildIndex, Scene& scene) {
   if (buildIndex < 0 || buildIndex >= SceneCount())
     throw LoadError("there is no scene with build index " + std::to_string(buildIndex));
-  const std::string& file = scenes_[buildIndex];
+  BuildFile(scenes_[buildIndex], scene);
+}
+
+void LevelLibrary::BuildFile(const std::string& file, Scene& scene) {
   Builder builder(*this, registry_, scene);
   try {
     builder.BuildFile(file);

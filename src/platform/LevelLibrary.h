@@ -29,6 +29,8 @@ class LevelLibrary : public SceneProvider {
 
   int SceneCount() const override { return static_cast<int>(scenes_.size()); }
   void Build(int buildIndex, Scene& scene) override;
+  // Builds any scene file of the folder (authoring tools). Throws LoadError.
+  void BuildFile(const std::string& relativePath, Scene& scene);
 
   const std::string& Folder() const { return folder_; }
   const std::vector<std::string>& SceneFiles() const { return scenes_; }
