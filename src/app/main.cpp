@@ -7,6 +7,7 @@
 
 #include "app/GameSession.h"
 #include "app/GameTypes.h"
+#include "app/LevelRules.h"
 #include "app/Options.h"
 #include "app/ReorderTilesCommand.h"
 #include "platform/LevelLibrary.h"
@@ -25,6 +26,8 @@ int Validate(const std::string& folder) {
     dt::LevelLibrary library(folder, dt::AllTypes());
     dt::Log::SetStdout(false);
     auto problems = library.Validate();
+    auto rules = dt::CheckLevelRules(library);
+    problems.insert(problems.end(), rules.begin(), rules.end());
     dt::Log::SetStdout(true);
     for (auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
     if (!problems.empty()) return dt::kExitError;

@@ -16,6 +16,8 @@ namespace dt {
 namespace {
 // The bars beside a letterboxed screen.
 constexpr float kBar[3] = {0.08f, 0.1f, 0.14f};
+// The sky of a scene without a camera.
+const glm::vec3 kDefaultSky{0.55f, 0.8f, 0.98f};
 }  // namespace
 
 Renderer::Renderer() : atlas_(1024), text_(atlas_), painter_(text_) {}
@@ -34,50 +36,67 @@ bool Renderer::Init(bool gles, const std::string& fontPath, std::string* error) 
 void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui) {
   atlas_.BeginFrame();
   snapshot_.Collect(scene, meshes_);
-  const Camera* camera = snapshot_.camera;
 
   // Everything is built on the CPU first, so the glyph texture is complete before any draw.
-  glm::mat4 viewProjection(1);
-  WorldView view{};
-  if (camera) {
-    viewProjection = camera->ProjectionMatrix(Input::kReferenceWidth / Input::kReferenceHeight) *
-                     camera->ViewMatrix();
+  views_.clear();
+  sprites_.Begin();
+  for (const Camera* camera : snapshot_.cameras) {
+    // An overlay camera may be tied to an object (the dice tray's close-up while it is shown).
+    if (const GameObject* gate = camera->_drawWhileActive.Get(); gate && !gate->ActiveInHierarchy())
+      continue;
+    View v;
+    v.camera = camera;
+    const glm::vec4 part = glm::clamp(camera->_viewport, glm::vec4(0), glm::vec4(1));
+    v.x = box.x + static_cast<int>(std::lround(part.x * static_cast<float>(box.width)));
+    v.y = box.y + static_cast<int>(std::lround(part.y * static_cast<float>(box.height)));
+    v.width = static_cast<int>(std::lround(part.z * static_cast<float>(box.width)));
+    v.height = static_cast<int>(std::lround(part.w * static_cast<float>(box.height)));
+    if (v.width <= 0 || v.height <= 0) continue;
+    const float aspect = (Input::kReferenceWidth * part.z) / (Input::kReferenceHeight * part.w);
+    v.viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
     const Transform& t = camera->transform();
-    view = {viewProjection, t.Position(), t.Right(), t.Up(), t.Forward(),
-            static_cast<float>(box.height) / (2 * std::tan(glm::radians(camera->_fieldOfView) * 0.5f))};
-    sprites_.Build(snapshot_, meshes_, atlas_, view);
+    WorldView world{v.viewProjection, t.Position(), t.Right(), t.Up(), t.Forward(),
+                    static_cast<float>(v.height) / (2 * std::tan(glm::radians(camera->_fieldOfView) * 0.5f))};
+    v.position = world.cameraPosition;
+    v.sprites = sprites_.Build(snapshot_, meshes_, atlas_, world);
+    views_.push_back(v);
   }
   batch_.Clear(box.scale);
   painter_.Paint(snapshot_, ui, batch_);
   glyphTexture_.Sync(atlas_);
+  sprites_.Upload();
 
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, box.windowWidth, box.windowHeight);
   glClearColor(kBar[0], kBar[1], kBar[2], 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glViewport(box.x, box.y, box.width, box.height);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(box.x, box.y, box.width, box.height);
 
-  const glm::vec3 background = camera ? glm::vec3(camera->_background) : glm::vec3(0.55f, 0.8f, 0.98f);
   stats_ = {};
-  if (camera) {
-    const Lighting light = Lighting::ForSky(background, camera->_far);
+  stats_.meshes = static_cast<int>(snapshot_.meshes.size());
+  stats_.worldSprites = sprites_.SpriteCount();
+  for (std::size_t i = 0; i < views_.size(); ++i) {
+    const View& v = views_[i];
+    glViewport(v.x, v.y, v.width, v.height);
+    glScissor(v.x, v.y, v.width, v.height);
+    // Later cameras draw over the earlier ones inside their own rectangle.
+    if (i > 0) glClear(GL_DEPTH_BUFFER_BIT);
+    const glm::vec3 background(v.camera->_background);
+    const Lighting light = Lighting::ForSky(background, v.camera->_far);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    meshPass_.DrawOpaque(snapshot_.meshes, viewProjection, view.cameraPosition, light);
-    stats_.meshDrawCalls = meshPass_.DrawCalls();
+    meshPass_.DrawOpaque(snapshot_.meshes, v.viewProjection, v.position, light);
+    stats_.meshDrawCalls += meshPass_.DrawCalls();
     // The sky goes after the opaque meshes so only its uncovered part is shaded.
     sky_.Draw(background);
-    sprites_.Draw(glyphTexture_, viewProjection);
-    meshPass_.DrawTransparent(snapshot_.meshes, viewProjection, view.cameraPosition, light);
+    sprites_.Draw(glyphTexture_, v.viewProjection, v.sprites);
+    meshPass_.DrawTransparent(snapshot_.meshes, v.viewProjection, v.position, light);
     stats_.meshDrawCalls += meshPass_.DrawCalls();
-    stats_.meshes = static_cast<int>(snapshot_.meshes.size());
-    stats_.worldSprites = sprites_.SpriteCount();
-  } else {
-    sky_.Draw(background);
   }
+  glViewport(box.x, box.y, box.width, box.height);
+  glScissor(box.x, box.y, box.width, box.height);
+  if (views_.empty()) sky_.Draw(kDefaultSky);
   uiPass_.Draw(batch_, glyphTexture_, box.width, box.height);
   stats_.uiVertices = batch_.Vertices().size();
   glDisable(GL_SCISSOR_TEST);

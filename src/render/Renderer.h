@@ -1,7 +1,7 @@
 #pragma once
-// Draws a Scene with OpenGL into the current context: sky, lit meshes, blob shadows, world text
-// and particles, then the screen-space user interface, all inside the letterboxed reference
-// screen. Needs a current GL 3.3 core or GLES 3.0 context for its whole life.
+// Draws a Scene with OpenGL into the current context: for each camera (lowest depth first, each
+// in its viewport) the lit meshes, sky, blob shadows, world text and particles; then the
+// screen-space user interface; all inside the letterboxed reference screen. Needs a current GL 3.3 core or GLES 3.0 context for its whole life.
 
 #include <cstdint>
 #include <string>
@@ -22,6 +22,7 @@
 
 namespace dt {
 
+class Camera;
 class Scene;
 
 struct RenderStats {
@@ -58,6 +59,15 @@ class Renderer {
   MeshPass meshPass_;
   WorldSpritePass sprites_;
   UiPass uiPass_;
+  // One camera's part of the frame.
+  struct View {
+    const Camera* camera = nullptr;
+    int x = 0, y = 0, width = 0, height = 0;  // viewport in drawable pixels
+    glm::mat4 viewProjection{1};
+    glm::vec3 position{0};
+    WorldSpritePass::Range sprites;
+  };
+  std::vector<View> views_;
   RenderStats stats_;
   std::vector<std::uint8_t> readback_;
 };

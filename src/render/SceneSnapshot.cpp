@@ -21,6 +21,7 @@ void SceneSnapshot::Collect(const Scene& scene, const MeshLibrary& meshes) {
   library_ = &meshes;
   fallbackMesh_ = std::max(meshes.Find("cube"), 0);
   camera = nullptr;
+  cameras.clear();
   this->meshes.clear();
   texts.clear();
   particles.clear();
@@ -30,6 +31,9 @@ void SceneSnapshot::Collect(const Scene& scene, const MeshLibrary& meshes) {
   std::stable_sort(canvases.begin(), canvases.end(), [](const CanvasItem& a, const CanvasItem& b) {
     return a.canvas->_sortOrder < b.canvas->_sortOrder;
   });
+  std::stable_sort(cameras.begin(), cameras.end(),
+                   [](const Camera* a, const Camera* b) { return a->_depth < b->_depth; });
+  camera = cameras.empty() ? nullptr : cameras.front();
 }
 
 void SceneSnapshot::Visit(const GameObject& object, const glm::mat4& parentMotion, bool underCanvas) {
@@ -53,7 +57,7 @@ void SceneSnapshot::Visit(const GameObject& object, const glm::mat4& parentMotio
       canvases.push_back({canvas, &object, canvasCounter_++});
       underCanvas = true;
     } else if (auto* cam = dynamic_cast<const Camera*>(c)) {
-      if (!camera) camera = cam;
+      cameras.push_back(cam);
     }
   }
 

@@ -48,7 +48,8 @@ class SceneSnapshot {
   // Walks the active objects of scene. Unknown mesh names draw as "cube" (warned once each).
   void Collect(const Scene& scene, const MeshLibrary& meshes);
 
-  const Camera* camera = nullptr;
+  const Camera* camera = nullptr;       // the main view: the lowest depth
+  std::vector<const Camera*> cameras;  // every enabled camera, lowest depth first
   std::vector<MeshItem> meshes;
   std::vector<WorldTextItem> texts;
   std::vector<ParticleItem> particles;

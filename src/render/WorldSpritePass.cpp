@@ -104,12 +104,15 @@ void WorldSpritePass::Quad(const glm::vec3 corners[4], const glm::vec2 uvs[4], g
   for (int i = 0; i < 4; ++i) vertices_.push_back({corners[i], uvs[i], packed, mode});
 }
 
-void WorldSpritePass::Build(const SceneSnapshot& snapshot, const MeshLibrary& meshes, GlyphAtlas& atlas,
-                            const WorldView& view) {
-  vertices_.clear();
+WorldSpritePass::Range WorldSpritePass::Build(const SceneSnapshot& snapshot, const MeshLibrary& meshes,
+                                              GlyphAtlas& atlas, const WorldView& view) {
+  Range range;
+  range.first = vertices_.size() / 4;
   BuildShadows(snapshot, meshes);
   BuildTexts(snapshot, atlas, view);
   BuildParticles(snapshot, view);
+  range.count = vertices_.size() / 4 - range.first;
+  return range;
 }
 
 void WorldSpritePass::BuildShadows(const SceneSnapshot& snapshot, const MeshLibrary& meshes) {
@@ -200,7 +203,7 @@ void WorldSpritePass::BuildParticles(const SceneSnapshot& snapshot, const WorldV
   }
 }
 
-void WorldSpritePass::Draw(const GlyphTexture& glyphs, const glm::mat4& viewProjection) {
+void WorldSpritePass::Upload() {
   if (vertices_.empty()) return;
   const std::size_t quads = vertices_.size() / 4;
   glBindVertexArray(vao_);
@@ -223,6 +226,12 @@ void WorldSpritePass::Draw(const GlyphTexture& glyphs, const glm::mat4& viewProj
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)),
                  indices_.data(), GL_STATIC_DRAW);
   }
+  glBindVertexArray(0);
+}
+
+void WorldSpritePass::Draw(const GlyphTexture& glyphs, const glm::mat4& viewProjection, Range range) {
+  if (range.count == 0) return;
+  glBindVertexArray(vao_);
   program_.Use();
   glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform1i(atlas_, 0);
@@ -233,7 +242,8 @@ void WorldSpritePass::Draw(const GlyphTexture& glyphs, const glm::mat4& viewProj
   glDepthMask(GL_FALSE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1.0f, -2.0f);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.count * 6), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(range.first * 6 * sizeof(std::uint32_t)));
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDepthMask(GL_TRUE);
   glBindVertexArray(0);

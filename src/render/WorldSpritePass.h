@@ -39,11 +39,20 @@ class WorldSpritePass {
   WorldSpritePass(const WorldSpritePass&) = delete;
   WorldSpritePass& operator=(const WorldSpritePass&) = delete;
 
+  // The sprites of one view within the frame's vertex array.
+  struct Range {
+    std::size_t first = 0, count = 0;  // quads
+  };
+
   [[nodiscard]] bool Init(bool gles, std::string* error);
-  // Fills the vertex array for this frame (CPU only).
-  void Build(const SceneSnapshot& snapshot, const MeshLibrary& meshes, GlyphAtlas& atlas,
-             const WorldView& view);
-  void Draw(const GlyphTexture& glyphs, const glm::mat4& viewProjection);
+  // Starts the frame's vertex array.
+  void Begin() { vertices_.clear(); }
+  // Adds the sprites as one camera sees them (CPU only; billboards and text sizes depend on it).
+  [[nodiscard]] Range Build(const SceneSnapshot& snapshot, const MeshLibrary& meshes,
+                            GlyphAtlas& atlas, const WorldView& view);
+  // Sends the frame's sprites to the GPU, once, after every Build.
+  void Upload();
+  void Draw(const GlyphTexture& glyphs, const glm::mat4& viewProjection, Range range);
   std::size_t SpriteCount() const { return vertices_.size() / 4; }
 
  private:
