@@ -8,10 +8,17 @@
 namespace dt {
 
 void BanditTile::Awake() {
-  if (Text* text = _healthText.Get()) text->SetText(Format("{0}", _health));
+  // The load of a scene must not fail over a missing label; the fight still works.
+  if (Text* text = _healthText.Get()) {
+    text->SetText(Format("{0}", _health));
+  } else {
+    Log::Warning(
+        Format("BanditTile on '{0}' has no _healthText to show its health", gameObject().Name()));
+  }
 }
 
 void BanditTile::Update() {
+  // Tested, not assumed: a missing label or camera would otherwise fault every frame.
   GameObject* canvas = _canvas.Get();
   Transform* camera = _cameraTransform.Get();
   if (canvas && camera) FightUtility::FaceCamera(*canvas, *camera);

@@ -9,7 +9,13 @@ namespace dt {
 
 void MoneyTile::Awake() {
   _value = Random::Range(_minValue, _maxValue);
-  if (WorldText* text = _moneyCount.Get()) text->SetText(Format("{0}", _value));
+  // The load of a scene must not fail over a missing label; the amount is still paid.
+  if (WorldText* text = _moneyCount.Get()) {
+    text->SetText(Format("{0}", _value));
+  } else {
+    Log::Warning(
+        Format("MoneyTile on '{0}' has no _moneyCount to show its amount", gameObject().Name()));
+  }
 }
 
 Task<Tile::ResultType> MoneyTile::ReactTile(Character& character, CameraMain& cameraMain) {

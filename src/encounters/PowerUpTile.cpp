@@ -9,7 +9,13 @@ namespace dt {
 
 void PowerUpTile::Awake() {
   _value = Random::Range(_minValue, _maxValue);
-  if (WorldText* text = _powerCount.Get()) text->SetText(Format("{0}", _value));
+  // The load of a scene must not fail over a missing label; the amount is still paid.
+  if (WorldText* text = _powerCount.Get()) {
+    text->SetText(Format("{0}", _value));
+  } else {
+    Log::Warning(
+        Format("PowerUpTile on '{0}' has no _powerCount to show its amount", gameObject().Name()));
+  }
 }
 
 Task<Tile::ResultType> PowerUpTile::ReactTile(Character& character, CameraMain& cameraMain) {

@@ -27,11 +27,11 @@ MeshData DiceMesh() {
 
 void AddPrimitiveMeshes(NamedMeshes& out) {
   out.push_back({"cube", shapes::Box(glm::vec3(1))});
-  out.push_back({"sphere", shapes::Sphere(0.5f, 12, 20)});
-  out.push_back({"cylinder", shapes::Cylinder(0.5f, 1.0f, 20)});
-  out.push_back({"cone", shapes::Cone(0.5f, 1.0f, 20)});
-  out.push_back({"capsule", shapes::Capsule(0.25f, 1.0f, 16)});
-  out.push_back({"torus", shapes::Torus(0.35f, 0.15f, 24, 10)});
+  out.push_back({"sphere", shapes::Sphere(0.5f, 10, 16)});
+  out.push_back({"cylinder", shapes::Cylinder(0.5f, 1.0f, 18)});
+  out.push_back({"cone", shapes::Cone(0.5f, 1.0f, 18)});
+  out.push_back({"capsule", shapes::Capsule(0.25f, 1.0f, 12)});
+  out.push_back({"torus", shapes::Torus(0.35f, 0.15f, 20, 8)});
   out.push_back({"wedge", shapes::Wedge()});
   out.push_back({"quad", shapes::Quad()});
   out.push_back({"plane", shapes::Plane()});

@@ -23,7 +23,7 @@ const glm::vec3 kDefaultSky{0.55f, 0.8f, 0.98f};
 Renderer::Renderer() : atlas_(1024), text_(atlas_), painter_(text_) {}
 
 bool Renderer::Init(bool gles, const std::string& fontPath, std::string* error) {
-  if (!sky_.Init(gles, error) || !meshPass_.Init(meshes_, gles, error) ||
+  if (!meshPass_.Init(meshes_, gles, error) ||
       !sprites_.Init(gles, error) || !uiPass_.Init(gles, error)) {
     return false;
   }
@@ -66,11 +66,14 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
   glyphTexture_.Sync(atlas_);
   sprites_.Upload();
 
+  // The sky is the clear colour: clearing is far cheaper than shading a sky over the screen.
+  const glm::vec3 sky = views_.empty() ? kDefaultSky : glm::vec3(views_.front().camera->_background);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, box.windowWidth, box.windowHeight);
-  glClearColor(kBar[0], kBar[1], kBar[2], 1);
   glDepthMask(GL_TRUE);
+  glClearColor(sky.x, sky.y, sky.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ClearBars(box);
   glEnable(GL_SCISSOR_TEST);
 
   stats_ = {};
@@ -78,27 +81,45 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
   stats_.worldSprites = sprites_.SpriteCount();
   for (std::size_t i = 0; i < views_.size(); ++i) {
     const View& v = views_[i];
+    const glm::vec3 background(v.camera->_background);
     glViewport(v.x, v.y, v.width, v.height);
     glScissor(v.x, v.y, v.width, v.height);
-    // Later cameras draw over the earlier ones inside their own rectangle.
-    if (i > 0) glClear(GL_DEPTH_BUFFER_BIT);
-    const glm::vec3 background(v.camera->_background);
+    const bool wholeScreen = v.x == box.x && v.y == box.y && v.width == box.width && v.height == box.height;
+    if (i > 0 || !wholeScreen) {
+      // A later camera draws over the earlier ones inside its own rectangle, on its own sky.
+      glClearColor(background.x, background.y, background.z, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     const Lighting light = Lighting::ForSky(background, v.camera->_far);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     meshPass_.DrawOpaque(snapshot_.meshes, v.viewProjection, v.position, light);
     stats_.meshDrawCalls += meshPass_.DrawCalls();
-    // The sky goes after the opaque meshes so only its uncovered part is shaded.
-    sky_.Draw(background);
     sprites_.Draw(glyphTexture_, v.viewProjection, v.sprites);
     meshPass_.DrawTransparent(snapshot_.meshes, v.viewProjection, v.position, light);
     stats_.meshDrawCalls += meshPass_.DrawCalls();
   }
   glViewport(box.x, box.y, box.width, box.height);
   glScissor(box.x, box.y, box.width, box.height);
-  if (views_.empty()) sky_.Draw(kDefaultSky);
   uiPass_.Draw(batch_, glyphTexture_, box.width, box.height);
   stats_.uiVertices = batch_.Vertices().size();
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::ClearBars(const Letterbox& box) {
+  // Only the thin bars beside the screen are cleared again, in their own colour.
+  glEnable(GL_SCISSOR_TEST);
+  glClearColor(kBar[0], kBar[1], kBar[2], 1);
+  const int right = box.x + box.width, top = box.y + box.height;
+  const int bars[4][4] = {{0, 0, box.x, box.windowHeight},
+                          {right, 0, box.windowWidth - right, box.windowHeight},
+                          {0, 0, box.windowWidth, box.y},
+                          {0, top, box.windowWidth, box.windowHeight - top}};
+  for (const auto& bar : bars) {
+    if (bar[2] <= 0 || bar[3] <= 0) continue;
+    glScissor(bar[0], bar[1], bar[2], bar[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   glDisable(GL_SCISSOR_TEST);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Draws a Scene with OpenGL into the current context: for each camera (lowest depth first, each
-// in its viewport) the lit meshes, sky, blob shadows, world text and particles; then the
-// screen-space user interface; all inside the letterboxed reference screen. Needs a current GL 3.3 core or GLES 3.0 context for its whole life.
+// in its viewport, on its background colour) the lit meshes, blob shadows, world text and
+// particles; then the screen-space user interface; all inside the letterboxed reference screen. Needs a current GL 3.3 core or GLES 3.0 context for its whole life.
 
 #include <cstdint>
 #include <string>
@@ -13,7 +13,6 @@
 #include "render/MeshLibrary.h"
 #include "render/MeshPass.h"
 #include "render/SceneSnapshot.h"
-#include "render/SkyPass.h"
 #include "render/TextPainter.h"
 #include "render/UiBatch.h"
 #include "render/UiPainter.h"
@@ -55,7 +54,6 @@ class Renderer {
   UiPainter painter_;
   UiBatch batch_;
   SceneSnapshot snapshot_;
-  SkyPass sky_;
   MeshPass meshPass_;
   WorldSpritePass sprites_;
   UiPass uiPass_;
@@ -67,6 +65,8 @@ class Renderer {
     glm::vec3 position{0};
     WorldSpritePass::Range sprites;
   };
+  void ClearBars(const Letterbox& box);
+
   std::vector<View> views_;
   RenderStats stats_;
   std::vector<std::uint8_t> readback_;

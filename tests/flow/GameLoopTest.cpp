@@ -1,0 +1,161 @@
+// The level loop on the shipped levels, driven like a player: the tutorial's forced turns, a
+// won level (progress, reward, reports, next scene) and a lost one (replayed from the save).
+
+#include <gtest/gtest.h>
+
+#include "board/Character.h"
+#include "board/Tiles.h"
+#include "dice/DicePicker.h"
+#include "dice/InGameView.h"
+#include "flow/GameService.h"
+#include "flow/LevelLoader.h"
+#include "flow/LoseView.h"
+#include "flow/MenuView.h"
+#include "flow/PlayerData.h"
+#include "flow/WinView.h"
+#include "offers/BankView.h"
+#include "platform/AnalyticsClient.h"
+#include "platform/Image.h"
+#include "support/GameFixture.h"
+
+namespace dt {
+namespace {
+
+using test::GameFixture;
+
+class GameLoopTest : public GameFixture {
+ protected:
+  GameLoopTest() : analytics(AnalyticsClient::Settings{}) { AnalyticsClient::SetInstance(&analytics); }
+  ~GameLoopTest() override { AnalyticsClient::SetInstance(nullptr); }
+
+  template <class T>
+  T& Find() {
+    T* found = scene().FindObjectOfType<T>(true);
+    EXPECT_NE(found, nullptr);
+    return *found;
+  }
+  bool Shown(const Component& c) { return c.gameObject().ActiveInHierarchy(); }
+  void StartLevel() {
+    // The start-up scene loads the stored level first.
+    ASSERT_TRUE(RunUntil([&] {
+      MenuView* menu = scene().FindObjectOfType<MenuView>(true);
+      return menu && Shown(*menu);
+    }));
+    TapAt({360, 640});
+    ASSERT_TRUE(RunUntil([&] { return Shown(*Find<InGameView>()._throwDicesButton); }));
+  }
+  // One turn: throw, wait for the picker, then pick with the developer field.
+  void WalkTyped(int steps) {
+    InGameView& hud = Find<InGameView>();
+    ASSERT_TRUE(RunUntil([&] { return Shown(*hud._throwDicesButton); }));
+    Click(*hud._throwDicesButton);
+    DicePicker& picker = Find<DicePicker>();
+    ASSERT_TRUE(RunUntil([&] { return Shown(picker); }));
+    picker._cheatInputField->SetText(std::to_string(steps));
+    Click(*picker._dieceCheat);
+  }
+  AnalyticsClient analytics;
+};
+
+TEST_F(GameLoopTest, AFreshGameStartsWithTheStoredDefaultsAndTheTutorialsForcedDice) {
+  LoadLevels("levels");
+  StartLevel();
+  Character& character = Find<Character>();
+  EXPECT_EQ(character.TotalPower(), 3);
+  EXPECT_EQ(character.Money(), 3);
+  InGameView& hud = Find<InGameView>();
+  EXPECT_TRUE(hud.ThrowTutorialEnabled());
+  EXPECT_TRUE(hud.PickLeftDiceTutorialEnabled());
+
+  // First tutorial turn: the dice land on 2 and 6; only the left number can be picked.
+  Click(*hud._throwDicesButton);
+  DicePicker& picker = Find<DicePicker>();
+  ASSERT_TRUE(RunUntil([&] { return Shown(picker); }));
+  EXPECT_EQ(picker._dice1Image->GetSprite(), "dice_2");
+  EXPECT_EQ(picker._dice2Image->GetSprite(), "dice_6");
+  EXPECT_TRUE(picker._dice1->Interactable());
+  EXPECT_FALSE(picker._dice2->Interactable());
+  Click(*picker._dice2);
+  EXPECT_TRUE(Shown(picker)) << "the right die cannot be picked in the tutorial";
+  Click(*picker._dice1);
+  EXPECT_FALSE(hud.ThrowTutorialEnabled());
+  EXPECT_TRUE(hud.PickLeftDiceTutorialEnabled());
+  Tiles& board = Find<Tiles>();
+  ASSERT_TRUE(RunUntil([&] { return board.PlayerTile() == 2 && Shown(*hud._throwDicesButton); }));
+
+  // Second tutorial turn: 3 and 5, both hints on.
+  EXPECT_TRUE(hud.ThrowTutorialEnabled());
+  Click(*hud._throwDicesButton);
+  ASSERT_TRUE(RunUntil([&] { return Shown(picker); }));
+  EXPECT_EQ(picker._dice1Image->GetSprite(), "dice_3");
+  EXPECT_EQ(picker._dice2Image->GetSprite(), "dice_5");
+  Click(*picker._dice1);
+  // Five steps from the start stands the bank; the player declines it.
+  BankView& bank = Find<BankView>();
+  ASSERT_TRUE(RunUntil([&] { return Shown(bank); }));
+  EXPECT_EQ(board.PlayerTile(), 5);
+  Click(*bank._close);
+  ASSERT_TRUE(RunUntil([&] { return Shown(*hud._throwDicesButton); }));
+  EXPECT_FALSE(hud.ThrowTutorialEnabled());
+  EXPECT_FALSE(hud.PickLeftDiceTutorialEnabled());
+  EXPECT_FALSE(log_.Contains("Chosed digit 2 .")) << "the tutorial's turns are not the loop's";
+}
+
+TEST_F(GameLoopTest, AWonLevelStoresTheProgressGrantsTheRewardReportsAndLoadsTheNextScene) {
+  LevelLoader::SetCurrentLevelIndex(1);  // level 2: no tutorial
+  LoadLevels("levels");
+  StartLevel();
+  WalkTyped(99);  // past the end: the goal reacts
+  WinView& win = Find<WinView>();
+  ASSERT_TRUE(RunUntil([&] { return Shown(win); }));
+  EXPECT_TRUE(log_.Contains("Chosed digit 99 ."));
+  Character& character = Find<Character>();
+  const int moneyAtWin = character.Money();
+  const int reward = Find<GameService>()._levelReward;
+  EXPECT_EQ(win._levelIndex->GetText(), "Level 2");
+  Click(*win._next);
+  EXPECT_TRUE(log_.Contains("Win"));
+  EXPECT_TRUE(log_.Contains("_currentLevel 2 , _currentSceneIndex 3"));
+  StepFrames(2);
+  EXPECT_EQ(scene().BuildIndex(), 3);
+  EXPECT_EQ(PlayerData().TotalMoney(), moneyAtWin + reward);
+  EXPECT_EQ(LevelLoader::CurrentLevelIndex(), 2);
+
+  std::vector<std::string> order;
+  for (auto& e : Trace::Recorded()) {
+    if (e["event"] == "analytics_event") order.push_back(e["name"]);
+    if (e["event"] == "analytics_send") order.push_back("send");
+  }
+  ASSERT_GE(order.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 4),
+            (std::vector<std::string>{"level_start", "send", "level_finish", "send"}));
+  auto finish = TraceEvents("analytics_event")[1]["params"];
+  EXPECT_EQ(finish[0]["value"], 1);
+  EXPECT_EQ(finish[1]["value"], "win");
+  EXPECT_EQ(finish[3]["value"], 100);
+}
+
+TEST_F(GameLoopTest, ALostLevelReloadsTheSceneAndKeepsOnlyWhatTheLastWinStored) {
+  LevelLoader::SetCurrentLevelIndex(1);
+  PlayerData().SetTotalMoney(10);
+  LoadLevels("levels");
+  StartLevel();
+  // Tile 8 of level 2 is a falling branch.
+  WalkTyped(1);  // a money tile: money rises in this attempt only
+  ASSERT_TRUE(RunUntil([&] { return Shown(*Find<InGameView>()._throwDicesButton); }));
+  EXPECT_GT(Find<Character>().Money(), 10);
+  WalkTyped(7);
+  LoseView& lose = Find<LoseView>();
+  ASSERT_TRUE(RunUntil([&] { return Shown(lose); }));
+  Click(*lose._restart);
+  EXPECT_TRUE(log_.Contains("Lose"));
+  StepFrames(2);
+  EXPECT_EQ(scene().BuildIndex(), 2);
+  EXPECT_EQ(LevelLoader::CurrentLevelIndex(), 1);
+  StartLevel();
+  EXPECT_EQ(Find<Character>().Money(), 10);
+  EXPECT_EQ(TraceEvents("analytics_event")[1]["params"][1]["value"], "lose");
+}
+
+}  // namespace
+}  // namespace dt
