@@ -89,7 +89,7 @@ def frame_objects(hud_id):
          "components": [{"type": "CameraMain", "fields": {"_smoothDampTransform": "camera"}},
                         {"type": "SmoothDampTransform"},
                         {"type": "Camera", "fields": {"_fieldOfView": 55}}]},
-        {"id": "meter", "prefab": "prefabs/tap_to_time.json", "parent": "camera", "position": [0, 0.55, 2.5],
+        {"id": "meter", "prefab": "prefabs/tap_to_time.json", "parent": "camera", "position": [0, 0.5, 2.2],
          "overrides": {"": {"active": False}}},
         {"id": "character", "prefab": "prefabs/character.json", "position": [0, 0, -0.3]},
         # The dice roll in a tray far from the track; a second camera shows it over the level.

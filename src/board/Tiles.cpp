@@ -28,6 +28,7 @@
 #include "offers/TrainWinView.h"
 #include "platform/GameObject.h"
 #include "platform/Haptics.h"
+#include "platform/Log.h"
 #include "platform/Scene.h"
 
 namespace dt {
@@ -43,6 +44,16 @@ template <class TileKind, class Dependency>
 void HandOut(const GameObject& board, Dependency* dependency) {
   if (!dependency) return;
   for (TileKind* tile : board.GetComponentsInChildren<TileKind>()) tile->Initialize(*dependency);
+}
+
+// Whether the object or one below it that is active whenever it is holds a tile.
+bool HoldsATile(const GameObject& object) {
+  if (object.GetComponent<Tile>()) return true;
+  for (const Transform* child : object.transform().Children()) {
+    const GameObject& below = child->gameObject();
+    if (below.ActiveSelf() && HoldsATile(below)) return true;
+  }
+  return false;
 }
 
 InGameView* FindInGameView(const Scene& scene) {
@@ -126,6 +137,11 @@ void Tiles::Describe(TypeBuilder<Tiles>& type) {
       .Field("_trainWinView", &Tiles::_trainWinView)
       .Field("_spinnerView", &Tiles::_spinnerView)
       .Field("_cameraMain", &Tiles::_cameraMain);
+}
+
+std::string Tiles::Validate(const Tiles& board) {
+  if (HoldsATile(board.gameObject())) return "";
+  return "field 'Tiles._tiles': the board has no tile below it, so the track is empty";
 }
 
 }  // namespace dt

@@ -4,6 +4,7 @@
 // walk ends react; owns the end-of-track rule and turns a bought train ticket into a walk to
 // the end.
 
+#include <string>
 #include <vector>
 
 #include "board/CameraMain.h"
@@ -35,6 +36,8 @@ class Tiles : public Component {
   int PlayerTile() const { return _playerTile; }
   const std::vector<Tile*>& Track() const { return _tiles; }
 
+  // The board needs a track: at least one tile below it that is active along with it.
+  [[nodiscard]] static std::string Validate(const Tiles& board);
   static void Describe(TypeBuilder<Tiles>& type);
 
   Ref<BoutiqueView> _boutiqueView;

@@ -100,4 +100,21 @@ void DiceCube::SteerTowardTarget() {
                                                    smoothTime, Time::DeltaTime()));
 }
 
+std::string DiceCube::Validate(const DiceCube& die) {
+  constexpr std::size_t kFaces = 6;
+  if (die._sides.size() < kFaces) {
+    return Format("field 'DiceCube._sides': a die needs a marker for each of its 6 faces, but {0} are listed",
+                  die._sides.size());
+  }
+  for (std::size_t i = 0; i < die._sides.size(); ++i) {
+    if (!die._sides[i].Get())
+      return Format("field 'DiceCube._sides': entry {0} is empty; every face needs its marker", i);
+  }
+  if (die._rotations.size() < kFaces) {
+    return Format("field 'DiceCube._rotations': a die needs a rotation for each of its 6 numbers, but {0} are listed",
+                  die._rotations.size());
+  }
+  return "";
+}
+
 }  // namespace dt

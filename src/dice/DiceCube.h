@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/Collision.h"
@@ -42,6 +43,9 @@ class DiceCube : public Component {
   // The number of the face whose marker is highest now (ties go to the higher number; 1 without
   // markers). Reading it also makes the die's object active.
   [[nodiscard]] int _result();
+
+  // Six face markers, none empty, and a rotation for each of the six numbers.
+  [[nodiscard]] static std::string Validate(const DiceCube& die);
 
   static void Describe(TypeBuilder<DiceCube>& type) {
     type.Field("_rb", &DiceCube::_rb)

@@ -119,4 +119,10 @@ int DicePicker::ParseTypedMoves(std::string_view text) {
   return static_cast<int>(value);
 }
 
+std::string DicePicker::Validate(const DicePicker& picker) {
+  if (picker._diceSprites.size() >= 6) return "";
+  return Format("field 'DicePicker._diceSprites': a die shows 6 numbers, but {0} pictures are listed",
+                picker._diceSprites.size());
+}
+
 }  // namespace dt

@@ -4,6 +4,7 @@
 // text field picks the typed number instead.
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,9 @@ class DicePicker : public Component {
   // The developer field's text as a 32-bit decimal integer (white space around it and one
   // leading sign allowed); anything else, or a number out of range, is 0.
   [[nodiscard]] static int ParseTypedMoves(std::string_view text);
+
+  // A picture for each of the six numbers.
+  [[nodiscard]] static std::string Validate(const DicePicker& picker);
 
   static void Describe(TypeBuilder<DicePicker>& type) {
     type.Field("_dice1", &DicePicker::_dice1)

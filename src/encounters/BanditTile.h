@@ -2,6 +2,8 @@
 // A tile with a bandit: one tap on the timing meter decides the fight; a won fight fells the
 // bandit and the level goes on, a lost one loses the level.
 
+#include <string>
+
 #include "board/Tile.h"
 #include "encounters/TapToTime.h"
 #include "platform/Animator.h"
@@ -20,6 +22,9 @@ class BanditTile : public Tile {
 
   void Initialize(Transform& cameraTransform) { _cameraTransform = &cameraTransform; }
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
+
+  // The meter's swing time must be positive.
+  [[nodiscard]] static std::string Validate(const BanditTile& tile);
 
   static void Describe(TypeBuilder<BanditTile>& type) {
     type.Field("_health", &BanditTile::_health)

@@ -2,6 +2,8 @@
 // A tile with a dog: one tap on the timing meter decides the fight; a won fight fells the dog
 // and the level goes on, a lost one (the dog bites) loses the level.
 
+#include <string>
+
 #include "board/Tile.h"
 #include "encounters/TapToTime.h"
 #include "platform/Animator.h"
@@ -20,6 +22,9 @@ class DogTile : public Tile {
 
   void Initialize(Transform& cameraTransform) { _cameraTransform = &cameraTransform; }
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
+
+  // The meter's swing time must be positive.
+  [[nodiscard]] static std::string Validate(const DogTile& tile);
 
   static void Describe(TypeBuilder<DogTile>& type) {
     type.Field("_tapToTime", &DogTile::_tapToTime)

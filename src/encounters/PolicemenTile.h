@@ -2,6 +2,8 @@
 // A tile with policemen: one tap on the timing meter decides the fight; a lost fight is settled
 // by paying the money penalty when the character can, and otherwise loses the level.
 
+#include <string>
+
 #include "board/Tile.h"
 #include "encounters/TapToTime.h"
 #include "platform/Animator.h"
@@ -20,6 +22,9 @@ class PolicemenTile : public Tile {
 
   void Initialize(Transform& cameraTransform) { _cameraTransform = &cameraTransform; }
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
+
+  // The meter's swing time must be positive.
+  [[nodiscard]] static std::string Validate(const PolicemenTile& tile);
 
   static void Describe(TypeBuilder<PolicemenTile>& type) {
     type.Field("_tapToTime", &PolicemenTile::_tapToTime)

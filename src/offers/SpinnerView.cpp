@@ -116,4 +116,17 @@ SpinnerOption* SpinnerView::Segment(int index) const {
   return _spinnerOptions[index].Get();
 }
 
+std::string SpinnerView::Validate(const SpinnerView& view) {
+  const auto& options = view._spinnerOptions;
+  if (options.size() < _segentCount) {
+    return Format("field 'SpinnerView._spinnerOptions': the wheel has {0} segments, but {1} are listed",
+                  _segentCount, options.size());
+  }
+  for (int i = 0; i < _segentCount; ++i) {
+    if (!options[static_cast<std::size_t>(i)].Get())
+      return Format("field 'SpinnerView._spinnerOptions': entry {0} is empty; every segment needs its option", i);
+  }
+  return "";
+}
+
 }  // namespace dt

@@ -3,6 +3,7 @@
 // wheel one or two full turns plus a random number of segments, pays the segment it stops on
 // and closes the dialog a second later. Closing without spinning pays nothing.
 
+#include <string>
 #include <vector>
 
 #include "dice/InGameView.h"
@@ -38,6 +39,9 @@ class SpinnerView : public Component {
   void SetSegment(float segment);
   // Removes the run-time click listeners of both buttons.
   void Clear();
+
+  // Every one of the eight segments needs its option.
+  [[nodiscard]] static std::string Validate(const SpinnerView& view);
 
   static void Describe(TypeBuilder<SpinnerView>& type) {
     type.Field("_closeButton", &SpinnerView::_closeButton)

@@ -25,6 +25,12 @@ struct PendingField {
   std::string typeName;
 };
 
+// A component made from a file, to be checked once every field is set.
+struct MadeComponent {
+  Component* component;
+  std::string file;  // the file that lists the component (a prefab's own file for its objects)
+};
+
 class Builder : public RefResolver {
  public:
   Builder(LevelLibrary& library, const TypeRegistry& registry, Scene& scene)
@@ -32,8 +38,10 @@ class Builder : public RefResolver {
 
   void BuildFile(const std::string& file) {
     const nlohmann::json& doc = library_.Document(file);
+    file_ = file;
     BuildObjects(file, doc, "", nullptr, 0, nullptr);
     for (auto& pending : pending_) Apply(pending);
+    for (auto& made : made_) Check(made);
   }
 
   GameObject* FindObject(const std::string& id) const override {
@@ -86,7 +94,8 @@ class Builder : public RefResolver {
         object->SetId(scope + id);
         objects_[scope + id] = object;
         ApplyPose(where, *object, entry);
-        if (entry.contains("components")) AddComponents(where, *object, entry["components"], scope);
+        if (entry.contains("components"))
+          AddComponents(file, where, *object, entry["components"], scope);
       }
       if (root && i == 0) *root = object;
     }
@@ -179,8 +188,8 @@ class Builder : public RefResolver {
     if (entry.contains("scale")) object.transform().SetLocalScale(readVec("scale"));
   }
 
-  void AddComponents(const std::string& where, GameObject& object, const nlohmann::json& list,
-                     const std::string& scope) {
+  void AddComponents(const std::string& file, const std::string& where, GameObject& object,
+                     const nlohmann::json& list, const std::string& scope) {
     if (!list.is_array()) Fail(where, "field 'components': expected an array");
     for (auto& entry : list) {
       if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
@@ -194,6 +203,7 @@ class Builder : public RefResolver {
         component->SetEnabled(entry["enabled"].get<bool>());
       }
       Component& added = object.Attach(std::move(component));
+      made_.push_back({&added, file});
       if (entry.contains("fields")) QueueComponentFields(where, added, type, entry["fields"], scope);
     }
   }
@@ -233,11 +243,26 @@ class Builder : public RefResolver {
     }
   }
 
+  // The type's own check of values that load but would fault later (a count too short, a time
+  // that is not positive). The object is named by its id in the scene file being built, so an
+  // instance's values are found where they were overridden; the prefab that made it is named too.
+  void Check(const MadeComponent& made) {
+    const TypeInfo* info = registry_.Find(made.component->TypeName());
+    if (!info || !info->validate) return;
+    std::string problem = info->validate(*made.component);
+    if (problem.empty()) return;
+    std::string where = Where(file_, made.component->gameObject().Id());
+    if (made.file != file_) where += " (made by " + made.file + ")";
+    Fail(where, problem);
+  }
+
   LevelLibrary& library_;
   const TypeRegistry& registry_;
   Scene& scene_;
+  std::string file_;
   std::map<std::string, GameObject*> objects_;
   std::vector<PendingField> pending_;
+  std::vector<MadeComponent> made_;
   std::string currentScope_;
 };
 

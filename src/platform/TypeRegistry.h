@@ -6,9 +6,13 @@
 // A component type opts in with a static member function
 //   static void Describe(dt::TypeBuilder<MyComponent>& type) { type.Field("_speed", &MyComponent::_speed); }
 // and one line in the game's type list: registry.Add<MyComponent>("MyComponent").
+// A type whose fields must agree with each other or lie in a range adds
+//   static std::string Validate(const MyComponent& c);  // "" or "field 'MyComponent._x': ..."
+// which the level loader calls once every field of the file is set.
 
 #include <nlohmann/json.hpp>
 
+#include <concepts>
 #include <functional>
 #include <map>
 #include <memory>
@@ -236,6 +240,9 @@ struct TypeInfo {
   std::string base;
   std::vector<FieldInfo> fields;
   std::function<std::unique_ptr<Component>()> create;
+  // Checks a component whose fields are all set: "" when it is sound, otherwise a message
+  // "field 'Type._field': what is wrong". Empty for types without a check.
+  std::function<std::string(const Component&)> validate;
   const FieldInfo* FindField(const std::string& field) const;
 };
 
@@ -296,6 +303,9 @@ class TypeRegistry {
     info.create = [] { return std::make_unique<T>(); };
     TypeBuilder<T> builder(info);
     if constexpr (requires { T::Describe(builder); }) T::Describe(builder);
+    if constexpr (requires(const T& c) { { T::Validate(c) } -> std::convertible_to<std::string>; }) {
+      info.validate = [](const Component& c) -> std::string { return T::Validate(static_cast<const T&>(c)); };
+    }
     types_[name] = std::move(info);
   }
 

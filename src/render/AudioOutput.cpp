@@ -42,7 +42,8 @@ bool AudioOutput::Open(std::string* error) {
   }
   channels_ = have.channels;
   // The clips are made for the rate the device really runs at.
-  for (std::string_view name : SoundSynth::Names()) clips_.push_back({name, SoundSynth::Make(name, have.freq)});
+  for (std::string_view name : SoundSynth::Names())
+    clips_.push_back({name, SoundSynth::Make(name, have.freq)});
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }

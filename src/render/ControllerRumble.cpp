@@ -4,7 +4,9 @@
 
 namespace dt {
 
-ControllerRumble::~ControllerRumble() { Close(); }
+ControllerRumble::~ControllerRumble() {
+  Close();
+}
 
 void ControllerRumble::Close() {
   if (controller_) SDL_GameControllerClose(controller_);
@@ -32,8 +34,12 @@ void ControllerRumble::OnDeviceRemoved(SDL_JoystickID id) {
 void ControllerRumble::Play(HapticPattern pattern, double now) {
   if (!controller_) return;
   switch (pattern) {
-    case HapticPattern::Light: pending_.push_back({now, 0x2800, 0x5000, 35}); break;
-    case HapticPattern::Medium: pending_.push_back({now, 0x6000, 0x9000, 70}); break;
+    case HapticPattern::Light:
+      pending_.push_back({now, 0x2800, 0x5000, 35});
+      break;
+    case HapticPattern::Medium:
+      pending_.push_back({now, 0x6000, 0x9000, 70});
+      break;
     case HapticPattern::Success:
       pending_.push_back({now, 0x3000, 0x7000, 60});
       pending_.push_back({now + 0.12, 0x5000, 0xB000, 90});
@@ -50,8 +56,9 @@ void ControllerRumble::Update(double now) {
   if (!controller_ || pending_.empty()) return;
   for (const Pulse& p : pending_)
     if (p.at <= now) SDL_GameControllerRumble(controller_, p.low, p.high, p.milliseconds);
-  pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [&](const Pulse& p) { return p.at <= now; }),
-                 pending_.end());
+  pending_.erase(
+      std::remove_if(pending_.begin(), pending_.end(), [&](const Pulse& p) { return p.at <= now; }),
+      pending_.end());
 }
 
 }  // namespace dt

@@ -10,13 +10,20 @@ std::span<const glm::vec2> PipLayout(int number) {
   static const glm::vec2 five[] = {{-1, -1}, {-1, 1}, {0, 0}, {1, -1}, {1, 1}};
   static const glm::vec2 six[] = {{-1, -1}, {-1, 0}, {-1, 1}, {1, -1}, {1, 0}, {1, 1}};
   switch (number) {
-    case 1: return one;
-    case 2: return two;
-    case 3: return three;
-    case 4: return four;
-    case 5: return five;
-    case 6: return six;
-    default: return {};
+    case 1:
+      return one;
+    case 2:
+      return two;
+    case 3:
+      return three;
+    case 4:
+      return four;
+    case 5:
+      return five;
+    case 6:
+      return six;
+    default:
+      return {};
   }
 }
 

@@ -2,9 +2,8 @@
 // Which number each face of the "dice" mesh shows, and where the pips of a number sit. The dice
 // prefab's face markers and rotations follow this table; opposite faces sum to seven.
 
-#include <glm/glm.hpp>
-
 #include <array>
+#include <glm/glm.hpp>
 #include <span>
 
 namespace dt {

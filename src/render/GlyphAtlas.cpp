@@ -30,9 +30,8 @@ bool GlyphAtlas::LoadFont(const std::string& path, std::string* error) {
   }
   auto font = std::make_unique<Font>();
   font->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (font->data.empty() ||
-      !stbtt_InitFont(&font->info, font->data.data(),
-                      stbtt_GetFontOffsetForIndex(font->data.data(), 0))) {
+  if (font->data.empty() || !stbtt_InitFont(&font->info, font->data.data(),
+                                            stbtt_GetFontOffsetForIndex(font->data.data(), 0))) {
     if (error) *error = "not a TrueType font: " + path;
     return false;
   }

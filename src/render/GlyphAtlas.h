@@ -34,7 +34,9 @@ class GlyphAtlas {
   const Glyph& Get(std::uint32_t codepoint, int pixelSize);
   [[nodiscard]] float Kerning(std::uint32_t left, std::uint32_t right, int pixelSize) const;
   // Height of capital letters above the baseline and the distance between lines, in pixels.
-  [[nodiscard]] float CapHeight(int pixelSize) const { return 0.73f * static_cast<float>(pixelSize); }
+  [[nodiscard]] float CapHeight(int pixelSize) const {
+    return 0.73f * static_cast<float>(pixelSize);
+  }
   [[nodiscard]] float LineHeight(int pixelSize) const;
 
   // Starts a frame: an atlas that filled up last frame is emptied and refilled from now on.

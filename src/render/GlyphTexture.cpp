@@ -26,7 +26,8 @@ void GlyphTexture::Sync(GlyphAtlas& atlas) {
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, atlas.Size(), end - first, GL_RED, GL_UNSIGNED_BYTE,
-                  atlas.Pixels().data() + static_cast<std::size_t>(first) * static_cast<std::size_t>(atlas.Size()));
+                  atlas.Pixels().data() +
+                      static_cast<std::size_t>(first) * static_cast<std::size_t>(atlas.Size()));
   atlas.ClearDirty();
 }
 

@@ -1,9 +1,8 @@
 #include "render/MeshData.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
-
-#include <algorithm>
 #include <limits>
 
 #include "platform/MathUtil.h"
@@ -15,8 +14,12 @@ std::uint8_t ToByte(float v) {
 }
 }  // namespace
 
-VertexColor Tinted(glm::vec3 rgb) { return {ToByte(rgb.x), ToByte(rgb.y), ToByte(rgb.z), 255}; }
-VertexColor Fixed(glm::vec3 rgb) { return {ToByte(rgb.x), ToByte(rgb.y), ToByte(rgb.z), 0}; }
+VertexColor Tinted(glm::vec3 rgb) {
+  return {ToByte(rgb.x), ToByte(rgb.y), ToByte(rgb.z), 255};
+}
+VertexColor Fixed(glm::vec3 rgb) {
+  return {ToByte(rgb.x), ToByte(rgb.y), ToByte(rgb.z), 0};
+}
 
 std::uint32_t MeshData::AddVertex(glm::vec3 position, glm::vec3 normal, VertexColor color) {
   vertices.push_back({position, normal, color});

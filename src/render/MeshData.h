@@ -2,9 +2,8 @@
 // Triangle geometry on the CPU: vertices with normals and colours, and the helpers that compose
 // bigger meshes out of transformed and painted parts.
 
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <vector>
 
 namespace dt {

@@ -1,9 +1,8 @@
 #include "render/MeshPass.h"
 
-#include <glm/gtc/type_ptr.hpp>
-
 #include <algorithm>
 #include <cstddef>
+#include <glm/gtc/type_ptr.hpp>
 
 #include "render/MeshLibrary.h"
 
@@ -99,15 +98,17 @@ bool MeshPass::Init(const MeshLibrary& library, bool gles, std::string* error) {
   glGenBuffers(1, &indexBuffer_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
   const auto& indices = library.Indices();
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-               indices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+               GL_STATIC_DRAW);
 
   glGenBuffers(1, &instanceBuffer_);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   for (int column = 0; column < 4; ++column) {
     glEnableVertexAttribArray(static_cast<GLuint>(3 + column));
-    glVertexAttribPointer(static_cast<GLuint>(3 + column), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<void*>(sizeof(glm::vec4) * static_cast<std::size_t>(column)));
+    glVertexAttribPointer(
+        static_cast<GLuint>(3 + column), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+        reinterpret_cast<void*>(sizeof(glm::vec4) * static_cast<std::size_t>(column)));
     glVertexAttribDivisor(static_cast<GLuint>(3 + column), 1);
   }
   glEnableVertexAttribArray(7);
@@ -116,15 +117,18 @@ bool MeshPass::Init(const MeshLibrary& library, bool gles, std::string* error) {
   glVertexAttribDivisor(7, 1);
   for (int column = 0; column < 3; ++column) {
     glEnableVertexAttribArray(static_cast<GLuint>(8 + column));
-    glVertexAttribPointer(static_cast<GLuint>(8 + column), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<void*>(offsetof(Instance, normal) + sizeof(glm::vec4) * static_cast<std::size_t>(column)));
+    glVertexAttribPointer(
+        static_cast<GLuint>(8 + column), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+        reinterpret_cast<void*>(offsetof(Instance, normal) +
+                                sizeof(glm::vec4) * static_cast<std::size_t>(column)));
     glVertexAttribDivisor(static_cast<GLuint>(8 + column), 1);
   }
   glBindVertexArray(0);
   return true;
 }
 
-void MeshPass::Begin(const glm::mat4& viewProjection, glm::vec3 cameraPosition, const Lighting& light) {
+void MeshPass::Begin(const glm::mat4& viewProjection, glm::vec3 cameraPosition,
+                     const Lighting& light) {
   program_.Use();
   glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3fv(sunDirection_, 1, glm::value_ptr(light.sunDirection));
@@ -151,7 +155,8 @@ void FrustumPlanes(const glm::mat4& m, glm::vec4 planes[6]) {
 }
 }  // namespace
 
-void MeshPass::Collect(const std::vector<MeshItem>& items, const glm::mat4& viewProjection, bool transparent) {
+void MeshPass::Collect(const std::vector<MeshItem>& items, const glm::mat4& viewProjection,
+                       bool transparent) {
   glm::vec4 planes[6];
   FrustumPlanes(viewProjection, planes);
   order_.clear();
@@ -160,12 +165,15 @@ void MeshPass::Collect(const std::vector<MeshItem>& items, const glm::mat4& view
     if (seeThrough != transparent || item.color.w <= 0) continue;
     const MeshLibrary::Mesh& mesh = library_->Get(item.mesh);
     // A bounding sphere from the mesh's box, grown by the largest axis scale.
-    const glm::vec3 centre = glm::vec3(item.world * glm::vec4((mesh.boundsMin + mesh.boundsMax) * 0.5f, 1));
-    const float scale = std::max({glm::length(glm::vec3(item.world[0])), glm::length(glm::vec3(item.world[1])),
-                                  glm::length(glm::vec3(item.world[2]))});
+    const glm::vec3 centre =
+        glm::vec3(item.world * glm::vec4((mesh.boundsMin + mesh.boundsMax) * 0.5f, 1));
+    const float scale =
+        std::max({glm::length(glm::vec3(item.world[0])), glm::length(glm::vec3(item.world[1])),
+                  glm::length(glm::vec3(item.world[2]))});
     const float radius = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f * scale;
     bool visible = true;
-    for (int i = 0; i < 6 && visible; ++i) visible = glm::dot(glm::vec3(planes[i]), centre) + planes[i].w >= -radius;
+    for (int i = 0; i < 6 && visible; ++i)
+      visible = glm::dot(glm::vec3(planes[i]), centre) + planes[i].w >= -radius;
     if (!visible) continue;
     const int mirrored = glm::determinant(glm::mat3(item.world)) < 0 ? 1 : 0;
     order_.push_back({(viewProjection * glm::vec4(centre, 1)).w, mirrored, &item});
@@ -186,11 +194,13 @@ void MeshPass::DrawOpaque(const std::vector<MeshItem>& items, const glm::mat4& v
   });
   runs_.clear();
   for (std::size_t i = 0; i < order_.size(); ++i) {
-    if (i == 0 || order_[i].item->mesh != order_[i - 1].item->mesh || order_[i].mirrored != order_[i - 1].mirrored)
+    if (i == 0 || order_[i].item->mesh != order_[i - 1].item->mesh ||
+        order_[i].mirrored != order_[i - 1].mirrored)
       runs_.push_back({i, i, order_[i].depth});
     runs_.back().end = i + 1;
   }
-  std::sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
+  std::sort(runs_.begin(), runs_.end(),
+            [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
   Begin(viewProjection, cameraPosition, light);
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
@@ -203,11 +213,13 @@ void MeshPass::DrawTransparent(const std::vector<MeshItem>& items, const glm::ma
   drawCalls_ = 0;
   Collect(items, viewProjection, true);
   if (order_.empty()) return;
-  std::sort(order_.begin(), order_.end(), [](const Keyed& a, const Keyed& b) { return a.depth > b.depth; });
+  std::sort(order_.begin(), order_.end(),
+            [](const Keyed& a, const Keyed& b) { return a.depth > b.depth; });
   // Back to front, merging neighbours that share a mesh.
   runs_.clear();
   for (std::size_t i = 0; i < order_.size(); ++i) {
-    if (i == 0 || order_[i].item->mesh != order_[i - 1].item->mesh || order_[i].mirrored != order_[i - 1].mirrored)
+    if (i == 0 || order_[i].item->mesh != order_[i - 1].item->mesh ||
+        order_[i].mirrored != order_[i - 1].mirrored)
       runs_.push_back({i, i, order_[i].depth});
     runs_.back().end = i + 1;
   }
@@ -227,8 +239,9 @@ void MeshPass::Submit() {
       const MeshItem& item = *order_[i].item;
       // Normals take the inverse transpose, which keeps them true under uneven scaling.
       const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(item.world)));
-      instances_.push_back({item.world, item.color,
-                            glm::mat3x4(glm::vec4(n[0], 0), glm::vec4(n[1], 0), glm::vec4(n[2], 0))});
+      instances_.push_back(
+          {item.world, item.color,
+           glm::mat3x4(glm::vec4(n[0], 0), glm::vec4(n[1], 0), glm::vec4(n[2], 0))});
     }
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -243,19 +256,22 @@ void MeshPass::Submit() {
   for (const Run& run : runs_) {
     const Keyed& head = order_[run.begin];
     const MeshLibrary::Mesh& mesh = library_->Get(head.item->mesh);
-    // The view mirrors z, so outward faces wind clockwise on screen; mirrored objects flip it again.
+    // The view mirrors z, so outward faces wind clockwise on screen; mirrored objects flip it
+    // again.
     glFrontFace(head.mirrored ? GL_CCW : GL_CW);
     // Point the instance attributes at this run's first instance (there is no base instance in
     // GLES 3.0): eight vec4 columns, the model matrix, the colour and the normal matrix.
     for (int column = 0; column < 8; ++column) {
-      const std::size_t offset = first * sizeof(Instance) + sizeof(glm::vec4) * static_cast<std::size_t>(column);
-      glVertexAttribPointer(static_cast<GLuint>(3 + column), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                            reinterpret_cast<void*>(offset));
+      const std::size_t offset =
+          first * sizeof(Instance) + sizeof(glm::vec4) * static_cast<std::size_t>(column);
+      glVertexAttribPointer(static_cast<GLuint>(3 + column), 4, GL_FLOAT, GL_FALSE,
+                            sizeof(Instance), reinterpret_cast<void*>(offset));
     }
     const auto count = static_cast<GLsizei>(run.end - run.begin);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(static_cast<std::size_t>(mesh.firstIndex) * sizeof(std::uint32_t)),
-                            count);
+    glDrawElementsInstanced(
+        GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount), GL_UNSIGNED_INT,
+        reinterpret_cast<void*>(static_cast<std::size_t>(mesh.firstIndex) * sizeof(std::uint32_t)),
+        count);
     ++drawCalls_;
     first += static_cast<std::size_t>(count);
   }

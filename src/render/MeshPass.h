@@ -4,8 +4,8 @@
 // mesh, opaque ones near to far, then see-through ones far to near.
 
 #include <epoxy/gl.h>
-#include <glm/glm.hpp>
 
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
@@ -48,7 +48,8 @@ class MeshPass {
     float nearest;
   };
   // The items of one kind (opaque or see-through) inside the view.
-  void Collect(const std::vector<MeshItem>& items, const glm::mat4& viewProjection, bool transparent);
+  void Collect(const std::vector<MeshItem>& items, const glm::mat4& viewProjection,
+               bool transparent);
   void Begin(const glm::mat4& viewProjection, glm::vec3 cameraPosition, const Lighting& light);
   void Submit();
 
@@ -56,8 +57,8 @@ class MeshPass {
   ShaderProgram program_;
   GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0, instanceBuffer_ = 0;
   GLsizeiptr instanceCapacity_ = 0;
-  GLint viewProjection_ = -1, sunDirection_ = -1, sunColor_ = -1, skyColor_ = -1,
-        groundColor_ = -1, cameraPosition_ = -1, fogColor_ = -1, fog_ = -1;
+  GLint viewProjection_ = -1, sunDirection_ = -1, sunColor_ = -1, skyColor_ = -1, groundColor_ = -1,
+        cameraPosition_ = -1, fogColor_ = -1, fog_ = -1;
   std::vector<Keyed> order_;
   std::vector<Run> runs_;
   std::vector<Instance> instances_;

@@ -1,9 +1,8 @@
 #include "render/MeshShapes.h"
 
-#include <glm/gtc/constants.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 
 namespace dt::shapes {
 namespace {
@@ -66,7 +65,9 @@ void OrientTriangles(MeshData& mesh) {
   }
 }
 
-MeshData Box(glm::vec3 size, VertexColor color) { return RoundedBox(size, 0, 0, color); }
+MeshData Box(glm::vec3 size, VertexColor color) {
+  return RoundedBox(size, 0, 0, color);
+}
 
 MeshData RoundedBox(glm::vec3 size, float radius, int segments, VertexColor color) {
   MeshData mesh;
@@ -90,7 +91,8 @@ MeshData Sphere(float radius, int rings, int segments, VertexColor color) {
     float theta = kPi * static_cast<float>(r) / rings;
     for (int s = 0; s <= segments; ++s) {
       float phi = 2 * kPi * static_cast<float>(s) / segments;
-      glm::vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+      glm::vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta),
+                  std::sin(theta) * std::sin(phi));
       (void)mesh.AddVertex(n * radius, n, color);
     }
   }
@@ -159,7 +161,8 @@ MeshData Capsule(float radius, float height, int segments, VertexColor color) {
     float y = r <= half ? straight : -straight;
     for (int s = 0; s <= segments; ++s) {
       float phi = 2 * kPi * static_cast<float>(s) / segments;
-      glm::vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+      glm::vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta),
+                  std::sin(theta) * std::sin(phi));
       (void)mesh.AddVertex(n * radius + glm::vec3(0, y, 0), n, color);
     }
   }
@@ -204,8 +207,10 @@ MeshData Wedge(VertexColor color) {
   auto face = [&](std::initializer_list<int> corners, glm::vec3 normal) {
     std::vector<std::uint32_t> ids;
     for (int c : corners) ids.push_back(mesh.AddVertex(p[c], glm::normalize(normal), color));
-    if (ids.size() == 3) mesh.AddTriangle(ids[0], ids[1], ids[2]);
-    else mesh.AddQuad(ids[0], ids[1], ids[2], ids[3]);
+    if (ids.size() == 3)
+      mesh.AddTriangle(ids[0], ids[1], ids[2]);
+    else
+      mesh.AddQuad(ids[0], ids[1], ids[2], ids[3]);
   };
   face({0, 1, 3, 2}, {0, -1, 0});
   face({2, 3, 5, 4}, {0, 0, 1});

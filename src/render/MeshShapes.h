@@ -15,8 +15,8 @@ inline const VertexColor kWhite{255, 255, 255, 255};
 [[nodiscard]] MeshData Sphere(float radius, int rings = 8, int segments = 12,
                               VertexColor color = kWhite);
 // Along y: bottom radius, top radius (0 for a cone), height; capped ends.
-[[nodiscard]] MeshData Frustum(float bottomRadius, float topRadius, float height,
-                               int segments = 14, VertexColor color = kWhite);
+[[nodiscard]] MeshData Frustum(float bottomRadius, float topRadius, float height, int segments = 14,
+                               VertexColor color = kWhite);
 [[nodiscard]] MeshData Cylinder(float radius, float height, int segments = 14,
                                 VertexColor color = kWhite);
 [[nodiscard]] MeshData Cone(float radius, float height, int segments = 14,
@@ -25,8 +25,8 @@ inline const VertexColor kWhite{255, 255, 255, 255};
 [[nodiscard]] MeshData Capsule(float radius, float height, int segments = 10,
                                VertexColor color = kWhite);
 // Ring lying in the xz plane.
-[[nodiscard]] MeshData Torus(float majorRadius, float minorRadius, int segments = 20,
-                             int sides = 8, VertexColor color = kWhite);
+[[nodiscard]] MeshData Torus(float majorRadius, float minorRadius, int segments = 20, int sides = 8,
+                             VertexColor color = kWhite);
 // A ramp in the unit box: full height at +z, sloping down to the bottom edge at -z.
 [[nodiscard]] MeshData Wedge(VertexColor color = kWhite);
 // A unit square in the xy plane, visible from both sides.

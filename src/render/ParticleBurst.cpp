@@ -53,7 +53,8 @@ void EmitParticles(const ParticleSettings& s, glm::vec3 origin, float age, std::
       life = std::fmod(shifted, s.lifetime);
     }
     if (life >= s.lifetime) continue;
-    std::uint32_t state = Hash(seed ^ Hash(static_cast<std::uint32_t>(i) * 7919U + cycle * 104729U));
+    std::uint32_t state =
+        Hash(seed ^ Hash(static_cast<std::uint32_t>(i) * 7919U + cycle * 104729U));
     float azimuth = NextUnit(state) * 6.2831853f;
     float up = 0.25f + 0.75f * NextUnit(state);
     float flat = std::sqrt(std::max(0.0f, 1 - up * up));

@@ -3,9 +3,8 @@
 // the effect's position with the effect's speed, size, colour and lifetime, the same every time
 // the same play is drawn (seeded from the effect, never from the game's random generator).
 
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string_view>
 #include <vector>
 

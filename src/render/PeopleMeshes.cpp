@@ -19,7 +19,8 @@ MeshData Figure(const Outfit& outfit) {
   MeshData m;
   // Legs, shoes, body, arms and hands.
   for (float side : {-1.0f, 1.0f}) {
-    m.Append(shapes::Capsule(0.075f, 0.42f, 8, outfit.pants), PartTransform({side * 0.085f, 0.24f, 0}));
+    m.Append(shapes::Capsule(0.075f, 0.42f, 8, outfit.pants),
+             PartTransform({side * 0.085f, 0.24f, 0}));
     m.Append(shapes::RoundedBox({0.13f, 0.08f, 0.2f}, 0.035f, 1, outfit.shoes),
              PartTransform({side * 0.085f, 0.04f, 0.03f}));
     VertexColor sleeve = outfit.longSleeves ? outfit.shirt : kSkin;
@@ -33,7 +34,8 @@ MeshData Figure(const Outfit& outfit) {
   // Head with a friendly face looking along +z.
   m.Append(shapes::Sphere(kHeadRadius, 9, 14, kSkin), PartTransform({0, kHeadY, 0}));
   for (float side : {-1.0f, 1.0f}) {
-    m.Append(shapes::Sphere(0.024f, 4, 6, kEye), PartTransform({side * 0.055f, kHeadY + 0.02f, 0.145f}));
+    m.Append(shapes::Sphere(0.024f, 4, 6, kEye),
+             PartTransform({side * 0.055f, kHeadY + 0.02f, 0.145f}));
     m.Append(shapes::Sphere(0.03f, 4, 6, kSkin), PartTransform({side * 0.16f, kHeadY, 0}));
   }
   m.Append(shapes::Box({0.07f, 0.018f, 0.02f}, Fixed({0.75f, 0.3f, 0.3f})),
@@ -57,8 +59,9 @@ MeshData Hair(int style) {
     case 1:  // spikes
       for (int i = 0; i < 5; ++i) {
         float a = -40.0f + 20.0f * i;
-        m.Append(shapes::Cone(0.05f, 0.16f, 6, c),
-                 PartTransform({0.03f * (i - 2), kHeadY + 0.17f, -0.02f}, glm::vec3(1), {-15, 0, a}));
+        m.Append(
+            shapes::Cone(0.05f, 0.16f, 6, c),
+            PartTransform({0.03f * (i - 2), kHeadY + 0.17f, -0.02f}, glm::vec3(1), {-15, 0, a}));
       }
       break;
     case 2:  // long, down to the shoulders
@@ -87,20 +90,24 @@ MeshData Dog() {
   MeshData m;
   const VertexColor fur = Tinted({0.72f, 0.5f, 0.3f});
   const VertexColor dark = Tinted({0.36f, 0.22f, 0.12f});
-  m.Append(shapes::Capsule(0.15f, 0.62f, 12, fur), PartTransform({0, 0.36f, 0}, glm::vec3(1), {90, 0, 0}));
+  m.Append(shapes::Capsule(0.15f, 0.62f, 12, fur),
+           PartTransform({0, 0.36f, 0}, glm::vec3(1), {90, 0, 0}));
   for (float x : {-0.09f, 0.09f})
     for (float z : {-0.18f, 0.18f})
       m.Append(shapes::Capsule(0.045f, 0.3f, 6, fur), PartTransform({x, 0.15f, z}));
   m.Append(shapes::Sphere(0.15f, 8, 12, fur), PartTransform({0, 0.55f, 0.3f}));
-  m.Append(shapes::RoundedBox({0.14f, 0.1f, 0.14f}, 0.04f, 1, fur), PartTransform({0, 0.5f, 0.44f}));
+  m.Append(shapes::RoundedBox({0.14f, 0.1f, 0.14f}, 0.04f, 1, fur),
+           PartTransform({0, 0.5f, 0.44f}));
   m.Append(shapes::Sphere(0.035f, 4, 6, kEye), PartTransform({0, 0.53f, 0.515f}));
   for (float side : {-1.0f, 1.0f}) {
     m.Append(shapes::Sphere(0.022f, 4, 6, kEye), PartTransform({side * 0.06f, 0.6f, 0.43f}));
     m.Append(shapes::RoundedBox({0.05f, 0.16f, 0.08f}, 0.02f, 1, dark),
              PartTransform({side * 0.14f, 0.56f, 0.27f}, glm::vec3(1), {0, 0, side * 15.0f}));
   }
-  m.Append(shapes::Capsule(0.03f, 0.22f, 6, fur), PartTransform({0, 0.48f, -0.36f}, glm::vec3(1), {-40, 0, 0}));
-  m.Append(shapes::Cylinder(0.1f, 0.03f, 14, kRed), PartTransform({0, 0.46f, 0.25f}, glm::vec3(1), {70, 0, 0}));
+  m.Append(shapes::Capsule(0.03f, 0.22f, 6, fur),
+           PartTransform({0, 0.48f, -0.36f}, glm::vec3(1), {-40, 0, 0}));
+  m.Append(shapes::Cylinder(0.1f, 0.03f, 14, kRed),
+           PartTransform({0, 0.46f, 0.25f}, glm::vec3(1), {70, 0, 0}));
   return m;
 }
 }  // namespace
@@ -110,7 +117,8 @@ void AddPeopleMeshes(NamedMeshes& out) {
                             {kRed, kCharcoal, kCharcoal, true},
                             {kGreen, kGreen, kWhite, true},
                             {kPurple, kCharcoal, Tinted({0.45f, 0.25f, 0.15f}), true}};
-  for (int i = 0; i < 4; ++i) out.push_back({"person_body_" + std::to_string(i), Figure(outfits[i])});
+  for (int i = 0; i < 4; ++i)
+    out.push_back({"person_body_" + std::to_string(i), Figure(outfits[i])});
   for (int i = 0; i < 4; ++i) out.push_back({"hair_" + std::to_string(i), Hair(i)});
 
   MeshData bandit = Figure({kCharcoal, Tinted({0.3f, 0.3f, 0.36f}), kCharcoal, true});
@@ -128,8 +136,10 @@ void AddPeopleMeshes(NamedMeshes& out) {
                 PartTransform({0, kHeadY + 0.18f, 0.0f}, {1, 1, 1}));
   police.Append(shapes::RoundedBox({0.2f, 0.02f, 0.1f}, 0.01f, 1, kCharcoal),
                 PartTransform({0, kHeadY + 0.07f, 0.16f}));
-  police.Append(shapes::Sphere(0.035f, 4, 6, kGold), PartTransform({0.09f, 0.64f, 0.12f}, {1, 1, 0.4f}));
-  police.Append(shapes::Sphere(0.03f, 4, 6, kGold), PartTransform({0, kHeadY + 0.13f, 0.165f}, {1, 1, 0.4f}));
+  police.Append(shapes::Sphere(0.035f, 4, 6, kGold),
+                PartTransform({0.09f, 0.64f, 0.12f}, {1, 1, 0.4f}));
+  police.Append(shapes::Sphere(0.03f, 4, 6, kGold),
+                PartTransform({0, kHeadY + 0.13f, 0.165f}, {1, 1, 0.4f}));
   out.push_back({"police", std::move(police)});
 
   out.push_back({"dog", Dog()});

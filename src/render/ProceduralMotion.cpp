@@ -1,11 +1,10 @@
 #include "render/ProceduralMotion.h"
 
-#include <glm/gtc/constants.hpp>
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace dt {
 namespace {
@@ -22,7 +21,9 @@ bool Contains(std::string_view text, std::string_view word) {
   return false;
 }
 
-glm::mat4 Translate(glm::vec3 v) { return glm::translate(glm::mat4(1), v); }
+glm::mat4 Translate(glm::vec3 v) {
+  return glm::translate(glm::mat4(1), v);
+}
 glm::mat4 Rotate(float degrees, glm::vec3 axis) {
   return glm::rotate(glm::mat4(1), glm::radians(degrees), axis);
 }
@@ -49,7 +50,8 @@ MotionKind MotionForState(std::string_view state) {
 glm::mat4 MotionTransform(MotionKind kind, float t) {
   t = std::max(t, 0.0f);
   switch (kind) {
-    case MotionKind::None: return glm::mat4(1);
+    case MotionKind::None:
+      return glm::mat4(1);
     case MotionKind::Idle: {
       // Breathing: a slow bob with a slight squash.
       float s = std::sin(2 * kPi * t / 1.6f);
@@ -74,13 +76,15 @@ glm::mat4 MotionTransform(MotionKind kind, float t) {
       float lean = t < 0.45f ? std::sin(kPi * t / 0.45f) : 0;
       return Translate({0, 0, 0.15f * lean}) * Rotate(28 * lean, {1, 0, 0});
     }
-    case MotionKind::Fall: return Rotate(-90 * EaseOut(t / 0.5f), {1, 0, 0});
+    case MotionKind::Fall:
+      return Rotate(-90 * EaseOut(t / 0.5f), {1, 0, 0});
     case MotionKind::Bite: {
       // Two quick lunges.
       float lunge = t < 0.7f ? std::abs(std::sin(2 * kPi * t / 0.7f)) : 0;
       return Translate({0, 0.05f * lunge, 0.35f * lunge}) * Rotate(15 * lunge, {1, 0, 0});
     }
-    case MotionKind::Spin: return Rotate(std::fmod(180 * t, 360.0f), {0, 1, 0});
+    case MotionKind::Spin:
+      return Rotate(std::fmod(180 * t, 360.0f), {0, 1, 0});
     case MotionKind::Collect: {
       float k = EaseOut(t / 0.6f);
       return Translate({0, 1.2f * k, 0}) * Rotate(720 * k, {0, 1, 0});

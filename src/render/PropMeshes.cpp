@@ -1,8 +1,7 @@
 #include "render/PropMeshes.h"
 
-#include <glm/gtc/constants.hpp>
-
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 
 #include "render/ArtPalette.h"
 #include "render/MeshShapes.h"
@@ -14,7 +13,8 @@ constexpr float kPi = glm::pi<float>();
 
 MeshData Coin() {
   MeshData m;
-  m.Append(shapes::Cylinder(0.36f, 0.08f, 16, kGoldDark), PartTransform({0, 0, 0}, glm::vec3(1), {90, 0, 0}));
+  m.Append(shapes::Cylinder(0.36f, 0.08f, 16, kGoldDark),
+           PartTransform({0, 0, 0}, glm::vec3(1), {90, 0, 0}));
   for (float side : {-1.0f, 1.0f}) {
     m.Append(shapes::Cylinder(0.27f, 0.03f, 16, kGold),
              PartTransform({0, 0, side * 0.04f}, glm::vec3(1), {90, 0, 0}));
@@ -27,7 +27,8 @@ MeshData Coin() {
 
 MeshData Dumbbell() {
   MeshData m;
-  m.Append(shapes::Cylinder(0.04f, 0.8f, 14, kSteel), PartTransform({0, 0, 0}, glm::vec3(1), {0, 0, 90}));
+  m.Append(shapes::Cylinder(0.04f, 0.8f, 14, kSteel),
+           PartTransform({0, 0, 0}, glm::vec3(1), {0, 0, 90}));
   for (float side : {-1.0f, 1.0f}) {
     m.Append(shapes::Cylinder(0.17f, 0.1f, 16, kCharcoal),
              PartTransform({side * 0.24f, 0, 0}, glm::vec3(1), {0, 0, 90}));
@@ -79,8 +80,10 @@ MeshData GoalFlag() {
 MeshData Wheel() {
   MeshData m;
   const float cy = 1.1f, r = 0.75f;
-  const VertexColor colors[] = {kRed, kGold, kBlue, kGreen, kOrange, kPurple, kPink, Tinted({0.2f, 0.8f, 0.85f})};
-  m.Append(shapes::Cylinder(r + 0.02f, 0.1f, 16, kCream), PartTransform({0, cy, 0.04f}, glm::vec3(1), {90, 0, 0}));
+  const VertexColor colors[] = {kRed,    kGold,   kBlue, kGreen,
+                                kOrange, kPurple, kPink, Tinted({0.2f, 0.8f, 0.85f})};
+  m.Append(shapes::Cylinder(r + 0.02f, 0.1f, 16, kCream),
+           PartTransform({0, cy, 0.04f}, glm::vec3(1), {90, 0, 0}));
   for (int s = 0; s < 8; ++s) {
     // Each segment is a fan of thin triangles on the front (-z) face.
     const glm::vec3 n(0, 0, -1);
@@ -92,13 +95,16 @@ MeshData Wheel() {
     }
     for (int k = 0; k < steps; ++k) m.AddTriangle(c, c + 1 + k, c + 2 + k);
   }
-  m.Append(shapes::Torus(r, 0.05f, 24, 8, kGold), PartTransform({0, cy, -0.02f}, glm::vec3(1), {90, 0, 0}));
+  m.Append(shapes::Torus(r, 0.05f, 24, 8, kGold),
+           PartTransform({0, cy, -0.02f}, glm::vec3(1), {90, 0, 0}));
   m.Append(shapes::Sphere(0.1f, 8, 12, kGold), PartTransform({0, cy, -0.04f}));
-  m.Append(shapes::Cone(0.08f, 0.2f, 12, kRed), PartTransform({0, cy + r + 0.1f, -0.06f}, glm::vec3(1), {0, 0, 180}));
+  m.Append(shapes::Cone(0.08f, 0.2f, 12, kRed),
+           PartTransform({0, cy + r + 0.1f, -0.06f}, glm::vec3(1), {0, 0, 180}));
   for (float side : {-1.0f, 1.0f})
     m.Append(shapes::Box({0.08f, 1.2f, 0.08f}, kWood),
              PartTransform({side * 0.35f, 0.55f, 0.12f}, glm::vec3(1), {0, 0, side * -14}));
-  m.Append(shapes::RoundedBox({1.1f, 0.1f, 0.4f}, 0.03f, 2, kWoodDark), PartTransform({0, 0.05f, 0.12f}));
+  m.Append(shapes::RoundedBox({1.1f, 0.1f, 0.4f}, 0.03f, 2, kWoodDark),
+           PartTransform({0, 0.05f, 0.12f}));
   shapes::OrientTriangles(m);
   return m;
 }
@@ -125,14 +131,17 @@ MeshData BarberPole() {
   }
   shapes::OrientTriangles(m);
   m.Append(shapes::Cylinder(0.17f, base, 16, kSteel), PartTransform({0, base / 2, 0}));
-  m.Append(shapes::Cylinder(0.16f, 0.06f, 16, kSteel), PartTransform({0, base + height + 0.03f, 0}));
-  m.Append(shapes::Sphere(0.13f, 8, 12, kSteel), PartTransform({0, base + height + 0.08f, 0}, {1, 0.7f, 1}));
+  m.Append(shapes::Cylinder(0.16f, 0.06f, 16, kSteel),
+           PartTransform({0, base + height + 0.03f, 0}));
+  m.Append(shapes::Sphere(0.13f, 8, 12, kSteel),
+           PartTransform({0, base + height + 0.08f, 0}, {1, 0.7f, 1}));
   return m;
 }
 
 MeshData Arrow() {
   MeshData m;
-  m.Append(shapes::Cone(0.25f, 0.35f, 16, kOrange), PartTransform({0, -0.32f, 0}, glm::vec3(1), {180, 0, 0}));
+  m.Append(shapes::Cone(0.25f, 0.35f, 16, kOrange),
+           PartTransform({0, -0.32f, 0}, glm::vec3(1), {180, 0, 0}));
   m.Append(shapes::Cylinder(0.1f, 0.5f, 14, kOrange), PartTransform({0, 0.1f, 0}));
   return m;
 }

@@ -1,10 +1,10 @@
 #include "render/Renderer.h"
 
 #include <epoxy/gl.h>
-#include <glm/gtc/constants.hpp>
 
 #include <cmath>
 #include <cstring>
+#include <glm/gtc/constants.hpp>
 
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -23,8 +23,8 @@ const glm::vec3 kDefaultSky{0.55f, 0.8f, 0.98f};
 Renderer::Renderer() : atlas_(1024), text_(atlas_), painter_(text_) {}
 
 bool Renderer::Init(bool gles, const std::string& fontPath, std::string* error) {
-  if (!meshPass_.Init(meshes_, gles, error) ||
-      !sprites_.Init(gles, error) || !uiPass_.Init(gles, error)) {
+  if (!meshPass_.Init(meshes_, gles, error) || !sprites_.Init(gles, error) ||
+      !uiPass_.Init(gles, error)) {
     return false;
   }
   glyphTexture_.Init(atlas_.Size());
@@ -55,8 +55,13 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
     const float aspect = (Input::kReferenceWidth * part.z) / (Input::kReferenceHeight * part.w);
     v.viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
     const Transform& t = camera->transform();
-    WorldView world{v.viewProjection, t.Position(), t.Right(), t.Up(), t.Forward(),
-                    static_cast<float>(v.height) / (2 * std::tan(glm::radians(camera->_fieldOfView) * 0.5f))};
+    WorldView world{
+        v.viewProjection,
+        t.Position(),
+        t.Right(),
+        t.Up(),
+        t.Forward(),
+        static_cast<float>(v.height) / (2 * std::tan(glm::radians(camera->_fieldOfView) * 0.5f))};
     v.position = world.cameraPosition;
     v.sprites = sprites_.Build(snapshot_, meshes_, atlas_, world);
     views_.push_back(v);
@@ -67,7 +72,8 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
   sprites_.Upload();
 
   // The sky is the clear colour: clearing is far cheaper than shading a sky over the screen.
-  const glm::vec3 sky = views_.empty() ? kDefaultSky : glm::vec3(views_.front().camera->_background);
+  const glm::vec3 sky =
+      views_.empty() ? kDefaultSky : glm::vec3(views_.front().camera->_background);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, box.windowWidth, box.windowHeight);
   glDepthMask(GL_TRUE);
@@ -84,7 +90,8 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
     const glm::vec3 background(v.camera->_background);
     glViewport(v.x, v.y, v.width, v.height);
     glScissor(v.x, v.y, v.width, v.height);
-    const bool wholeScreen = v.x == box.x && v.y == box.y && v.width == box.width && v.height == box.height;
+    const bool wholeScreen =
+        v.x == box.x && v.y == box.y && v.width == box.width && v.height == box.height;
     if (i > 0 || !wholeScreen) {
       // A later camera draws over the earlier ones inside its own rectangle, on its own sky.
       glClearColor(background.x, background.y, background.z, 1);
@@ -134,7 +141,8 @@ bool Renderer::ReadPixels(const Letterbox& box, std::vector<std::uint8_t>& rgb) 
   rgb.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
   // GL rows start at the bottom; images start at the top.
   for (int y = 0; y < h; ++y) {
-    const std::uint8_t* src = &readback_[static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) * 4];
+    const std::uint8_t* src =
+        &readback_[static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) * 4];
     std::uint8_t* dst = &rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 3];
     for (int x = 0; x < w; ++x) {
       dst[x * 3 + 0] = src[x * 4 + 0];

@@ -1,7 +1,8 @@
 #pragma once
 // Draws a Scene with OpenGL into the current context: for each camera (lowest depth first, each
 // in its viewport, on its background colour) the lit meshes, blob shadows, world text and
-// particles; then the screen-space user interface; all inside the letterboxed reference screen. Needs a current GL 3.3 core or GLES 3.0 context for its whole life.
+// particles; then the screen-space user interface; all inside the letterboxed reference screen.
+// Needs a current GL 3.3 core or GLES 3.0 context for its whole life.
 
 #include <cstdint>
 #include <string>

@@ -16,6 +16,17 @@
 #include "render/ProceduralMotion.h"
 
 namespace dt {
+namespace {
+template <class T, class Less>
+void InsertionSort(std::vector<T>& items, Less less) {
+  for (std::size_t i = 1; i < items.size(); ++i) {
+    T item = items[i];
+    std::size_t j = i;
+    for (; j > 0 && less(item, items[j - 1]); --j) items[j] = items[j - 1];
+    items[j] = item;
+  }
+}
+}  // namespace
 
 void SceneSnapshot::Collect(const Scene& scene, const MeshLibrary& meshes) {
   library_ = &meshes;
@@ -28,15 +39,16 @@ void SceneSnapshot::Collect(const Scene& scene, const MeshLibrary& meshes) {
   canvases.clear();
   canvasCounter_ = 0;
   for (const Transform* root : scene.Roots()) Visit(root->gameObject(), glm::mat4(1), false);
-  std::stable_sort(canvases.begin(), canvases.end(), [](const CanvasItem& a, const CanvasItem& b) {
+  // Insertion sorts: stable, and unlike std::stable_sort they never allocate; the lists are short.
+  InsertionSort(canvases, [](const CanvasItem& a, const CanvasItem& b) {
     return a.canvas->_sortOrder < b.canvas->_sortOrder;
   });
-  std::stable_sort(cameras.begin(), cameras.end(),
-                   [](const Camera* a, const Camera* b) { return a->_depth < b->_depth; });
+  InsertionSort(cameras, [](const Camera* a, const Camera* b) { return a->_depth < b->_depth; });
   camera = cameras.empty() ? nullptr : cameras.front();
 }
 
-void SceneSnapshot::Visit(const GameObject& object, const glm::mat4& parentMotion, bool underCanvas) {
+void SceneSnapshot::Visit(const GameObject& object, const glm::mat4& parentMotion,
+                          bool underCanvas) {
   if (!object.ActiveInHierarchy()) return;
   glm::mat4 motion = parentMotion;
   const MeshRenderer* renderer = nullptr;
@@ -79,9 +91,11 @@ void SceneSnapshot::Visit(const GameObject& object, const glm::mat4& parentMotio
     }
     if (renderer || texts.size() > firstText || particles.size() > firstParticle) {
       const glm::mat4 world = motion * object.transform().LocalToWorld();
-      if (renderer) meshes.push_back({MeshId(*renderer, object), world, renderer->_color, renderer->_shadow});
+      if (renderer)
+        meshes.push_back({MeshId(*renderer, object), world, renderer->_color, renderer->_shadow});
       for (std::size_t i = firstText; i < texts.size(); ++i) texts[i].world = world;
-      for (std::size_t i = firstParticle; i < particles.size(); ++i) particles[i].position = glm::vec3(world[3]);
+      for (std::size_t i = firstParticle; i < particles.size(); ++i)
+        particles[i].position = glm::vec3(world[3]);
     }
   }
   for (const Transform* child : object.transform().Children())

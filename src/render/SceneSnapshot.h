@@ -4,7 +4,6 @@
 // they are drawn. The vectors are reused from frame to frame.
 
 #include <glm/glm.hpp>
-
 #include <string>
 #include <vector>
 
@@ -48,7 +47,7 @@ class SceneSnapshot {
   // Walks the active objects of scene. Unknown mesh names draw as "cube" (warned once each).
   void Collect(const Scene& scene, const MeshLibrary& meshes);
 
-  const Camera* camera = nullptr;       // the main view: the lowest depth
+  const Camera* camera = nullptr;      // the main view: the lowest depth
   std::vector<const Camera*> cameras;  // every enabled camera, lowest depth first
   std::vector<MeshItem> meshes;
   std::vector<WorldTextItem> texts;

@@ -5,8 +5,9 @@
 namespace dt {
 namespace {
 GLuint Compile(GLenum kind, const char* source, bool gles, std::string* error) {
-  const char* header = gles ? "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n"
-                            : "#version 330 core\n";
+  const char* header =
+      gles ? "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n"
+           : "#version 330 core\n";
   const char* sources[] = {header, source};
   GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 2, sources, nullptr);
@@ -18,8 +19,9 @@ GLuint Compile(GLenum kind, const char* source, bool gles, std::string* error) {
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> log(static_cast<std::size_t>(length) + 1);
     glGetShaderInfoLog(shader, length, nullptr, log.data());
-    if (error) *error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                        " shader: " + log.data();
+    if (error)
+      *error =
+          std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
     glDeleteShader(shader);
     return 0;
   }

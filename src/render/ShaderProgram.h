@@ -19,7 +19,9 @@ class ShaderProgram {
   [[nodiscard]] bool Build(const char* vertexSource, const char* fragmentSource, bool gles,
                            std::string* error);
   void Use() const { glUseProgram(program_); }
-  [[nodiscard]] GLint Uniform(const char* name) const { return glGetUniformLocation(program_, name); }
+  [[nodiscard]] GLint Uniform(const char* name) const {
+    return glGetUniformLocation(program_, name);
+  }
   [[nodiscard]] GLuint Id() const { return program_; }
 
  private:

@@ -9,12 +9,12 @@ namespace {
 constexpr float kTwoPi = 6.2831853f;
 
 struct Tone {
-  float start, length;      // seconds
-  float from, to;           // frequency glide, Hz
+  float start, length;  // seconds
+  float from, to;       // frequency glide, Hz
   float gain;
-  float decay;              // per second, exponential
-  float harmonics;          // 0 pure sine .. 1 bright
-  float noise;              // amount of noise mixed in
+  float decay;      // per second, exponential
+  float harmonics;  // 0 pure sine .. 1 bright
+  float noise;      // amount of noise mixed in
 };
 
 class Noise {
@@ -31,19 +31,22 @@ class Noise {
 void Render(std::vector<float>& out, int rate, const Tone& t, Noise& noise) {
   const int begin = static_cast<int>(t.start * static_cast<float>(rate));
   const int count = static_cast<int>(t.length * static_cast<float>(rate));
-  if (static_cast<int>(out.size()) < begin + count) out.resize(static_cast<std::size_t>(begin + count), 0.0f);
+  if (static_cast<int>(out.size()) < begin + count)
+    out.resize(static_cast<std::size_t>(begin + count), 0.0f);
   float phase = 0, lowpass = 0;
   for (int i = 0; i < count; ++i) {
     float time = static_cast<float>(i) / static_cast<float>(rate);
     float k = time / t.length;
     float freq = t.from + (t.to - t.from) * k;
     phase += kTwoPi * freq / static_cast<float>(rate);
-    float wave = std::sin(phase) + t.harmonics * (0.5f * std::sin(2 * phase) + 0.25f * std::sin(3 * phase));
+    float wave =
+        std::sin(phase) + t.harmonics * (0.5f * std::sin(2 * phase) + 0.25f * std::sin(3 * phase));
     lowpass += 0.25f * (noise.Next() - lowpass);
     float attack = std::min(1.0f, time / 0.004f);
     float release = std::min(1.0f, (t.length - time) / 0.01f);
     float envelope = attack * release * std::exp(-t.decay * time);
-    out[static_cast<std::size_t>(begin + i)] += t.gain * envelope * ((1 - t.noise) * wave + t.noise * 2.5f * lowpass);
+    out[static_cast<std::size_t>(begin + i)] +=
+        t.gain * envelope * ((1 - t.noise) * wave + t.noise * 2.5f * lowpass);
   }
 }
 }  // namespace
@@ -59,7 +62,8 @@ std::vector<float> SoundSynth::Make(std::string_view name, int rate) {
   } else if (name == "step") {
     tones = {{0, 0.08f, 150, 90, 0.6f, 35, 0.1f, 0.25f}};
   } else if (name == "coin") {
-    tones = {{0, 0.08f, 988, 988, 0.45f, 8, 0.6f, 0}, {0.07f, 0.32f, 1319, 1319, 0.45f, 9, 0.6f, 0}};
+    tones = {{0, 0.08f, 988, 988, 0.45f, 8, 0.6f, 0},
+             {0.07f, 0.32f, 1319, 1319, 0.45f, 9, 0.6f, 0}};
   } else if (name == "power") {
     tones = {{0, 0.3f, 300, 900, 0.5f, 3, 0.8f, 0}, {0.05f, 0.3f, 450, 1350, 0.2f, 5, 0.3f, 0}};
   } else if (name == "hit") {
@@ -67,11 +71,13 @@ std::vector<float> SoundSynth::Make(std::string_view name, int rate) {
   } else if (name == "win") {
     const float notes[] = {523.25f, 659.25f, 783.99f, 1046.5f};
     for (int i = 0; i < 4; ++i)
-      tones.push_back({0.11f * i, i == 3 ? 0.5f : 0.14f, notes[i], notes[i], 0.4f, i == 3 ? 4.0f : 10.0f, 0.7f, 0});
+      tones.push_back({0.11f * i, i == 3 ? 0.5f : 0.14f, notes[i], notes[i], 0.4f,
+                       i == 3 ? 4.0f : 10.0f, 0.7f, 0});
   } else if (name == "lose") {
     const float notes[] = {392.0f, 329.63f, 261.63f};
     for (int i = 0; i < 3; ++i)
-      tones.push_back({0.18f * i, i == 2 ? 0.5f : 0.2f, notes[i], i == 2 ? notes[i] * 0.94f : notes[i], 0.4f, 4, 0.5f, 0});
+      tones.push_back({0.18f * i, i == 2 ? 0.5f : 0.2f, notes[i],
+                       i == 2 ? notes[i] * 0.94f : notes[i], 0.4f, 4, 0.5f, 0});
   } else if (name == "tap") {
     tones = {{0, 0.03f, 1400, 1100, 0.35f, 90, 0.2f, 0}};
   } else {

@@ -1,9 +1,8 @@
 #include "render/SpriteIcons.h"
 
-#include <glm/gtc/constants.hpp>
-
 #include <array>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <string>
 
 #include "render/DiceFaces.h"
@@ -26,9 +25,16 @@ const glm::vec4 kGreen{0.3f, 0.76f, 0.36f, 1};
 // Draws in units of half the box's short side, around the box centre, turned with the box.
 class Pen {
  public:
-  Pen(UiBatch& batch, TextPainter& text, glm::vec2 centre, glm::vec2 size, glm::vec4 tint, float angle)
-      : batch_(batch), text_(text), centre_(centre), unit_(std::min(size.x, size.y) * 0.5f),
-        tint_(tint), angle_(angle), cos_(std::cos(angle)), sin_(std::sin(angle)) {}
+  Pen(UiBatch& batch, TextPainter& text, glm::vec2 centre, glm::vec2 size, glm::vec4 tint,
+      float angle)
+      : batch_(batch),
+        text_(text),
+        centre_(centre),
+        unit_(std::min(size.x, size.y) * 0.5f),
+        tint_(tint),
+        angle_(angle),
+        cos_(std::cos(angle)),
+        sin_(std::sin(angle)) {}
 
   glm::vec2 At(glm::vec2 p) const {
     p *= unit_;
@@ -45,8 +51,8 @@ class Pen {
     Rect(at, size, radius, color, color, angle);
   }
   void Circle(glm::vec2 at, float radius, glm::vec4 color, float border = 0) {
-    batch_.RoundRect(At(at), glm::vec2(radius * 2 * unit_), radius * unit_, Tint(color), Tint(color),
-                     0, border * unit_);
+    batch_.RoundRect(At(at), glm::vec2(radius * 2 * unit_), radius * unit_, Tint(color),
+                     Tint(color), 0, border * unit_);
   }
   void Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color) {
     batch_.Triangle(At(a), At(b), At(c), Tint(color));
@@ -61,7 +67,8 @@ class Pen {
     }
   }
   void Label(std::string_view s, glm::vec2 at, float size, glm::vec4 color) {
-    text_.Draw(batch_, s, At(at), size * unit_, Tint(color), glm::vec2(0), TextAlign::Center, angle_);
+    text_.Draw(batch_, s, At(at), size * unit_, Tint(color), glm::vec2(0), TextAlign::Center,
+               angle_);
   }
 
  private:
@@ -73,7 +80,9 @@ class Pen {
   float angle_, cos_, sin_;
 };
 
-glm::vec4 Darker(glm::vec4 c, float f) { return {c.x * f, c.y * f, c.z * f, c.w}; }
+glm::vec4 Darker(glm::vec4 c, float f) {
+  return {c.x * f, c.y * f, c.z * f, c.w};
+}
 
 void Coin(Pen& p) {
   p.Circle({0, -0.06f}, 0.96f, kGoldDeep);
@@ -109,10 +118,12 @@ void Dice(Pen& p, int number) {
   for (glm::vec2 pip : PipLayout(number)) p.Circle(pip * 0.52f + glm::vec2(0, 0.02f), 0.17f, kInk);
 }
 
-const std::array<glm::vec4, 4> kOutfits{glm::vec4{0.24f, 0.5f, 0.92f, 1}, glm::vec4{0.92f, 0.26f, 0.24f, 1},
-                                        glm::vec4{0.2f, 0.72f, 0.42f, 1}, glm::vec4{0.58f, 0.36f, 0.86f, 1}};
-const std::array<glm::vec4, 4> kHairColours{glm::vec4{0.42f, 0.26f, 0.14f, 1}, glm::vec4{0.14f, 0.13f, 0.16f, 1},
-                                            glm::vec4{0.98f, 0.82f, 0.38f, 1}, glm::vec4{0.86f, 0.38f, 0.16f, 1}};
+const std::array<glm::vec4, 4> kOutfits{
+    glm::vec4{0.24f, 0.5f, 0.92f, 1}, glm::vec4{0.92f, 0.26f, 0.24f, 1},
+    glm::vec4{0.2f, 0.72f, 0.42f, 1}, glm::vec4{0.58f, 0.36f, 0.86f, 1}};
+const std::array<glm::vec4, 4> kHairColours{
+    glm::vec4{0.42f, 0.26f, 0.14f, 1}, glm::vec4{0.14f, 0.13f, 0.16f, 1},
+    glm::vec4{0.98f, 0.82f, 0.38f, 1}, glm::vec4{0.86f, 0.38f, 0.16f, 1}};
 
 void Body(Pen& p, int style) {
   const glm::vec4 c = kOutfits[static_cast<std::size_t>(style)];
@@ -139,7 +150,9 @@ void Hair(Pen& p, int style) {
   for (float side : {-1.0f, 1.0f}) p.Circle({side * 0.22f, -0.1f}, 0.08f, kInk);
   p.Rect({0, -0.4f}, {0.28f, 0.07f}, 0.035f, {0.75f, 0.3f, 0.3f, 1});
   switch (style) {
-    case 0: p.Rect({0.1f, 0.42f}, {1.0f, 0.3f}, 0.15f, c, -0.2f); break;
+    case 0:
+      p.Rect({0.1f, 0.42f}, {1.0f, 0.3f}, 0.15f, c, -0.2f);
+      break;
     case 1:
       for (int i = 0; i < 5; ++i) {
         float x = -0.6f + 0.3f * i;
@@ -147,13 +160,16 @@ void Hair(Pen& p, int style) {
       }
       p.Rect({0, 0.42f}, {1.2f, 0.24f}, 0.12f, c);
       break;
-    default: p.Rect({0, 0.44f}, {1.1f, 0.26f}, 0.13f, c); break;
+    default:
+      p.Rect({0, 0.44f}, {1.1f, 0.26f}, 0.13f, c);
+      break;
   }
 }
 
 void Wheel(Pen& p) {
-  const glm::vec4 colours[] = {{0.92f, 0.26f, 0.24f, 1}, {1.0f, 0.78f, 0.16f, 1}, {0.24f, 0.5f, 0.92f, 1},
-                               {0.2f, 0.72f, 0.42f, 1},  {1.0f, 0.55f, 0.15f, 1}, {0.58f, 0.36f, 0.86f, 1},
+  const glm::vec4 colours[] = {{0.92f, 0.26f, 0.24f, 1}, {1.0f, 0.78f, 0.16f, 1},
+                               {0.24f, 0.5f, 0.92f, 1},  {0.2f, 0.72f, 0.42f, 1},
+                               {1.0f, 0.55f, 0.15f, 1},  {0.58f, 0.36f, 0.86f, 1},
                                {1.0f, 0.55f, 0.72f, 1},  {0.2f, 0.8f, 0.85f, 1}};
   p.Circle({0, 0}, 1.0f, kGoldDark);
   for (int s = 0; s < 8; ++s) p.Slice({0, 0}, 0.9f, s * kPi / 4, (s + 1) * kPi / 4, colours[s]);
@@ -173,7 +189,8 @@ void Ticket(Pen& p) {
   const glm::vec4 paper{1.0f, 0.82f, 0.3f, 1};
   p.Rect({0, 0}, {1.9f, 1.1f}, 0.12f, paper, Darker(paper, 0.88f), -0.12f);
   for (int i = 0; i < 5; ++i)
-    p.Rect(glm::vec2(0.45f, -0.4f + 0.2f * i) + glm::vec2(0, 0), {0.04f, 0.1f}, 0.02f, kGoldDeep, -0.12f);
+    p.Rect(glm::vec2(0.45f, -0.4f + 0.2f * i) + glm::vec2(0, 0), {0.04f, 0.1f}, 0.02f, kGoldDeep,
+           -0.12f);
   p.Label("TICKET", {-0.25f, 0.0f}, 0.3f, {0.55f, 0.3f, 0.05f, 1});
 }
 
@@ -226,9 +243,9 @@ bool SpriteIcons::IsPlain(std::string_view name) {
 }
 
 bool SpriteIcons::Knows(std::string_view name) {
-  static const std::string_view known[] = {"coin",  "money", "power", "dumbbell", "wheel", "gift",
-                                           "ticket", "star", "heart", "check",    "close", "arrow",
-                                           "circle"};
+  static const std::string_view known[] = {"coin",  "money",  "power", "dumbbell", "wheel",
+                                           "gift",  "ticket", "star",  "heart",    "check",
+                                           "close", "arrow",  "circle"};
   for (std::string_view k : known)
     if (name == k) return true;
   return Suffix(name, "dice_", 1, 6) > 0 || Suffix(name, "body_", 0, 3) >= 0 ||
@@ -238,22 +255,38 @@ bool SpriteIcons::Knows(std::string_view name) {
 bool SpriteIcons::Draw(UiBatch& batch, TextPainter& text, std::string_view name, glm::vec2 centre,
                        glm::vec2 size, glm::vec4 tint, float angle) {
   Pen p(batch, text, centre, size, tint, angle);
-  if (name == "coin") Coin(p);
-  else if (name == "money") Money(p);
-  else if (name == "power" || name == "dumbbell") Dumbbell(p);
-  else if (name == "wheel") Wheel(p);
-  else if (name == "gift") Gift(p);
-  else if (name == "ticket") Ticket(p);
-  else if (name == "star") Star(p, kGold);
-  else if (name == "heart") Heart(p);
-  else if (name == "check") Check(p);
-  else if (name == "close") Close(p);
-  else if (name == "arrow") Arrow(p);
-  else if (name == "circle") p.Circle({0, 0}, 1.0f, kWhite);
-  else if (int n = Suffix(name, "dice_", 1, 6); n > 0) Dice(p, n);
-  else if (int b = Suffix(name, "body_", 0, 3); b >= 0) Body(p, b);
-  else if (int h = Suffix(name, "hair_", 0, 3); h >= 0) Hair(p, h);
-  else return false;
+  if (name == "coin")
+    Coin(p);
+  else if (name == "money")
+    Money(p);
+  else if (name == "power" || name == "dumbbell")
+    Dumbbell(p);
+  else if (name == "wheel")
+    Wheel(p);
+  else if (name == "gift")
+    Gift(p);
+  else if (name == "ticket")
+    Ticket(p);
+  else if (name == "star")
+    Star(p, kGold);
+  else if (name == "heart")
+    Heart(p);
+  else if (name == "check")
+    Check(p);
+  else if (name == "close")
+    Close(p);
+  else if (name == "arrow")
+    Arrow(p);
+  else if (name == "circle")
+    p.Circle({0, 0}, 1.0f, kWhite);
+  else if (int n = Suffix(name, "dice_", 1, 6); n > 0)
+    Dice(p, n);
+  else if (int b = Suffix(name, "body_", 0, 3); b >= 0)
+    Body(p, b);
+  else if (int h = Suffix(name, "hair_", 0, 3); h >= 0)
+    Hair(p, h);
+  else
+    return false;
   return true;
 }
 

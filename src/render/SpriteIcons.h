@@ -5,7 +5,6 @@
 // plain rounded panels in the image's colour.
 
 #include <glm/glm.hpp>
-
 #include <string_view>
 
 #include "render/TextPainter.h"

@@ -11,7 +11,11 @@ void DecodeUtf8(std::string_view text, std::vector<std::uint32_t>& out) {
   std::size_t i = 0;
   while (i < text.size()) {
     auto c = static_cast<unsigned char>(text[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    int extra = c < 0x80           ? 0
+                : (c >> 5) == 0x6  ? 1
+                : (c >> 4) == 0xE  ? 2
+                : (c >> 3) == 0x1E ? 3
+                                   : -1;
     const bool truncated = extra > 0 && i + static_cast<std::size_t>(extra) >= text.size();
     if (extra < 0 || truncated) {
       out.push_back(0xFFFD);
@@ -101,7 +105,8 @@ void TextLayout::Build(GlyphAtlas& atlas, std::string_view text, int pixelSize, 
     pen = std::round(pen);
     for (std::size_t k = line.begin; k < line.end; ++k) {
       const GlyphAtlas::Glyph& glyph = atlas.Get(codepoints_[k], pixelSize);
-      float kern = k > line.begin ? atlas.Kerning(codepoints_[k - 1], codepoints_[k], pixelSize) : 0;
+      float kern =
+          k > line.begin ? atlas.Kerning(codepoints_[k - 1], codepoints_[k], pixelSize) : 0;
       pen += kern;
       if (glyph.visible) placed_.push_back({&glyph, std::round(pen), baseline});
       pen += glyph.advance;

@@ -6,7 +6,7 @@
 namespace dt {
 
 float TextPainter::Draw(UiBatch& batch, std::string_view text, glm::vec2 centre, float fontSize,
-                       glm::vec4 color, glm::vec2 box, TextAlign align, float angle) {
+                        glm::vec4 color, glm::vec2 box, TextAlign align, float angle) {
   if (text.empty() || color.w <= 0 || fontSize <= 0 || !atlas_.HasFont()) return 0;
   const float scale = batch.Scale();
   const float boxWidth = box.x * scale;

@@ -3,7 +3,6 @@
 // it to whole pixels and gives light text a soft drop shadow for contrast on bright scenes.
 
 #include <glm/glm.hpp>
-
 #include <string_view>
 
 #include "render/GlyphAtlas.h"
@@ -20,8 +19,7 @@ class TextPainter {
   // width > 0 wraps at spaces, and a word that still does not fit is shrunk to fit. Returns the
   // width of the widest line in reference units.
   float Draw(UiBatch& batch, std::string_view text, glm::vec2 centre, float fontSize,
-            glm::vec4 color, glm::vec2 box, TextAlign align = TextAlign::Center,
-            float angle = 0);
+             glm::vec4 color, glm::vec2 box, TextAlign align = TextAlign::Center, float angle = 0);
 
   GlyphAtlas& Atlas() { return atlas_; }
 

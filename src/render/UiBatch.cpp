@@ -25,24 +25,50 @@ void UiBatch::Quad(const UiVertex corners[4]) {
 void UiBatch::RoundRect(glm::vec2 centre, glm::vec2 size, float radius, glm::vec4 top,
                         glm::vec4 bottom, float angle, float border, float softness) {
   if (top.w <= 0 && bottom.w <= 0) return;
-  const glm::vec2 half = glm::abs(size) * 0.5f * scale_;
-  if (half.x <= 0 || half.y <= 0) return;
-  const float r = std::clamp(radius * scale_, 0.0f, std::min(half.x, half.y));
+  Shape shape;
+  shape.half = glm::abs(size) * 0.5f * scale_;
+  if (shape.half.x <= 0 || shape.half.y <= 0) return;
+  const float r = std::clamp(radius * scale_, 0.0f, std::min(shape.half.x, shape.half.y));
   const float soft = softness * scale_;
+  const float ring = border * scale_;
+  shape.centre = centre * scale_;
+  shape.cos = std::cos(angle);
+  shape.sin = std::sin(angle);
+  shape.params = glm::vec4(r, ring, soft, kShape);
+  shape.top = top;
+  shape.bottom = bottom;
   // Grow the quad so the smoothed edge has room outside the shape.
-  const glm::vec2 pad = glm::vec2(soft + 1.5f);
-  const glm::vec2 extent = half + pad;
-  const glm::vec2 c = centre * scale_;
-  const float cs = std::cos(angle), sn = std::sin(angle);
-  const glm::vec4 params(r, border * scale_, soft, kShape);
-  const glm::vec2 signs[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  const glm::vec2 extent = shape.half + glm::vec2(soft + 1.5f);
+
+  // Only the band around the edge needs the distance field. Inside it a filled shape is solid
+  // (drawn flat) and a ring is empty (not drawn), which saves most of the pixel work of big
+  // panels on software rasterisers.
+  const float inset = ring > 0 ? r + ring + soft + 1.0f : std::max(r, soft) + 1.0f;
+  const glm::vec2 inner = shape.half - glm::vec2(inset);
+  if (inner.x < 8 || inner.y < 8) {
+    Piece(shape, -extent, extent, kShape);
+    return;
+  }
+  Piece(shape, {-extent.x, -extent.y}, {extent.x, -inner.y}, kShape);
+  Piece(shape, {-extent.x, inner.y}, {extent.x, extent.y}, kShape);
+  Piece(shape, {-extent.x, -inner.y}, {-inner.x, inner.y}, kShape);
+  Piece(shape, {inner.x, -inner.y}, {extent.x, inner.y}, kShape);
+  if (ring <= 0) Piece(shape, -inner, inner, kFlat);
+}
+
+void UiBatch::Piece(const Shape& shape, glm::vec2 lo, glm::vec2 hi, Mode mode) {
+  const glm::vec2 corners[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
+  glm::vec4 params = shape.params;
+  params.w = static_cast<float>(mode);
   UiVertex v[4];
   for (int i = 0; i < 4; ++i) {
-    glm::vec2 local = signs[i] * extent;
-    glm::vec2 rotated(local.x * cs - local.y * sn, local.x * sn + local.y * cs);
+    const glm::vec2 local = corners[i];
+    const glm::vec2 turned(local.x * shape.cos - local.y * shape.sin,
+                           local.x * shape.sin + local.y * shape.cos);
     // The gradient runs from the shape's bottom edge to its top edge.
-    float t = std::clamp((local.y + half.y) / (2 * half.y), 0.0f, 1.0f);
-    v[i] = {c + rotated, local, half, params, glm::vec2(0), PackColor(bottom + (top - bottom) * t)};
+    const float t = std::clamp((local.y + shape.half.y) / (2 * shape.half.y), 0.0f, 1.0f);
+    v[i] = {shape.centre + turned, local, shape.half, params, glm::vec2(0),
+            PackColor(shape.bottom + (shape.top - shape.bottom) * t)};
   }
   Quad(v);
 }

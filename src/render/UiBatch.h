@@ -4,9 +4,8 @@
 // vertex array for a single draw call. Shapes take reference-screen units; the batch converts
 // them to viewport pixels with the current scale.
 
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <vector>
 
 namespace dt {
@@ -47,7 +46,14 @@ class UiBatch {
   const std::vector<std::uint32_t>& Indices() const { return indices_; }
 
  private:
+  struct Shape {
+    glm::vec2 centre, half;
+    float cos, sin;
+    glm::vec4 params, top, bottom;
+  };
   void Quad(const UiVertex corners[4]);
+  // The part of a shape's quad between local corners lo and hi.
+  void Piece(const Shape& shape, glm::vec2 lo, glm::vec2 hi, Mode mode);
   float scale_ = 1;
   std::vector<UiVertex> vertices_;
   std::vector<std::uint32_t> indices_;

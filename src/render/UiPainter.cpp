@@ -7,8 +7,8 @@
 #include "platform/Canvas.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
-#include "platform/InputField.h"
 #include "platform/Input.h"
+#include "platform/InputField.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Text.h"
 #include "render/SceneSnapshot.h"
@@ -18,18 +18,23 @@ namespace dt {
 namespace {
 constexpr float kButtonLip = 7.0f;
 
-glm::vec4 Shade(glm::vec4 c, float f) { return {c.x * f, c.y * f, c.z * f, c.w}; }
+glm::vec4 Shade(glm::vec4 c, float f) {
+  return {c.x * f, c.y * f, c.z * f, c.w};
+}
 glm::vec4 Lighten(glm::vec4 c, float f) {
   return {c.x + (1 - c.x) * f, c.y + (1 - c.y) * f, c.z + (1 - c.z) * f, c.w};
 }
-glm::vec4 Faded(glm::vec4 c, float fade) { return {c.x, c.y, c.z, c.w * fade}; }
+glm::vec4 Faded(glm::vec4 c, float fade) {
+  return {c.x, c.y, c.z, c.w * fade};
+}
 
 struct Rect {
   glm::vec2 centre, size;
 };
 Rect RectOf(const Widget& widget, glm::vec2 offset) {
   glm::vec4 r = widget.ScreenRect();
-  return {glm::vec2(r.x + r.z, r.y + r.w) * 0.5f + offset, glm::abs(glm::vec2(r.z - r.x, r.w - r.y))};
+  return {glm::vec2(r.x + r.z, r.y + r.w) * 0.5f + offset,
+          glm::abs(glm::vec2(r.z - r.x, r.w - r.y))};
 }
 
 // Panels get rounded corners, except those that span the whole screen width (backdrops).
@@ -64,11 +69,16 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
   for (const auto& component : object.Components()) {
     const Component* c = component.get();
     if (!c->Enabled()) continue;
-    if (auto* b = dynamic_cast<const Button*>(c)) button = b;
-    else if (auto* i = dynamic_cast<const Image*>(c)) image = i;
-    else if (auto* f = dynamic_cast<const InputField*>(c)) field = f;
-    else if (auto* t = dynamic_cast<const Text*>(c)) text = t;
-    else if (auto* p = dynamic_cast<const ParticleSystem*>(c)) particles = p;
+    if (auto* b = dynamic_cast<const Button*>(c))
+      button = b;
+    else if (auto* i = dynamic_cast<const Image*>(c))
+      image = i;
+    else if (auto* f = dynamic_cast<const InputField*>(c))
+      field = f;
+    else if (auto* t = dynamic_cast<const Text*>(c))
+      text = t;
+    else if (auto* p = dynamic_cast<const ParticleSystem*>(c))
+      particles = p;
   }
 
   glm::vec2 childOffset = offset;
@@ -88,14 +98,19 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
       float radius = PanelRadius(r.size);
       // Big opaque panels (dialogs) float on a soft shadow.
       if (color.w > 0.9f && radius > 0 && std::min(r.size.x, r.size.y) > 150)
-        batch.Shadow(r.centre + glm::vec2(0, -8), r.size, radius, 14, {0, 0, 0.1f, 0.28f * color.w});
+        batch.Shadow(r.centre + glm::vec2(0, -8), r.size, radius, 14,
+                     {0, 0, 0.1f, 0.28f * color.w});
       batch.RoundRect(r.centre, r.size, radius, color, Shade(color, 0.93f), angle);
     } else if (!SpriteIcons::Draw(batch, text_, sprite, r.centre, r.size, color, angle)) {
       // An unknown picture: a labelled tile so it is still visible and recognisable.
       batch.RoundRect(r.centre, r.size, PanelRadius(r.size), color, Shade(color, 0.85f), angle);
       float lum = 0.3f * color.x + 0.59f * color.y + 0.11f * color.z;
-      glm::vec4 ink = lum > 0.55f ? glm::vec4(0.15f, 0.15f, 0.2f, color.w) : glm::vec4(1, 1, 1, color.w);
-      float size = std::clamp(std::min(r.size.y * 0.3f, r.size.x * 0.9f / std::max<float>(1, static_cast<float>(sprite.size()) * 0.6f)), 8.0f, 40.0f);
+      glm::vec4 ink =
+          lum > 0.55f ? glm::vec4(0.15f, 0.15f, 0.2f, color.w) : glm::vec4(1, 1, 1, color.w);
+      float size = std::clamp(
+          std::min(r.size.y * 0.3f,
+                   r.size.x * 0.9f / std::max<float>(1, static_cast<float>(sprite.size()) * 0.6f)),
+          8.0f, 40.0f);
       text_.Draw(batch, sprite, r.centre, size, ink, r.size * 0.9f, TextAlign::Center, angle);
     }
   }
@@ -114,10 +129,11 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
     s.gravity *= 100;
     sprites_.clear();
     glm::vec3 origin = object.transform().Position() + glm::vec3(childOffset, 0);
-    EmitParticles(s, origin, particles->Age(), ParticleSeed(object.Name(), particles->PlayCount()), sprites_);
+    EmitParticles(s, origin, particles->Age(), ParticleSeed(object.Name(), particles->PlayCount()),
+                  sprites_);
     for (const ParticleSprite& p : sprites_)
-      batch.RoundRect(glm::vec2(p.position), glm::vec2(p.size * 2), p.size, Faded(p.color, childFade),
-                      Faded(p.color, childFade), 0, 0, p.size * 0.5f);
+      batch.RoundRect(glm::vec2(p.position), glm::vec2(p.size * 2), p.size,
+                      Faded(p.color, childFade), Faded(p.color, childFade), 0, 0, p.size * 0.5f);
   }
 
   for (const Transform* child : object.transform().Children()) {
@@ -141,7 +157,8 @@ void UiPainter::PaintButton(const Button& button, glm::vec2 offset, float fade) 
   const float sink = pressed ? kButtonLip * 0.6f : 0;
   const float angle = ScreenAngle(button.gameObject());
   // The face sits on a darker lip; pressing pushes it down onto the lip.
-  batch.Shadow(r.centre + glm::vec2(0, -kButtonLip - 3), r.size, radius, 8, {0, 0, 0.1f, 0.22f * c.w});
+  batch.Shadow(r.centre + glm::vec2(0, -kButtonLip - 3), r.size, radius, 8,
+               {0, 0, 0.1f, 0.22f * c.w});
   batch.RoundRect(r.centre + glm::vec2(0, -kButtonLip), r.size, radius, Shade(c, 0.68f), angle);
   glm::vec2 face = r.centre + glm::vec2(0, -sink);
   glm::vec4 top = pressed ? Shade(c, 0.92f) : Lighten(c, 0.14f);
@@ -160,14 +177,16 @@ void UiPainter::PaintInputField(const InputField& field, glm::vec2 offset, float
   glm::vec4 bg = Faded(field.Color(), fade);
   const float radius = std::min(r.size.y * 0.25f, 18.0f);
   batch.RoundRect(r.centre, r.size, radius, Shade(bg, 0.96f), bg);
-  glm::vec4 border = focused ? glm::vec4(0.2f, 0.55f, 1.0f, fade) : glm::vec4(0.55f, 0.58f, 0.65f, fade);
+  glm::vec4 border =
+      focused ? glm::vec4(0.2f, 0.55f, 1.0f, fade) : glm::vec4(0.55f, 0.58f, 0.65f, fade);
   batch.RoundRect(r.centre, r.size, radius, border, border, 0, focused ? 3.5f : 2.0f);
 
   const float pad = std::min(16.0f, r.size.x * 0.08f);
   const float size = std::clamp(r.size.y * 0.48f, 12.0f, 64.0f);
   const bool empty = field.GetText().empty();
   const std::string& shown = empty ? field._placeholder : field.GetText();
-  glm::vec4 ink = empty ? glm::vec4(0.55f, 0.57f, 0.62f, fade) : glm::vec4(0.1f, 0.11f, 0.16f, fade);
+  glm::vec4 ink =
+      empty ? glm::vec4(0.55f, 0.57f, 0.62f, fade) : glm::vec4(0.1f, 0.11f, 0.16f, fade);
   glm::vec2 box(r.size.x - 2 * pad, r.size.y);
   float width = text_.Draw(batch, shown, r.centre, size, ink, box, TextAlign::Left);
   if (focused && std::fmod(frame_.seconds, 1.0) < 0.55) {

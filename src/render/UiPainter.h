@@ -5,7 +5,6 @@
 // and particle bursts, each in hierarchy order so later objects lie on top.
 
 #include <glm/glm.hpp>
-
 #include <vector>
 
 #include "render/ParticleBurst.h"
@@ -20,9 +19,9 @@ class InputField;
 class SceneSnapshot;
 
 struct UiFrame {
-  const Button* pressed = nullptr;        // the button held down under the pointer, if any
-  const InputField* focused = nullptr;    // the field typed into, if any
-  double seconds = 0;                     // real time, for the caret's blink
+  const Button* pressed = nullptr;      // the button held down under the pointer, if any
+  const InputField* focused = nullptr;  // the field typed into, if any
+  double seconds = 0;                   // real time, for the caret's blink
 };
 
 class UiPainter {

@@ -40,23 +40,16 @@ in vec4 v_color;
 uniform sampler2D u_atlas;
 out vec4 o_color;
 void main() {
-  float mode = v_params.w;
-  if (mode > 1.5) {
-    o_color = v_color;
-    return;
-  }
-  if (mode > 0.5) {
-    o_color = vec4(v_color.rgb, v_color.a * texture(u_atlas, v_uv).r);
-    return;
-  }
-  // Signed distance to a rounded rectangle, in pixels.
   float radius = v_params.x;
   vec2 q = abs(v_local) - v_half + vec2(radius);
   float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
   float ring = v_params.y;
-  if (ring > 0.0) d = abs(d + ring * 0.5) - ring * 0.5;
+  d = ring > 0.0 ? abs(d + ring * 0.5) - ring * 0.5 : d;
   float soft = max(v_params.z, 0.8);
-  float alpha = clamp(0.5 - d / soft, 0.0, 1.0);
+  float shape = clamp(0.5 - d / soft, 0.0, 1.0);
+  float glyph = texture(u_atlas, v_uv).r;
+  float mode = v_params.w;
+  float alpha = mode > 1.5 ? 1.0 : (mode > 0.5 ? glyph : shape);
   o_color = vec4(v_color.rgb, v_color.a * alpha);
 }
 )";
@@ -79,7 +72,8 @@ bool UiPass::Init(bool gles, std::string* error) {
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
   const GLsizei stride = sizeof(UiVertex);
-  auto attribute = [&](GLuint index, GLint size, GLenum type, GLboolean normalized, std::size_t offset) {
+  auto attribute = [&](GLuint index, GLint size, GLenum type, GLboolean normalized,
+                       std::size_t offset) {
     glEnableVertexAttribArray(index);
     glVertexAttribPointer(index, size, type, normalized, stride, reinterpret_cast<void*>(offset));
   };
@@ -120,7 +114,8 @@ void UiPass::Draw(const UiBatch& batch, const GlyphTexture& glyphs, int viewport
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.Indices().size()), GL_UNSIGNED_INT, nullptr);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.Indices().size()), GL_UNSIGNED_INT,
+                 nullptr);
   glBindVertexArray(0);
 }
 

@@ -22,7 +22,8 @@ class UiPass {
 
   [[nodiscard]] bool Init(bool gles, std::string* error);
   // viewport: the letterboxed area in pixels that the batch's coordinates fill.
-  void Draw(const UiBatch& batch, const GlyphTexture& glyphs, int viewportWidth, int viewportHeight);
+  void Draw(const UiBatch& batch, const GlyphTexture& glyphs, int viewportWidth,
+            int viewportHeight);
 
  private:
   ShaderProgram program_;

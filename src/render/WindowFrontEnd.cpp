@@ -22,13 +22,19 @@ constexpr SDL_FingerID kNoFinger = -1;
 
 Key KeyOf(SDL_Keycode key) {
   switch (key) {
-    case SDLK_v: return Key::V;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_v:
+      return Key::V;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_ESCAPE:
+      return Key::Escape;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Return;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    default: return Key::None;
+    case SDLK_KP_ENTER:
+      return Key::Return;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    default:
+      return Key::None;
   }
 }
 
@@ -86,7 +92,8 @@ struct WindowFrontEnd::Impl {
     return box.ToReference({x * sx, y * sy});
   }
   glm::vec2 FromFinger(float nx, float ny) const {
-    return box.ToReference({nx * static_cast<float>(box.windowWidth), ny * static_cast<float>(box.windowHeight)});
+    return box.ToReference(
+        {nx * static_cast<float>(box.windowWidth), ny * static_cast<float>(box.windowHeight)});
   }
 
   // A press focuses the input field under it, or takes the focus away from any.
@@ -115,7 +122,8 @@ struct WindowFrontEnd::Impl {
         field->SetText(std::move(text));
         return;
       }
-      if (e.keysym.sym == SDLK_RETURN || e.keysym.sym == SDLK_KP_ENTER || e.keysym.sym == SDLK_ESCAPE) {
+      if (e.keysym.sym == SDLK_RETURN || e.keysym.sym == SDLK_KP_ENTER ||
+          e.keysym.sym == SDLK_ESCAPE) {
         focused = nullptr;
         SDL_StopTextInput();
       } else {
@@ -132,32 +140,51 @@ struct WindowFrontEnd::Impl {
   void OnWindowEvent(const SDL_WindowEvent& e) {
     switch (e.event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
-      case SDL_WINDOWEVENT_RESIZED: UpdateLetterbox(); break;
-      case SDL_WINDOWEVENT_FOCUS_LOST: focusLost = true; break;
-      case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost = false; break;
-      case SDL_WINDOWEVENT_MINIMIZED: minimized = true; break;
+      case SDL_WINDOWEVENT_RESIZED:
+        UpdateLetterbox();
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        focusLost = true;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focusLost = false;
+        break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+        minimized = true;
+        break;
       case SDL_WINDOWEVENT_RESTORED:
-      case SDL_WINDOWEVENT_MAXIMIZED: minimized = false; break;
-      case SDL_WINDOWEVENT_CLOSE: quit = true; break;
-      default: break;
+      case SDL_WINDOWEVENT_MAXIMIZED:
+        minimized = false;
+        break;
+      case SDL_WINDOWEVENT_CLOSE:
+        quit = true;
+        break;
+      default:
+        break;
     }
   }
 
   void Handle(const SDL_Event& e) {
     switch (e.type) {
-      case SDL_QUIT: quit = true; break;
-      case SDL_WINDOWEVENT: OnWindowEvent(e.window); break;
+      case SDL_QUIT:
+        quit = true;
+        break;
+      case SDL_WINDOWEVENT:
+        OnWindowEvent(e.window);
+        break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
           Press(FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          Input::PointerUp(FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+          Input::PointerUp(
+              FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID)
-          Input::PointerMove(FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+          Input::PointerMove(
+              FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
         break;
       case SDL_FINGERDOWN:
         // The first finger down is the pointer until it lifts; other fingers are ignored.
@@ -175,11 +202,20 @@ struct WindowFrontEnd::Impl {
           Input::PointerUp(FromFinger(e.tfinger.x, e.tfinger.y));
         }
         break;
-      case SDL_KEYDOWN: OnKey(e.key); break;
-      case SDL_TEXTINPUT: OnText(e.text.text); break;
-      case SDL_CONTROLLERDEVICEADDED: rumble.OnDeviceAdded(e.cdevice.which); break;
-      case SDL_CONTROLLERDEVICEREMOVED: rumble.OnDeviceRemoved(e.cdevice.which); break;
-      default: break;
+      case SDL_KEYDOWN:
+        OnKey(e.key);
+        break;
+      case SDL_TEXTINPUT:
+        OnText(e.text.text);
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        rumble.OnDeviceAdded(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        rumble.OnDeviceRemoved(e.cdevice.which);
+        break;
+      default:
+        break;
     }
   }
 };
@@ -210,9 +246,9 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const Options& options, std
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, choice.samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, choice.samples);
-    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    options.width, options.height,
-                                    SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    impl->window = SDL_CreateWindow(
+        options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+        options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (impl->window) impl->context = SDL_GL_CreateContext(impl->window);
     if (impl->context) {
       impl->gles = choice.gles;
@@ -227,7 +263,8 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const Options& options, std
     return nullptr;
   }
   SDL_GL_MakeCurrent(impl->window, impl->context);
-  if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) SDL_GL_SetSwapInterval(0);
+  if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync)
+    SDL_GL_SetSwapInterval(0);
 
   impl->renderer = std::make_unique<Renderer>();
   std::string message;
@@ -262,7 +299,9 @@ bool WindowFrontEnd::PumpEvents() {
   return !impl_->quit;
 }
 
-bool WindowFrontEnd::IsPaused() const { return impl_->focusLost || impl_->minimized; }
+bool WindowFrontEnd::IsPaused() const {
+  return impl_->focusLost || impl_->minimized;
+}
 
 void WindowFrontEnd::Draw(const Scene& scene) {
   Impl& impl = *impl_;
@@ -335,17 +374,25 @@ void WindowFrontEnd::PlaySound(std::string_view name) {
   if (!IsPaused() && impl_->audio) impl_->audio->Play(name);
 }
 
-void WindowFrontEnd::SetRumble(HapticPattern pattern) { impl_->rumble.Play(pattern, Seconds()); }
+void WindowFrontEnd::SetRumble(HapticPattern pattern) {
+  impl_->rumble.Play(pattern, Seconds());
+}
 
-int WindowFrontEnd::DrawableWidth() const { return impl_->box.windowWidth; }
-int WindowFrontEnd::DrawableHeight() const { return impl_->box.windowHeight; }
+int WindowFrontEnd::DrawableWidth() const {
+  return impl_->box.windowWidth;
+}
+int WindowFrontEnd::DrawableHeight() const {
+  return impl_->box.windowHeight;
+}
 
 void WindowFrontEnd::Resize(int width, int height) {
   SDL_SetWindowSize(impl_->window, width, height);
   impl_->UpdateLetterbox();
 }
 
-const WindowFrontEnd::FrameStats& WindowFrontEnd::Stats() const { return impl_->stats; }
+const WindowFrontEnd::FrameStats& WindowFrontEnd::Stats() const {
+  return impl_->stats;
+}
 
 std::string WindowFrontEnd::ContextDescription() const {
   impl_->MakeCurrent();
@@ -356,7 +403,9 @@ std::string WindowFrontEnd::ContextDescription() const {
   return text(GL_VERSION) + ", " + text(GL_RENDERER);
 }
 
-std::vector<std::string> WindowFrontEnd::MeshNames() const { return impl_->renderer->Meshes().Names(); }
+std::vector<std::string> WindowFrontEnd::MeshNames() const {
+  return impl_->renderer->Meshes().Names();
+}
 
 void WindowFrontEnd::InjectMouseButton(int x, int y, bool down) {
   SDL_Event e{};
@@ -384,12 +433,23 @@ void WindowFrontEnd::InjectFinger(long long fingerId, float x, float y, bool dow
 void WindowFrontEnd::InjectKey(Key key) {
   SDL_Keycode code = SDLK_UNKNOWN;
   switch (key) {
-    case Key::V: code = SDLK_v; break;
-    case Key::Space: code = SDLK_SPACE; break;
-    case Key::Escape: code = SDLK_ESCAPE; break;
-    case Key::Return: code = SDLK_RETURN; break;
-    case Key::Backspace: code = SDLK_BACKSPACE; break;
-    default: return;
+    case Key::V:
+      code = SDLK_v;
+      break;
+    case Key::Space:
+      code = SDLK_SPACE;
+      break;
+    case Key::Escape:
+      code = SDLK_ESCAPE;
+      break;
+    case Key::Return:
+      code = SDLK_RETURN;
+      break;
+    case Key::Backspace:
+      code = SDLK_BACKSPACE;
+      break;
+    default:
+      return;
   }
   SDL_Event e{};
   e.type = SDL_KEYDOWN;

@@ -48,7 +48,8 @@ class WindowFrontEnd {
   [[nodiscard]] bool IsPaused() const;
 
   void Draw(const Scene& scene);
-  // Writes the frame drawn last as a PNG; call before Present. False (and a log warning) on failure.
+  // Writes the frame drawn last as a PNG; call before Present. False (and a log warning) on
+  // failure.
   [[nodiscard]] bool SaveScreenshot(const std::string& pngPath);
   // The frame drawn last as RGB rows from the top; call before Present.
   [[nodiscard]] bool ReadFrame(std::vector<std::uint8_t>& rgb, int* width, int* height);

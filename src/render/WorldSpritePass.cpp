@@ -1,10 +1,9 @@
 #include "render/WorldSpritePass.h"
 
-#include <glm/gtc/type_ptr.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <glm/gtc/type_ptr.hpp>
 #include <limits>
 
 #include "platform/GameObject.h"
@@ -88,24 +87,30 @@ bool WorldSpritePass::Init(bool gles, std::string* error) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
   const GLsizei stride = sizeof(Vertex);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, color)));
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, mode)));
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(Vertex, mode)));
   glBindVertexArray(0);
   return true;
 }
 
-void WorldSpritePass::Quad(const glm::vec3 corners[4], const glm::vec2 uvs[4], glm::vec4 color, float mode) {
+void WorldSpritePass::Quad(const glm::vec3 corners[4], const glm::vec2 uvs[4], glm::vec4 color,
+                           float mode) {
   const glm::u8vec4 packed = PackColor(color);
   for (int i = 0; i < 4; ++i) vertices_.push_back({corners[i], uvs[i], packed, mode});
 }
 
-WorldSpritePass::Range WorldSpritePass::Build(const SceneSnapshot& snapshot, const MeshLibrary& meshes,
-                                              GlyphAtlas& atlas, const WorldView& view) {
+WorldSpritePass::Range WorldSpritePass::Build(const SceneSnapshot& snapshot,
+                                              const MeshLibrary& meshes, GlyphAtlas& atlas,
+                                              const WorldView& view) {
   Range range;
   range.first = vertices_.size() / 4;
   BuildShadows(snapshot, meshes);
@@ -133,7 +138,8 @@ void WorldSpritePass::BuildShadows(const SceneSnapshot& snapshot, const MeshLibr
     for (std::size_t k = 0; k < boxes_.size(); ++k) {
       if (k == i || snapshot.meshes[k].shadow) continue;
       const WorldBox& r = boxes_[k];
-      if (centre.x < r.min.x || centre.x > r.max.x || centre.y < r.min.z || centre.y > r.max.z) continue;
+      if (centre.x < r.min.x || centre.x > r.max.x || centre.y < r.min.z || centre.y > r.max.z)
+        continue;
       if (r.max.y <= box.min.y + 0.05f) ground = std::max(ground, r.max.y);
     }
     if (ground == std::numeric_limits<float>::lowest()) ground = box.min.y;
@@ -143,13 +149,16 @@ void WorldSpritePass::BuildShadows(const SceneSnapshot& snapshot, const MeshLibr
     const float rz = std::max((box.max.z - box.min.z) * 0.55f, 0.05f) * spread;
     const float alpha = 0.42f * std::clamp(1 - height / 4, 0.25f, 1.0f) * caster.color.w;
     const float y = ground + 0.01f;
-    const glm::vec3 corners[4] = {{centre.x - rx, y, centre.y - rz}, {centre.x + rx, y, centre.y - rz},
-                                  {centre.x + rx, y, centre.y + rz}, {centre.x - rx, y, centre.y + rz}};
+    const glm::vec3 corners[4] = {{centre.x - rx, y, centre.y - rz},
+                                  {centre.x + rx, y, centre.y - rz},
+                                  {centre.x + rx, y, centre.y + rz},
+                                  {centre.x - rx, y, centre.y + rz}};
     Quad(corners, kDisc, {0.05f, 0.08f, 0.18f, alpha}, 0);
   }
 }
 
-void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atlas, const WorldView& view) {
+void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atlas,
+                                 const WorldView& view) {
   if (!atlas.HasFont()) return;
   for (const WorldTextItem& item : snapshot.texts) {
     const Text& text = *item.text;
@@ -176,11 +185,13 @@ void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atla
       const glm::vec4 c = pass == 0 ? glm::vec4(0.05f, 0.1f, 0.2f, 0.45f * color.w) : color;
       for (const PlacedGlyph& g : layout_.Glyphs()) {
         const GlyphAtlas::Glyph& glyph = *g.glyph;
-        const glm::vec3 corners[4] = {at(g.x + glyph.left + drop * 0.4f, g.y + glyph.bottom - drop),
-                                      at(g.x + glyph.right + drop * 0.4f, g.y + glyph.bottom - drop),
-                                      at(g.x + glyph.right + drop * 0.4f, g.y + glyph.top - drop),
-                                      at(g.x + glyph.left + drop * 0.4f, g.y + glyph.top - drop)};
-        const glm::vec2 uvs[4] = {{glyph.u0, glyph.v1}, {glyph.u1, glyph.v1}, {glyph.u1, glyph.v0}, {glyph.u0, glyph.v0}};
+        const glm::vec3 corners[4] = {
+            at(g.x + glyph.left + drop * 0.4f, g.y + glyph.bottom - drop),
+            at(g.x + glyph.right + drop * 0.4f, g.y + glyph.bottom - drop),
+            at(g.x + glyph.right + drop * 0.4f, g.y + glyph.top - drop),
+            at(g.x + glyph.left + drop * 0.4f, g.y + glyph.top - drop)};
+        const glm::vec2 uvs[4] = {
+            {glyph.u0, glyph.v1}, {glyph.u1, glyph.v1}, {glyph.u1, glyph.v0}, {glyph.u0, glyph.v0}};
         Quad(corners, uvs, c, 1);
       }
     }
@@ -198,7 +209,8 @@ void WorldSpritePass::BuildParticles(const SceneSnapshot& snapshot, const WorldV
   }
   for (const ParticleSprite& p : particles_) {
     const glm::vec3 r = view.cameraRight * p.size, u = view.cameraUp * p.size;
-    const glm::vec3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
+    const glm::vec3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u,
+                                  p.position - r + u};
     Quad(corners, kDisc, p.color, 2);
   }
 }
@@ -223,13 +235,15 @@ void WorldSpritePass::Upload() {
       indices_.insert(indices_.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)),
-                 indices_.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices_.size() * sizeof(std::uint32_t)), indices_.data(),
+                 GL_STATIC_DRAW);
   }
   glBindVertexArray(0);
 }
 
-void WorldSpritePass::Draw(const GlyphTexture& glyphs, const glm::mat4& viewProjection, Range range) {
+void WorldSpritePass::Draw(const GlyphTexture& glyphs, const glm::mat4& viewProjection,
+                           Range range) {
   if (range.count == 0) return;
   glBindVertexArray(vao_);
   program_.Use();

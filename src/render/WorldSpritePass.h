@@ -4,9 +4,9 @@
 // discs.
 
 #include <epoxy/gl.h>
-#include <glm/glm.hpp>
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
 

@@ -3,9 +3,9 @@
 
 #ifdef DICETRAIL_HAS_WINDOW
 
-#include "render/Letterbox.h"
-
 #include <gtest/gtest.h>
+
+#include "render/Letterbox.h"
 
 namespace dt {
 namespace {
@@ -17,11 +17,11 @@ TEST(LetterboxTest, FitsTheReferenceScreenUniformlyAndCentred) {
     float scale;
   };
   const Case cases[] = {
-      {720, 1280, 0, 0, 720, 1280, 1.0f},      // the reference itself
-      {1080, 1920, 0, 0, 1080, 1920, 1.5f},    // same shape, larger
+      {720, 1280, 0, 0, 720, 1280, 1.0f},            // the reference itself
+      {1080, 1920, 0, 0, 1080, 1920, 1.5f},          // same shape, larger
       {600, 1280, 0, 106, 600, 1067, 600.0f / 720},  // narrower: bars above and below
-      {1000, 1280, 140, 0, 720, 1280, 1.0f},   // wider: bars left and right
-      {1280, 720, 437, 0, 405, 720, 0.5625f},  // landscape
+      {1000, 1280, 140, 0, 720, 1280, 1.0f},         // wider: bars left and right
+      {1280, 720, 437, 0, 405, 720, 0.5625f},        // landscape
   };
   for (const Case& c : cases) {
     Letterbox box = Letterbox::Fit(c.width, c.height);
@@ -39,13 +39,13 @@ TEST(LetterboxTest, MapsWindowPointsToReferencePixelsWithYUp) {
     glm::vec2 window, reference;
   };
   const Case cases[] = {
-      {720, 1280, {0, 1280}, {0, 0}},            // bottom left corner
-      {720, 1280, {720, 0}, {720, 1280}},        // top right corner
-      {1080, 1920, {540, 960}, {360, 640}},      // centre
+      {720, 1280, {0, 1280}, {0, 0}},        // bottom left corner
+      {720, 1280, {720, 0}, {720, 1280}},    // top right corner
+      {1080, 1920, {540, 960}, {360, 640}},  // centre
       {1080, 1920, {150, 1920 - 150}, {100, 100}},
-      {1000, 1280, {140, 1280}, {0, 0}},         // the left bar ends at the screen's edge
-      {1000, 1280, {100, 640}, {-40, 640}},      // inside a bar: outside the screen
-      {600, 1280, {300, 107}, {360, 1280}},      // top edge below the upper bar
+      {1000, 1280, {140, 1280}, {0, 0}},     // the left bar ends at the screen's edge
+      {1000, 1280, {100, 640}, {-40, 640}},  // inside a bar: outside the screen
+      {600, 1280, {300, 107}, {360, 1280}},  // top edge below the upper bar
   };
   for (const Case& c : cases) {
     Letterbox box = Letterbox::Fit(c.width, c.height);

@@ -3,13 +3,12 @@
 
 #ifdef DICETRAIL_HAS_WINDOW
 
-#include "render/MeshLibrary.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "render/DiceFaces.h"
+#include "render/MeshLibrary.h"
 #include "render/PrimitiveMeshes.h"
 
 namespace dt {
@@ -20,15 +19,19 @@ const MeshLibrary& Library() {
   return library;
 }
 
-glm::vec3 Position(const MeshLibrary& lib, std::uint32_t index) { return lib.Vertices()[index].position; }
+glm::vec3 Position(const MeshLibrary& lib, std::uint32_t index) {
+  return lib.Vertices()[index].position;
+}
 
 TEST(MeshLibraryTest, HasEveryNameTheLevelsUse) {
-  const char* names[] = {"cube", "sphere", "cylinder", "cone", "capsule", "torus", "wedge", "quad",
-                         "plane", "tile", "dice", "coin", "dumbbell", "tree", "branch", "train",
-                         "rails", "bank", "gym", "barber_pole", "boutique", "wheel", "ticket",
-                         "goal_flag", "bandit", "dog", "police", "gift", "arrow", "bush", "rock",
-                         "cloud", "person_body_0", "person_body_1", "person_body_2",
-                         "person_body_3", "hair_0", "hair_1", "hair_2", "hair_3"};
+  const char* names[] = {
+      "cube",     "sphere",      "cylinder",      "cone",          "capsule",       "torus",
+      "wedge",    "quad",        "plane",         "tile",          "dice",          "coin",
+      "dumbbell", "tree",        "branch",        "train",         "rails",         "bank",
+      "gym",      "barber_pole", "boutique",      "wheel",         "ticket",        "goal_flag",
+      "bandit",   "dog",         "police",        "gift",          "arrow",         "bush",
+      "rock",     "cloud",       "person_body_0", "person_body_1", "person_body_2", "person_body_3",
+      "hair_0",   "hair_1",      "hair_2",        "hair_3"};
   for (const char* name : names) EXPECT_GE(Library().Find(name), 0) << name;
   EXPECT_EQ(Library().Find("no_such_mesh"), -1);
   EXPECT_EQ(Library().Names().size(), static_cast<std::size_t>(Library().Count()));
@@ -77,10 +80,11 @@ TEST(MeshLibraryTest, PrimitivesFillTheUnitBox) {
     const char* name;
     glm::vec3 size;
   };
-  const Case cases[] = {{"cube", {1, 1, 1}},     {"sphere", {1, 1, 1}},  {"cylinder", {1, 1, 1}},
-                        {"cone", {1, 1, 1}},     {"capsule", {0.5f, 1, 0.5f}}, {"wedge", {1, 1, 1}},
-                        {"tile", {1, 0.2f, 1}},  {"dice", {1, 1, 1}},    {"quad", {1, 1, 0}},
-                        {"plane", {1, 0, 1}}};
+  const Case cases[] = {{"cube", {1, 1, 1}},          {"sphere", {1, 1, 1}},
+                        {"cylinder", {1, 1, 1}},      {"cone", {1, 1, 1}},
+                        {"capsule", {0.5f, 1, 0.5f}}, {"wedge", {1, 1, 1}},
+                        {"tile", {1, 0.2f, 1}},       {"dice", {1, 1, 1}},
+                        {"quad", {1, 1, 0}},          {"plane", {1, 0, 1}}};
   for (const Case& c : cases) {
     const MeshLibrary::Mesh& mesh = Library().Get(Library().Find(c.name));
     glm::vec3 size = mesh.boundsMax - mesh.boundsMin;

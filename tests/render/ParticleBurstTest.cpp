@@ -3,11 +3,11 @@
 
 #ifdef DICETRAIL_HAS_WINDOW
 
-#include "render/ParticleBurst.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "render/ParticleBurst.h"
 
 namespace dt {
 namespace {

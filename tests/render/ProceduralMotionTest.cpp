@@ -2,26 +2,27 @@
 
 #ifdef DICETRAIL_HAS_WINDOW
 
-#include "render/ProceduralMotion.h"
-
 #include <gtest/gtest.h>
+
+#include "render/ProceduralMotion.h"
 
 namespace dt {
 namespace {
 
-glm::vec3 Apply(const glm::mat4& m, glm::vec3 p) { return glm::vec3(m * glm::vec4(p, 1)); }
+glm::vec3 Apply(const glm::mat4& m, glm::vec3 p) {
+  return glm::vec3(m * glm::vec4(p, 1));
+}
 
 TEST(ProceduralMotionTest, StateNamesChooseTheirMotion) {
   struct Case {
     const char* state;
     MotionKind kind;
   };
-  const Case cases[] = {{"Idle", MotionKind::Idle},   {"Walk", MotionKind::Walk},
-                        {"Win", MotionKind::Win},     {"Kick", MotionKind::Kick},
-                        {"Fall", MotionKind::Fall},   {"FallDown", MotionKind::Fall},
-                        {"Bite", MotionKind::Bite},   {"spin", MotionKind::Spin},
-                        {"Run", MotionKind::Walk},    {"Collect", MotionKind::Collect},
-                        {"Wave", MotionKind::None},   {"", MotionKind::None}};
+  const Case cases[] = {
+      {"Idle", MotionKind::Idle},       {"Walk", MotionKind::Walk}, {"Win", MotionKind::Win},
+      {"Kick", MotionKind::Kick},       {"Fall", MotionKind::Fall}, {"FallDown", MotionKind::Fall},
+      {"Bite", MotionKind::Bite},       {"spin", MotionKind::Spin}, {"Run", MotionKind::Walk},
+      {"Collect", MotionKind::Collect}, {"Wave", MotionKind::None}, {"", MotionKind::None}};
   for (const Case& c : cases) EXPECT_EQ(MotionForState(c.state), c.kind) << c.state;
 }
 

@@ -2,8 +2,6 @@
 
 #ifdef DICETRAIL_HAS_WINDOW
 
-#include "render/SceneSnapshot.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/Animator.h"
@@ -16,6 +14,7 @@
 #include "platform/Text.h"
 #include "platform/Time.h"
 #include "render/MeshLibrary.h"
+#include "render/SceneSnapshot.h"
 
 namespace dt {
 namespace {
@@ -23,7 +22,8 @@ namespace {
 class SceneSnapshotTest : public ::testing::Test {
  protected:
   SceneSnapshotTest() { Time::Reset(); }
-  MeshRenderer& Mesh(const char* mesh, Transform* parent = nullptr, glm::vec3 position = glm::vec3(0)) {
+  MeshRenderer& Mesh(const char* mesh, Transform* parent = nullptr,
+                     glm::vec3 position = glm::vec3(0)) {
     GameObject& go = scene_.CreateObject(mesh, parent);
     go.transform().SetLocalPosition(position);
     MeshRenderer& r = go.AddComponent<MeshRenderer>();
@@ -97,7 +97,8 @@ TEST_F(SceneSnapshotTest, AnAnimatorMovesItsWholeSubtreeAboutItsOwnPivot) {
 
   animator.SetEnabled(false);
   snapshot_.Collect(scene_, Meshes());
-  EXPECT_EQ(glm::vec3(snapshot_.meshes[0].world[3]), glm::vec3(5, 1, 0)) << "a disabled animator shows the plain pose";
+  EXPECT_EQ(glm::vec3(snapshot_.meshes[0].world[3]), glm::vec3(5, 1, 0))
+      << "a disabled animator shows the plain pose";
 }
 
 TEST_F(SceneSnapshotTest, AnUnknownMeshIsDrawnAsACubeAndWarnedAboutOnce) {

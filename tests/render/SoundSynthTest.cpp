@@ -2,11 +2,11 @@
 
 #ifdef DICETRAIL_HAS_WINDOW
 
-#include "render/SoundSynth.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "render/SoundSynth.h"
 
 namespace dt {
 namespace {

@@ -2,8 +2,6 @@
 
 #ifdef DICETRAIL_HAS_WINDOW
 
-#include "render/TextLayout.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <string>
 
 #include "render/GlyphAtlas.h"
+#include "render/TextLayout.h"
 
 namespace dt {
 namespace {
@@ -24,12 +23,16 @@ TEST(TextLayoutTest, DecodesUtf8AndReplacesBrokenBytes) {
   };
   const Case cases[] = {
       {"A1", {'A', '1'}},
-      {"\xC3\xA9", {0xE9}},                  // é
-      {"\xE2\x82\xAC", {0x20AC}},            // €
-      {"\xF0\x9F\x98\x80", {0x1F600}},       // an emoji outside the basic plane
-      {"\xFF" "a", {0xFFFD, 'a'}},           // not a lead byte
-      {"\xE2\x82", {0xFFFD, 0xFFFD}},        // cut short
-      {"\xC3" "A", {0xFFFD, 'A'}},           // a lead byte without its continuation
+      {"\xC3\xA9", {0xE9}},             // é
+      {"\xE2\x82\xAC", {0x20AC}},       // €
+      {"\xF0\x9F\x98\x80", {0x1F600}},  // an emoji outside the basic plane
+      {"\xFF"
+       "a",
+       {0xFFFD, 'a'}},                 // not a lead byte
+      {"\xE2\x82", {0xFFFD, 0xFFFD}},  // cut short
+      {"\xC3"
+       "A",
+       {0xFFFD, 'A'}},  // a lead byte without its continuation
   };
   std::vector<std::uint32_t> out;
   for (const Case& c : cases) {
@@ -75,7 +78,8 @@ TEST_F(TextLayoutFontTest, CentresALineOnTheOrigin) {
   // Digits stand on the baseline with their middle on the centre line.
   float top = first.y + first.glyph->top, bottom = first.y + first.glyph->bottom;
   EXPECT_NEAR(top, -bottom, 3.0f);
-  for (const PlacedGlyph& g : layout_.Glyphs()) EXPECT_EQ(g.x, static_cast<float>(static_cast<int>(g.x)));
+  for (const PlacedGlyph& g : layout_.Glyphs())
+    EXPECT_EQ(g.x, static_cast<float>(static_cast<int>(g.x)));
 }
 
 TEST_F(TextLayoutFontTest, WrapsAtSpacesWithinTheBoxAndStacksLinesAroundTheCentre) {

@@ -3,8 +3,6 @@
 
 #ifdef DICETRAIL_HAS_WINDOW
 
-#include "render/UiPainter.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +17,7 @@
 #include "platform/Text.h"
 #include "render/MeshLibrary.h"
 #include "render/SceneSnapshot.h"
+#include "render/UiPainter.h"
 
 namespace dt {
 namespace {
@@ -62,8 +61,9 @@ class UiPainterTest : public ::testing::Test {
     return -1;
   }
   int GlyphVertices() const {
-    return static_cast<int>(std::count_if(batch_.Vertices().begin(), batch_.Vertices().end(),
-                                          [](const UiVertex& v) { return v.params.w == static_cast<float>(UiBatch::kGlyph); }));
+    return static_cast<int>(std::count_if(
+        batch_.Vertices().begin(), batch_.Vertices().end(),
+        [](const UiVertex& v) { return v.params.w == static_cast<float>(UiBatch::kGlyph); }));
   }
 
   static const MeshLibrary meshes_;
@@ -192,8 +192,9 @@ TEST_F(UiPainterTest, InputFieldsAreListedAndTheFocusedOneShowsACaret) {
   EXPECT_EQ(painter_.InputFields()[0], &a);
   EXPECT_EQ(painter_.InputFields()[1], &b);
   const glm::vec4 caret{0.2f, 0.55f, 1.0f, 1};
-  const int borderAndCaret = static_cast<int>(std::count_if(
-      batch_.Vertices().begin(), batch_.Vertices().end(), [&](const UiVertex& v) { return v.color == PackColor(caret); }));
+  const int borderAndCaret = static_cast<int>(
+      std::count_if(batch_.Vertices().begin(), batch_.Vertices().end(),
+                    [&](const UiVertex& v) { return v.color == PackColor(caret); }));
   EXPECT_EQ(borderAndCaret, 0) << "nothing is focused";
   UiFrame focused;
   focused.focused = &b;
@@ -201,7 +202,8 @@ TEST_F(UiPainterTest, InputFieldsAreListedAndTheFocusedOneShowsACaret) {
   Paint(focused);
   EXPECT_EQ(std::count_if(batch_.Vertices().begin(), batch_.Vertices().end(),
                           [&](const UiVertex& v) { return v.color == PackColor(caret); }),
-            8) << "a blue border and a caret";
+            8)
+      << "a blue border and a caret";
 }
 
 TEST_F(UiPainterTest, ScreenAngleFollowsTheTurnAboutZ) {

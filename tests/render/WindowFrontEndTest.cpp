@@ -3,8 +3,6 @@
 
 #ifdef DICETRAIL_HAS_WINDOW
 
-#include "render/WindowFrontEnd.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -25,6 +23,7 @@
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
+#include "render/WindowFrontEnd.h"
 
 namespace dt {
 namespace {
@@ -35,7 +34,8 @@ struct Rgb {
 
 std::unique_ptr<WindowFrontEnd> OpenWindow(int width, int height, std::string* error) {
   // Without a display, draw offscreen; keep tests silent either way.
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   WindowFrontEnd::Options options;
   options.width = width;
@@ -62,7 +62,8 @@ class WindowFrontEndTest : public ::testing::Test {
     Input::Reset();
   }
 
-  GameObject& CameraAt(glm::vec3 position, glm::vec3 target, glm::vec4 background = {0.55f, 0.8f, 0.98f, 1}) {
+  GameObject& CameraAt(glm::vec3 position, glm::vec3 target,
+                       glm::vec4 background = {0.55f, 0.8f, 0.98f, 1}) {
     GameObject& go = scene_.CreateObject("Camera");
     go.transform().SetPosition(position);
     go.transform().LookAt(target);
@@ -104,7 +105,9 @@ class WindowFrontEndTest : public ::testing::Test {
   void Render() { Render(*window_); }
   // A pixel of the last frame, x from the left and y from the top.
   Rgb At(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 3;
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                           static_cast<std::size_t>(x)) *
+                          3;
     return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
   }
 
@@ -232,7 +235,8 @@ TEST_F(WindowFrontEndTest, ScreenshotsArePngsOfTheWholeWindow) {
   const std::string path = ::testing::TempDir() + "dicetrail_screenshot_test.png";
   ASSERT_TRUE(window_->SaveScreenshot(path));
   std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
   ASSERT_GT(bytes.size(), 33u);
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "\x89PNG\r\n\x1a\n");
   auto be32 = [&](std::size_t at) {

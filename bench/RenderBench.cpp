@@ -1,0 +1,69 @@
+// Wall time of one drawn frame at 720x1280 under SDL_VIDEODRIVER=offscreen (draw, swap, and a
+// wait until the GPU is done), with a level mid-walk on screen (board, character, dice tray,
+// HUD), beside a frame that only clears and swaps a window with the same GL context. The game
+// frame itself runs with the timer paused. Run it with SDL_VIDEODRIVER=offscreen (scripts/bench
+// does) or on a display.
+#include <benchmark/benchmark.h>
+
+#include <exception>
+#include <string>
+
+#include "platform/Scene.h"
+#include "render/WindowFrontEnd.h"
+#include "support/BenchGame.h"
+#include "support/ClearOnlyWindow.h"
+
+namespace dt {
+namespace {
+
+constexpr int kWidth = 720;
+constexpr int kHeight = 1280;
+
+void BM_RenderFrame(benchmark::State& state) {
+  try {
+    BenchGame game;
+    game.StartWalk(BenchGame::kWalkTiles);
+    WindowFrontEnd::Options options;  // the game's own: vsync, 4x multisampling
+    options.width = kWidth;
+    options.height = kHeight;
+    std::string error;
+    auto window = WindowFrontEnd::Open(options, &error);
+    if (!window) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    for (auto _ : state) {
+      state.PauseTiming();
+      (void)window->PumpEvents();
+      game.Frame();
+      if (!game.Walking()) game.StartWalk(BenchGame::kWalkTiles);
+      state.ResumeTiming();
+      window->Draw(game.scene());
+      window->Present();
+      window->Finish();
+    }
+    state.counters["draw_calls"] = window->Stats().meshDrawCalls;
+    state.counters["ui_vertices"] = static_cast<double>(window->Stats().uiVertices);
+    state.counters["drawable_w"] = window->DrawableWidth();
+    state.counters["drawable_h"] = window->DrawableHeight();
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
+BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ClearOnlyFrame(benchmark::State& state) {
+  std::string error;
+  auto window = ClearOnlyWindow::Open(kWidth, kHeight, WindowFrontEnd::Options{}.multisample, &error);
+  if (!window) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (auto _ : state) window->Frame();
+}
+BENCHMARK(BM_ClearOnlyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace dt
+
+BENCHMARK_MAIN();
