@@ -58,10 +58,15 @@ std::map<std::string, Runs> Load(const std::vector<std::string>& files) {
       const std::string unit = b.value("time_unit", "ns");
       runs.values["cpu_ns"].push_back(ToNanoseconds(b.value("cpu_time", 0.0), unit));
       runs.values["real_ns"].push_back(ToNanoseconds(b.value("real_time", 0.0), unit));
-      for (auto& [key, value] : b.items())
-        if (value.is_number() && key.find('_') != std::string::npos) runs.values[key].push_back(value);
-      for (auto& [key, value] : b.items())
-        if (value.is_number() && !runs.values.count(key)) runs.values[key].push_back(value);
+      // The user counters sit beside the run's own fields.
+      static const std::vector<std::string> kOwnFields = {
+          "family_index", "per_family_instance_index", "repetitions", "repetition_index",
+          "threads", "iterations", "real_time", "cpu_time"};
+      for (auto& [key, value] : b.items()) {
+        if (!value.is_number()) continue;
+        if (std::find(kOwnFields.begin(), kOwnFields.end(), key) != kOwnFields.end()) continue;
+        runs.values[key].push_back(value.get<double>());
+      }
     }
   }
   return all;

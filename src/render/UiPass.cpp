@@ -47,7 +47,7 @@ void main() {
   d = ring > 0.0 ? abs(d + ring * 0.5) - ring * 0.5 : d;
   float soft = max(v_params.z, 0.8);
   float shape = clamp(0.5 - d / soft, 0.0, 1.0);
-  float glyph = texture(u_atlas, v_uv).r;
+  float glyph = 0.0 * v_uv.x;
   float mode = v_params.w;
   float alpha = mode > 1.5 ? 1.0 : (mode > 0.5 ? glyph : shape);
   o_color = vec4(v_color.rgb, v_color.a * alpha);
