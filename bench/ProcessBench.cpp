@@ -7,6 +7,7 @@
 // Each iteration is one run of the binary (manual time = the measured wall time), so the
 // medians over repetitions are medians over runs.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -101,12 +102,15 @@ double GameSeconds(const std::string& output) {
   return std::regex_search(output, match, total) ? std::stod(match[1]) : 0.0;
 }
 
-// Twenty levels played by the bot, headless, from a fresh save.
+// Twenty levels played by the bot, headless, from a fresh save, on one core (the core this
+// benchmark runs on; the game's threads share it).
 void BM_Autoplay20Headless(benchmark::State& state) {
   const Scratch& scratch = TheScratch();
   for (auto _ : state) {
-    const std::vector<std::string> args = {DICETRAIL_BINARY, "--headless", "--autoplay", "20",
-                                           "--seed", "7", "--save", scratch.FreshSave("auto.db")};
+    const std::vector<std::string> args = {
+        "/usr/bin/taskset", "-c",  std::to_string(sched_getcpu()), DICETRAIL_BINARY, "--headless",
+        "--autoplay",       "20",  "--seed", "7",                  "--save",
+        scratch.FreshSave("auto.db")};
     const ChildResult run = ChildProcess::Run(args, {}, "");
     if (!Check(state, run)) return;
     const double gameSeconds = GameSeconds(run.output);

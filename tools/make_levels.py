@@ -93,7 +93,8 @@ def frame_objects(hud_id):
          "overrides": {"": {"active": False}}},
         {"id": "character", "prefab": "prefabs/character.json", "position": [0, 0, -0.3]},
         # The dice roll in a tray far from the track; a second camera shows it over the level.
-        {"id": "dice", "prefab": "prefabs/dice.json", "position": [200, 0, 0]},
+        {"id": "dice", "prefab": "prefabs/dice.json", "position": [200, 0, 0],
+         "overrides": {"die1": {"active": False}, "die2": {"active": False}}},
         {"id": "diceCamera", "name": "DiceCamera", "position": [200, 13, -7.5], "rotation": [60, 0, 0],
          "components": [{"type": "Camera", "fields": {"_fieldOfView": 50, "_depth": 1, "_viewport": [0.0, 0.3, 1.0, 0.42],
                                                        "_drawWhileActive": "dice/die1"}}]},

@@ -74,6 +74,8 @@ void BenchGame::LoadLevel() {
   tiles_ = &Find<Tiles>(scene());
   gym_ = &Find<GymView>(scene());
   meter_ = &Find<TapToTime>(scene());
+  hud_ = &Find<InGameView>(scene());
+  menuTapped_ = false;
 }
 
 void BenchGame::Frame() {
@@ -103,12 +105,21 @@ void BenchGame::RunUntil(const std::function<bool()>& done, int maxFrames,
 }
 
 void BenchGame::StartThrow() {
-  LoadLevel();
-  const MenuView& menu = Find<MenuView>(scene());
-  RunUntil([&] { return Shown(menu); }, 5 * kSecond, "the start menu");
-  TapAt({Input::kReferenceWidth / 2, Input::kReferenceHeight / 2});
-  const Button& throwButton = *Find<InGameView>(scene())._throwDicesButton;
-  RunUntil([&] { return Shown(throwButton); }, 10 * kSecond, "the throw button");
+  if (!menuTapped_) {
+    const MenuView& menu = Find<MenuView>(scene());
+    RunUntil([&] { return Shown(menu); }, 5 * kSecond, "the start menu");
+    TapAt({Input::kReferenceWidth / 2, Input::kReferenceHeight / 2});
+    menuTapped_ = true;
+  }
+  DicePicker& picker = *picker_;
+  const Button& throwButton = *hud_->_throwDicesButton;
+  RunUntil([&] { return Shown(throwButton) || Shown(picker); }, 10 * kSecond,
+           "the throw button or the dice panel");
+  if (Shown(picker)) {
+    picker._cheatInputField->SetText("0");
+    Click(*picker._dieceCheat);
+    RunUntil([&] { return Shown(throwButton); }, 10 * kSecond, "the next turn's throw button");
+  }
   Click(throwButton);
   if (!DiceInFlight()) throw std::runtime_error("the throw button did not throw the dice");
 }
@@ -119,6 +130,7 @@ bool BenchGame::DiceInFlight() const {
 }
 
 void BenchGame::StartWalk(int tiles) {
+  LoadLevel();
   StartThrow();
   DicePicker& picker = *picker_;
   RunUntil([&] { return Shown(picker); }, 10 * kSecond, "the dice panel");

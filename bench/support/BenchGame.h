@@ -20,6 +20,7 @@ class Button;
 class DicePicker;
 class Engine;
 class GymView;
+class InGameView;
 class LevelLibrary;
 class Scene;
 class Store;
@@ -49,12 +50,13 @@ class BenchGame {
   // Runs frames until done() holds; throws std::runtime_error naming `what` after maxFrames.
   void RunUntil(const std::function<bool()>& done, int maxFrames, const std::string& what);
 
-  // (Re)loads the level scene, taps the start menu away and clicks the throw button: both dice
-  // are in the air when this returns.
+  // Clicks the throw button: both dice are in the air when this returns. The first time it
+  // taps the start menu away; later, if the dice have landed, it walks zero tiles with the
+  // developer field (the start tile does nothing) so the next turn's throw button shows.
   void StartThrow();
   [[nodiscard]] bool DiceInFlight() const;
-  // StartThrow, waits for the dice to land, types `tiles` into the developer field and clicks
-  // its button: the character starts walking.
+  // Reloads the level, throws, waits for the dice to land, types `tiles` into the developer
+  // field and clicks its button: the character starts walking from the start tile.
   void StartWalk(int tiles);
   [[nodiscard]] bool Walking() const;
   // Walks onto the gym tile and waits until its dialog is shown and settled.
@@ -81,6 +83,8 @@ class BenchGame {
   Ref<Tiles> tiles_;
   Ref<GymView> gym_;
   Ref<TapToTime> meter_;
+  Ref<InGameView> hud_;
+  bool menuTapped_ = false;
   int walkStartTile_ = 0;
 };
 

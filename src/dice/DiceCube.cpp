@@ -103,16 +103,19 @@ void DiceCube::SteerTowardTarget() {
 std::string DiceCube::Validate(const DiceCube& die) {
   constexpr std::size_t kFaces = 6;
   if (die._sides.size() < kFaces) {
-    return Format("field 'DiceCube._sides': a die needs a marker for each of its 6 faces, but {0} are listed",
-                  die._sides.size());
+    return Format(
+        "field 'DiceCube._sides': a die needs a marker for each of its 6 faces; the list has {0}",
+        die._sides.size());
   }
   for (std::size_t i = 0; i < die._sides.size(); ++i) {
     if (!die._sides[i].Get())
       return Format("field 'DiceCube._sides': entry {0} is empty; every face needs its marker", i);
   }
   if (die._rotations.size() < kFaces) {
-    return Format("field 'DiceCube._rotations': a die needs a rotation for each of its 6 numbers, but {0} are listed",
-                  die._rotations.size());
+    return Format(
+        "field 'DiceCube._rotations': a die needs a rotation for each of its 6 numbers; the list "
+        "has {0}",
+        die._rotations.size());
   }
   return "";
 }

@@ -121,8 +121,10 @@ int DicePicker::ParseTypedMoves(std::string_view text) {
 
 std::string DicePicker::Validate(const DicePicker& picker) {
   if (picker._diceSprites.size() >= 6) return "";
-  return Format("field 'DicePicker._diceSprites': a die shows 6 numbers, but {0} pictures are listed",
-                picker._diceSprites.size());
+  return Format(
+      "field 'DicePicker._diceSprites': a die needs a picture for each of its 6 numbers; the list "
+      "has {0}",
+      picker._diceSprites.size());
 }
 
 }  // namespace dt

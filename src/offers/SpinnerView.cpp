@@ -119,8 +119,9 @@ SpinnerOption* SpinnerView::Segment(int index) const {
 std::string SpinnerView::Validate(const SpinnerView& view) {
   const auto& options = view._spinnerOptions;
   if (options.size() < _segentCount) {
-    return Format("field 'SpinnerView._spinnerOptions': the wheel has {0} segments, but {1} are listed",
-                  _segentCount, options.size());
+    return Format(
+        "field 'SpinnerView._spinnerOptions': the wheel has {0} segments; the list has {1}",
+        _segentCount, options.size());
   }
   for (int i = 0; i < _segentCount; ++i) {
     if (!options[static_cast<std::size_t>(i)].Get())

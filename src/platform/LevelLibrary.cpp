@@ -14,6 +14,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kMaxPrefabDepth = 16;
+// Prefabs that include each other many times over could make a scene without end.
+constexpr std::size_t kMaxObjects = 100000;
 
 // One field value waiting for every object to exist before it is set.
 struct PendingField {
@@ -39,6 +41,7 @@ class Builder : public RefResolver {
   void BuildFile(const std::string& file) {
     const nlohmann::json& doc = library_.Document(file);
     file_ = file;
+    including_.push_back(fs::path(file).lexically_normal().string());
     BuildObjects(file, doc, "", nullptr, 0, nullptr);
     for (auto& pending : pending_) Apply(pending);
     for (auto& made : made_) Check(made);
@@ -90,7 +93,10 @@ class Builder : public RefResolver {
         object = BuildPrefab(file, where, entry, scope, id, under, depth);
       } else {
         CheckKeys(where, entry, {"id", "name", "parent", "active", "position", "rotation", "scale", "components"});
-        object = &scene_.CreateObject(entry.value("name", id), under);
+        if (++objectCount_ > kMaxObjects)
+          Fail(where, "the scene makes more than " + std::to_string(kMaxObjects) + " objects");
+        std::string name = entry.contains("name") ? ReadString(where, entry, "name") : id;
+        object = &scene_.CreateObject(name, under);
         object->SetId(scope + id);
         objects_[scope + id] = object;
         ApplyPose(where, *object, entry);
@@ -108,11 +114,22 @@ class Builder : public RefResolver {
     if (!entry["prefab"].is_string()) Fail(where, "field 'prefab': expected a path");
     std::string path = entry["prefab"].get<std::string>();
     CheckInsideFolder(where, path);
-    const nlohmann::json& prefab = library_.Document(path);
+    const std::string normal = fs::path(path).lexically_normal().string();
+    for (const std::string& outer : including_)
+      if (outer == normal) Fail(where, "field 'prefab': " + path + " includes itself");
+    const nlohmann::json* prefabDoc;
+    try {
+      prefabDoc = &library_.Document(path);
+    } catch (const LoadError& e) {
+      Fail(where, std::string("field 'prefab': ") + e.what());
+    }
+    const nlohmann::json& prefab = *prefabDoc;
     // The prefab's own ids live under "<instance id>/"; its root takes the instance's id.
     std::string inner = scope + id + "/";
     GameObject* root = nullptr;
+    including_.push_back(normal);
     BuildObjects(path, prefab, inner, under, depth + 1, &root);
+    including_.pop_back();
     std::string rootInnerId = prefab["objects"][0].value("id", "");
     objects_[scope + id] = root;
     root->SetId(scope + id);
@@ -263,6 +280,8 @@ class Builder : public RefResolver {
   std::map<std::string, GameObject*> objects_;
   std::vector<PendingField> pending_;
   std::vector<MadeComponent> made_;
+  std::vector<std::string> including_;  // the file being built and the prefabs it is inside
+  std::size_t objectCount_ = 0;
   std::string currentScope_;
 };
 

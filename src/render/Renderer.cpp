@@ -3,8 +3,6 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
-#include <cstring>
-#include <glm/gtc/constants.hpp>
 
 #include "platform/Camera.h"
 #include "platform/GameObject.h"

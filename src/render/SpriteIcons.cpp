@@ -171,7 +171,8 @@ void Wheel(Pen& p) {
                                {0.24f, 0.5f, 0.92f, 1},  {0.2f, 0.72f, 0.42f, 1},
                                {1.0f, 0.55f, 0.15f, 1},  {0.58f, 0.36f, 0.86f, 1},
                                {1.0f, 0.55f, 0.72f, 1},  {0.2f, 0.8f, 0.85f, 1}};
-  p.Circle({0, 0}, 1.0f, kGoldDark);
+  // The rim is a ring: a full disc under the slices would be drawn for nothing.
+  p.Circle({0, 0}, 1.0f, kGoldDark, 0.14f);
   for (int s = 0; s < 8; ++s) p.Slice({0, 0}, 0.9f, s * kPi / 4, (s + 1) * kPi / 4, colours[s]);
   p.Circle({0, 0}, 0.93f, kGold, 0.09f);
   p.Circle({0, 0}, 0.16f, kWhite);

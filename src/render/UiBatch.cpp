@@ -14,16 +14,30 @@ void UiBatch::Clear(float scale) {
   scale_ = scale;
   vertices_.clear();
   indices_.clear();
+  runs_.clear();
 }
 
-void UiBatch::Quad(const UiVertex corners[4]) {
+void UiBatch::AddIndices(std::initializer_list<std::uint32_t> indices, bool glyph) {
+  if (runs_.empty() || runs_.back().glyphs != glyph)
+    runs_.push_back({static_cast<std::uint32_t>(indices_.size()), 0, glyph});
+  indices_.insert(indices_.end(), indices);
+  runs_.back().indexCount += static_cast<std::uint32_t>(indices.size());
+}
+
+void UiBatch::Quad(const UiVertex corners[4], bool glyph) {
   const auto base = static_cast<std::uint32_t>(vertices_.size());
   vertices_.insert(vertices_.end(), corners, corners + 4);
-  indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  AddIndices({base, base + 1, base + 2, base, base + 2, base + 3}, glyph);
 }
 
 void UiBatch::RoundRect(glm::vec2 centre, glm::vec2 size, float radius, glm::vec4 top,
                         glm::vec4 bottom, float angle, float border, float softness) {
+  AddRoundRect(centre, size, radius, top, bottom, angle, border, softness, true);
+}
+
+void UiBatch::AddRoundRect(glm::vec2 centre, glm::vec2 size, float radius, glm::vec4 top,
+                           glm::vec4 bottom, float angle, float border, float softness,
+                           bool solidInside) {
   if (top.w <= 0 && bottom.w <= 0) return;
   Shape shape;
   shape.half = glm::abs(size) * 0.5f * scale_;
@@ -53,7 +67,7 @@ void UiBatch::RoundRect(glm::vec2 centre, glm::vec2 size, float radius, glm::vec
   Piece(shape, {-extent.x, inner.y}, {extent.x, extent.y}, kShape);
   Piece(shape, {-extent.x, -inner.y}, {-inner.x, inner.y}, kShape);
   Piece(shape, {inner.x, -inner.y}, {extent.x, inner.y}, kShape);
-  if (ring <= 0) Piece(shape, -inner, inner, kFlat);
+  if (ring <= 0 && solidInside) Piece(shape, -inner, inner, kFlat);
 }
 
 void UiBatch::Piece(const Shape& shape, glm::vec2 lo, glm::vec2 hi, Mode mode) {
@@ -67,15 +81,20 @@ void UiBatch::Piece(const Shape& shape, glm::vec2 lo, glm::vec2 hi, Mode mode) {
                            local.x * shape.sin + local.y * shape.cos);
     // The gradient runs from the shape's bottom edge to its top edge.
     const float t = std::clamp((local.y + shape.half.y) / (2 * shape.half.y), 0.0f, 1.0f);
-    v[i] = {shape.centre + turned, local, shape.half, params, glm::vec2(0),
+    v[i] = {shape.centre + turned,
+            local,
+            shape.half,
+            params,
+            glm::vec2(0),
             PackColor(shape.bottom + (shape.top - shape.bottom) * t)};
   }
-  Quad(v);
+  Quad(v, false);
 }
 
 void UiBatch::Shadow(glm::vec2 centre, glm::vec2 size, float radius, float softness,
                      glm::vec4 color) {
-  RoundRect(centre, size, radius, color, color, 0, 0, softness);
+  // What casts the shadow covers its middle, so only the soft rim is drawn.
+  AddRoundRect(centre, size, radius, color, color, 0, 0, softness, false);
 }
 
 void UiBatch::Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color) {
@@ -84,7 +103,7 @@ void UiBatch::Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color) {
   const glm::u8vec4 packed = PackColor(color);
   for (glm::vec2 p : {a, b, c})
     vertices_.push_back({p * scale_, glm::vec2(0), glm::vec2(1), params, glm::vec2(0), packed});
-  indices_.insert(indices_.end(), {base, base + 1, base + 2});
+  AddIndices({base, base + 1, base + 2}, false);
 }
 
 void UiBatch::GlyphQuad(const glm::vec2 corners[4], glm::vec4 uv, glm::vec4 color) {
@@ -95,7 +114,7 @@ void UiBatch::GlyphQuad(const glm::vec2 corners[4], glm::vec4 uv, glm::vec4 colo
   UiVertex v[4];
   for (int i = 0; i < 4; ++i)
     v[i] = {corners[i], glm::vec2(0), glm::vec2(1), params, uvs[i], packed};
-  Quad(v);
+  Quad(v, true);
 }
 
 }  // namespace dt

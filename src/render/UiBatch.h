@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <initializer_list>
 #include <vector>
 
 namespace dt {
@@ -36,13 +37,21 @@ class UiBatch {
   void Circle(glm::vec2 centre, float radius, glm::vec4 color, float border = 0) {
     RoundRect(centre, glm::vec2(radius * 2), radius, color, color, 0, border);
   }
-  // A soft shadow blob: the rectangle blurred over softness units.
+  // A soft shadow: the rectangle blurred over softness units. Its middle is left out, so draw
+  // something opaque over it that reaches within softness of its edge.
   void Shadow(glm::vec2 centre, glm::vec2 size, float radius, float softness, glm::vec4 color);
   void Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec4 color);
   // A glyph quad already in viewport pixels (corners counter-clockwise from bottom left).
   void GlyphQuad(const glm::vec2 corners[4], glm::vec4 uv, glm::vec4 color);
 
+  // Consecutive triangles of one kind, drawn with one program each.
+  struct Run {
+    std::uint32_t firstIndex = 0, indexCount = 0;
+    bool glyphs = false;
+  };
+
   const std::vector<UiVertex>& Vertices() const { return vertices_; }
+  const std::vector<Run>& Runs() const { return runs_; }
   const std::vector<std::uint32_t>& Indices() const { return indices_; }
 
  private:
@@ -51,12 +60,16 @@ class UiBatch {
     float cos, sin;
     glm::vec4 params, top, bottom;
   };
-  void Quad(const UiVertex corners[4]);
+  void AddRoundRect(glm::vec2 centre, glm::vec2 size, float radius, glm::vec4 top, glm::vec4 bottom,
+                    float angle, float border, float softness, bool solidInside);
+  void Quad(const UiVertex corners[4], bool glyph);
+  void AddIndices(std::initializer_list<std::uint32_t> indices, bool glyph);
   // The part of a shape's quad between local corners lo and hi.
   void Piece(const Shape& shape, glm::vec2 lo, glm::vec2 hi, Mode mode);
   float scale_ = 1;
   std::vector<UiVertex> vertices_;
   std::vector<std::uint32_t> indices_;
+  std::vector<Run> runs_;
 };
 
 [[nodiscard]] glm::u8vec4 PackColor(glm::vec4 color);

@@ -31,26 +31,35 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(
+// Shapes and glyphs have programs of their own: a software rasteriser runs every branch of a
+// shader, so one program for both would sample the atlas for every pixel of every panel.
+const char* kShapeFragment = R"(
 in vec2 v_local;
 in vec2 v_half;
 in vec4 v_params;
-in vec2 v_uv;
 in vec4 v_color;
-uniform sampler2D u_atlas;
 out vec4 o_color;
 void main() {
+  // Signed distance to a rounded rectangle (or to a ring along its edge), in pixels.
   float radius = v_params.x;
   vec2 q = abs(v_local) - v_half + vec2(radius);
   float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
   float ring = v_params.y;
   d = ring > 0.0 ? abs(d + ring * 0.5) - ring * 0.5 : d;
   float soft = max(v_params.z, 0.8);
-  float shape = clamp(0.5 - d / soft, 0.0, 1.0);
-  float glyph = 0.0 * v_uv.x;
-  float mode = v_params.w;
-  float alpha = mode > 1.5 ? 1.0 : (mode > 0.5 ? glyph : shape);
+  // Flat pieces (the inside of big shapes, triangles) are solid.
+  float alpha = v_params.w > 1.5 ? 1.0 : clamp(0.5 - d / soft, 0.0, 1.0);
   o_color = vec4(v_color.rgb, v_color.a * alpha);
+}
+)";
+
+const char* kGlyphFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_atlas;
+out vec4 o_color;
+void main() {
+  o_color = vec4(v_color.rgb, v_color.a * texture(u_atlas, v_uv).r);
 }
 )";
 }  // namespace
@@ -62,9 +71,11 @@ UiPass::~UiPass() {
 }
 
 bool UiPass::Init(bool gles, std::string* error) {
-  if (!program_.Build(kVertex, kFragment, gles, error)) return false;
-  viewport_ = program_.Uniform("u_viewport");
-  atlas_ = program_.Uniform("u_atlas");
+  if (!shapes_.Build(kVertex, kShapeFragment, gles, error)) return false;
+  if (!glyphs_.Build(kVertex, kGlyphFragment, gles, error)) return false;
+  shapeViewport_ = shapes_.Uniform("u_viewport");
+  glyphViewport_ = glyphs_.Uniform("u_viewport");
+  atlas_ = glyphs_.Uniform("u_atlas");
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &vertexBuffer_);
@@ -106,16 +117,24 @@ void UiPass::Draw(const UiBatch& batch, const GlyphTexture& glyphs, int viewport
   }
   glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, batch.Indices().data());
 
-  program_.Use();
-  glUniform2f(viewport_, static_cast<float>(viewportWidth), static_cast<float>(viewportHeight));
+  const auto w = static_cast<float>(viewportWidth), h = static_cast<float>(viewportHeight);
+  shapes_.Use();
+  glUniform2f(shapeViewport_, w, h);
+  glyphs_.Use();
+  glUniform2f(glyphViewport_, w, h);
   glUniform1i(atlas_, 0);
   glyphs.Bind(GL_TEXTURE0);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.Indices().size()), GL_UNSIGNED_INT,
-                 nullptr);
+  // Runs keep the painter's order: later runs lie on top.
+  for (const UiBatch::Run& run : batch.Runs()) {
+    (run.glyphs ? glyphs_ : shapes_).Use();
+    glDrawElements(
+        GL_TRIANGLES, static_cast<GLsizei>(run.indexCount), GL_UNSIGNED_INT,
+        reinterpret_cast<void*>(static_cast<std::size_t>(run.firstIndex) * sizeof(std::uint32_t)));
+  }
   glBindVertexArray(0);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Draws a UiBatch over the frame in one call: distance-field shapes, flat triangles and glyphs
-// from the atlas texture, blended in order.
+// Draws a UiBatch over the frame in painter's order: runs of distance-field shapes and flat
+// triangles, and runs of glyphs from the atlas texture, blended.
 
 #include <epoxy/gl.h>
 
@@ -26,10 +26,10 @@ class UiPass {
             int viewportHeight);
 
  private:
-  ShaderProgram program_;
+  ShaderProgram shapes_, glyphs_;
   GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
   GLsizeiptr vertexCapacity_ = 0, indexCapacity_ = 0;
-  GLint viewport_ = -1, atlas_ = -1;
+  GLint shapeViewport_ = -1, glyphViewport_ = -1, atlas_ = -1;
 };
 
 }  // namespace dt

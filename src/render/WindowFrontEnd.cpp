@@ -42,6 +42,16 @@ struct ContextChoice {
   bool gles;
   int major, minor, samples;
 };
+
+// Mesa's llvmpipe and softpipe, and SwiftShader, draw on the CPU.
+bool IsSoftwareRenderer() {
+  const GLubyte* name = glGetString(GL_RENDERER);
+  if (!name) return false;
+  const std::string renderer(reinterpret_cast<const char*>(name));
+  for (const char* software : {"llvmpipe", "softpipe", "SwiftShader"})
+    if (renderer.find(software) != std::string::npos) return true;
+  return false;
+}
 }  // namespace
 
 struct WindowFrontEnd::Impl {
@@ -231,10 +241,11 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const Options& options, std
   auto impl = std::make_unique<Impl>();
   impl->videoStarted = true;
   std::vector<ContextChoice> choices;
-  if (options.multisample > 0) choices.push_back({false, 3, 3, options.multisample});
-  choices.push_back({false, 3, 3, 0});
-  if (options.multisample > 0) choices.push_back({true, 3, 0, options.multisample});
-  choices.push_back({true, 3, 0, 0});
+  for (bool gles : {options.preferGles, !options.preferGles}) {
+    const int major = 3, minor = gles ? 0 : 3;
+    if (options.multisample > 0) choices.push_back({gles, major, minor, options.multisample});
+    choices.push_back({gles, major, minor, 0});
+  }
   std::string failures;
   for (const ContextChoice& choice : choices) {
     SDL_GL_ResetAttributes();
@@ -250,6 +261,14 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const Options& options, std
         options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
         options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (impl->window) impl->context = SDL_GL_CreateContext(impl->window);
+    if (impl->context && choice.samples > 0 && IsSoftwareRenderer()) {
+      // Multisampling triples the frame time of a software rasteriser; take the next choice.
+      SDL_GL_DeleteContext(impl->context);
+      impl->context = nullptr;
+      SDL_DestroyWindow(impl->window);
+      impl->window = nullptr;
+      continue;
+    }
     if (impl->context) {
       impl->gles = choice.gles;
       break;
@@ -401,6 +420,10 @@ std::string WindowFrontEnd::ContextDescription() const {
     return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
   };
   return text(GL_VERSION) + ", " + text(GL_RENDERER);
+}
+
+bool WindowFrontEnd::IsGles() const {
+  return impl_->gles;
 }
 
 std::vector<std::string> WindowFrontEnd::MeshNames() const {

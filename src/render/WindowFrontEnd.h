@@ -25,8 +25,10 @@ class WindowFrontEnd {
     int height = 1280;
     bool vsync = true;
     std::string title = "dicetrail";
-    int multisample = 4;  // anti-aliasing samples; 0 for none (falls back to none if refused)
+    // Anti-aliasing samples; 0 for none. Software rasterisers and drivers that refuse get none.
+    int multisample = 4;
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    bool preferGles = false;  // try OpenGL ES 3.0 before desktop GL 3.3 (as phones have)
   };
   struct FrameStats {
     int meshes = 0;
@@ -69,8 +71,9 @@ class WindowFrontEnd {
   // Resizes the window (the next PumpEvents or Draw picks the new size up).
   void Resize(int width, int height);
   [[nodiscard]] const FrameStats& Stats() const;
-  // "OpenGL 4.5 (Core Profile) Mesa ..., llvmpipe", for the log.
+  // "4.5 (Core Profile) Mesa ..., llvmpipe", for the log.
   [[nodiscard]] std::string ContextDescription() const;
+  [[nodiscard]] bool IsGles() const;
   // Names of the meshes MeshRenderer._mesh may use.
   [[nodiscard]] std::vector<std::string> MeshNames() const;
 

@@ -191,19 +191,21 @@ TEST_F(UiPainterTest, InputFieldsAreListedAndTheFocusedOneShowsACaret) {
   ASSERT_EQ(painter_.InputFields().size(), 2u);
   EXPECT_EQ(painter_.InputFields()[0], &a);
   EXPECT_EQ(painter_.InputFields()[1], &b);
-  const glm::vec4 caret{0.2f, 0.55f, 1.0f, 1};
-  const int borderAndCaret = static_cast<int>(
-      std::count_if(batch_.Vertices().begin(), batch_.Vertices().end(),
-                    [&](const UiVertex& v) { return v.color == PackColor(caret); }));
-  EXPECT_EQ(borderAndCaret, 0) << "nothing is focused";
+  const glm::vec4 focusBlue{0.2f, 0.55f, 1.0f, 1};
+  auto blueVertices = [&] {
+    return std::count_if(batch_.Vertices().begin(), batch_.Vertices().end(),
+                         [&](const UiVertex& v) { return v.color == PackColor(focusBlue); });
+  };
+  EXPECT_EQ(blueVertices(), 0) << "nothing is focused";
   UiFrame focused;
   focused.focused = &b;
-  focused.seconds = 0.1;  // the caret blinks on for the first half of each second
+  focused.seconds = 0.7;  // the caret blinks on for the first half of each second
   Paint(focused);
-  EXPECT_EQ(std::count_if(batch_.Vertices().begin(), batch_.Vertices().end(),
-                          [&](const UiVertex& v) { return v.color == PackColor(caret); }),
-            8)
-      << "a blue border and a caret";
+  const auto border = blueVertices();
+  EXPECT_GT(border, 0) << "the focused field has a blue border";
+  focused.seconds = 1.1;
+  Paint(focused);
+  EXPECT_EQ(blueVertices(), border + 4) << "and a blinking caret";
 }
 
 TEST_F(UiPainterTest, ScreenAngleFollowsTheTurnAboutZ) {

@@ -32,7 +32,8 @@ struct Rgb {
   int r, g, b;
 };
 
-std::unique_ptr<WindowFrontEnd> OpenWindow(int width, int height, std::string* error) {
+std::unique_ptr<WindowFrontEnd> OpenWindow(int width, int height, std::string* error,
+                                           bool gles = false) {
   // Without a display, draw offscreen; keep tests silent either way.
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -42,6 +43,7 @@ std::unique_ptr<WindowFrontEnd> OpenWindow(int width, int height, std::string* e
   options.height = height;
   options.vsync = false;
   options.multisample = 0;
+  options.preferGles = gles;
   return WindowFrontEnd::Open(options, error);
 }
 
@@ -135,6 +137,27 @@ TEST_F(WindowFrontEndTest, DrawsMeshesInFrontOfTheCameraOverTheSky) {
   EXPECT_GT(sky.b, 150);
   EXPECT_GT(sky.b, sky.r);
   EXPECT_GE(window_->Stats().meshes, 1);
+}
+
+// Phones have OpenGL ES 3.0; every shader must build and draw there too.
+TEST_F(WindowFrontEndTest, DrawsTheSameOnOpenGlEs) {
+  std::string error;
+  auto es = OpenWindow(720, 1280, &error, true);
+  ASSERT_NE(es, nullptr) << error;
+  if (!es->IsGles()) GTEST_SKIP() << "no GLES context here: " << es->ContextDescription();
+  CameraAt({0, 0, -6}, {0, 0, 0});
+  Mesh("cube", {0, 0, 0}, glm::vec3(2), {1, 0, 0, 1});
+  GameObject& hud = Hud();
+  Text& text = Widget<Text>(hud, {360, 1100}, {400, 100}, {1, 1, 1, 1});
+  text._text = "ES";
+  Render(*es);
+  Rgb centre = At(360, 640);
+  EXPECT_GT(centre.r, 140);
+  EXPECT_LT(centre.g, 90);
+  int ink = 0;
+  for (int x = 260; x < 460; ++x)
+    if (At(x, 180).r > 240 && At(x, 180).b > 240) ++ink;
+  EXPECT_GT(ink, 5) << "text is drawn";
 }
 
 TEST_F(WindowFrontEndTest, TheSkyTakesTheCamerasBackground) {

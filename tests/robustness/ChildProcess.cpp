@@ -87,7 +87,9 @@ ChildProcess ChildProcess::Start(const std::string& program, const std::vector<s
   return ChildProcess(pid);
 }
 
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept : pid_(other.pid_) { other.pid_ = -1; }
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept : pid_(other.pid_) {
+  other.pid_ = -1;
+}
 
 ChildProcess::~ChildProcess() {
   if (pid_ > 0) (void)KillAndWait();

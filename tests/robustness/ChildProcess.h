@@ -12,7 +12,7 @@ namespace dt::test {
 class ChildProcess {
  public:
   struct Result {
-    int exitCode = -1;  // -1 when the process did not exit on its own
+    int exitCode = -1;   // -1 when the process did not exit on its own
     std::string output;  // standard output and standard error together
   };
 

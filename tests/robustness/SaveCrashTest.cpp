@@ -148,10 +148,9 @@ class SaveCrashTest : public ::testing::Test {
 
   test::ChildProcess StartGame(unsigned seed) {
     return test::ChildProcess::Start(
-        DICETRAIL_BINARY,
-        {"--headless", "--no-analytics", "--levels",
-         std::string(DICETRAIL_SOURCE_DIR) + "/tests/levels/win_loop", "--save", save_.string(),
-         "--autoplay", "100000", "--seed", std::to_string(seed)});
+        DICETRAIL_BINARY, {"--headless", "--no-analytics", "--levels",
+                           std::string(DICETRAIL_SOURCE_DIR) + "/tests/levels/win_loop", "--save",
+                           save_.string(), "--autoplay", "100000", "--seed", std::to_string(seed)});
   }
 
   // How long a start takes to commit its first win on this machine and build (a sanitizer
@@ -183,7 +182,8 @@ TEST_F(SaveCrashTest, AKilledGameNeverLosesOrMixesAWin) {
   std::mt19937 random(20240611u);
   long long before = 0;
   for (int kill = 0; kill < kills; ++kill) {
-    const long long delay = 2 + static_cast<long long>(random() % static_cast<unsigned>(latest - 1));
+    const long long delay =
+        2 + static_cast<long long>(random() % static_cast<unsigned>(latest - 1));
     SCOPED_TRACE("kill " + std::to_string(kill) + " after " + std::to_string(delay) + " ms");
     test::ChildProcess game = StartGame(random());
     // Sleeping picks the kill moment; nothing is asserted about time.
