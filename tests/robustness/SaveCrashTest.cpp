@@ -177,11 +177,19 @@ class SaveCrashTest : public ::testing::Test {
 TEST_F(SaveCrashTest, AKilledGameNeverLosesOrMixesAWin) {
   const int kills = KillCount();
   const milliseconds firstWin = TimeToFirstWin();
-  // A few ms to ~60 ms after the start; longer where a start alone takes that long.
-  const long long latest = std::max<long long>(60, firstWin.count() * 3 / 2);
+  // A few ms to ~60 ms after the start; longer where a start alone takes that long. Should the
+  // machine get busier after the measurement, so that many starts in a row win nothing, the
+  // window widens.
+  long long latest = std::max<long long>(60, firstWin.count() * 3 / 2);
+  constexpr int kRunsWithoutAWin = 15;
+  int runsWithoutAWin = 0;
   std::mt19937 random(20240611u);
   long long before = 0;
   for (int kill = 0; kill < kills; ++kill) {
+    if (runsWithoutAWin >= kRunsWithoutAWin) {
+      latest = std::min<long long>(latest * 3 / 2, 10000);
+      runsWithoutAWin = 0;
+    }
     const long long delay =
         2 + static_cast<long long>(random() % static_cast<unsigned>(latest - 1));
     SCOPED_TRACE("kill " + std::to_string(kill) + " after " + std::to_string(delay) + " ms");
@@ -196,6 +204,7 @@ TEST_F(SaveCrashTest, AKilledGameNeverLosesOrMixesAWin) {
     const std::string problem = CheckOneWinState(ReadSave(save_), k);
     ASSERT_EQ(problem, "");
     ASSERT_GE(k, before) << "a completed win was lost";
+    runsWithoutAWin = k > before ? 0 : runsWithoutAWin + 1;
     before = k;
 
     // Now and then the store itself opens the file, as the next start would; the other kills
