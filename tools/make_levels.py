@@ -101,6 +101,7 @@ def frame_objects(hud_id):
         {"id": "ui", "name": "UI", "components": [{"type": "Canvas", "fields": {"_sortOrder": 0}}]},
         {"id": "hud", "prefab": "prefabs/hud.json", "parent": "ui",
          "overrides": {"picker": {"fields": {"DicePicker": {"_diceCube1": "dice/die1", "_diceCube2": "dice/die2"}}}}},
+        {"id": "settings", "prefab": "prefabs/screens/settings.json", "parent": "ui"},
         {"id": "menu", "prefab": "prefabs/screens/menu_view.json", "parent": "ui"},
         {"id": "win", "prefab": "prefabs/screens/win_view.json", "parent": "ui"},
         {"id": "lose", "prefab": "prefabs/screens/lose_view.json", "parent": "ui"},

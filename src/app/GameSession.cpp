@@ -24,6 +24,7 @@
 #if DICETRAIL_HAS_WINDOW && __has_include("render/WindowFrontEnd.h")
 #define DICETRAIL_WINDOW_FRONT_END 1
 #include "platform/Haptics.h"
+#include "platform/Sound.h"
 #include "render/WindowFrontEnd.h"
 #endif
 
@@ -186,6 +187,7 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
   }
   WindowFrontEnd* front = window.get();
   Haptics::SetDevice([front](HapticPattern pattern) { front->SetRumble(pattern); });
+  Sound::SetDevice([front](std::string_view name) { front->PlaySound(name); });
   engine_->SetDrawHook([front](Scene& scene) { front->Draw(scene); });
   double last = front->Seconds();
   bool closed = false;
@@ -225,6 +227,7 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
     }
   }
   Haptics::SetDevice(nullptr);
+  Sound::SetDevice(nullptr);
   return code;
 }
 #else

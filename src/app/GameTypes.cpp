@@ -24,6 +24,7 @@
 #include "flow/LevelLoader.h"
 #include "flow/LoseView.h"
 #include "flow/MenuView.h"
+#include "flow/SettingsView.h"
 #include "flow/TutorialScenario.h"
 #include "flow/WinView.h"
 #include "offers/BankTile.h"
@@ -58,6 +59,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
   registry.Add<MenuView>("MenuView");
   registry.Add<WinView>("WinView");
   registry.Add<LoseView>("LoseView");
+  registry.Add<SettingsView>("SettingsView");
   registry.Add<TutorialScenario>("TutorialScenario");
   registry.Add<SocialSdkWrapper>("SocialSdkWrapper");
   registry.Add<CameraMain>("CameraMain");

@@ -10,6 +10,7 @@
 #include "common/RoutineUtility.h"
 #include "platform/GameObject.h"
 #include "platform/MathUtil.h"
+#include "platform/Sound.h"
 
 namespace dt {
 
@@ -18,6 +19,7 @@ void Character::SetTotalPower(int value) {
   if (_isShowedPowerUp) {
     _powerUpParticleSystem->gameObject().SetActive(true);
     _powerUpParticleSystem->Play();
+    if (value > _totalPower) Sound::Play("power");
   }
   _isShowedPowerUp = true;
   _totalPower = value;
@@ -25,6 +27,9 @@ void Character::SetTotalPower(int value) {
 }
 
 void Character::SetMoney(int value) {
+  // The first assignment is the load from the store: no coin sound for it.
+  if (moneyAssigned_ && value > _money) Sound::Play("coin");
+  moneyAssigned_ = true;
   _money = value;
   MoneyChanged.Raise(value);
 }
@@ -33,6 +38,7 @@ void Character::SetAnimation(Animations animation) {
   _animator->SetTrigger(EnumName(animation));
   switch (animation) {
     case Animations::Kick:
+      Sound::Play("hit");
       _hitParticleSystem->gameObject().SetActive(true);
       _hitParticleSystem->Play();
       break;

@@ -54,6 +54,9 @@ class Character : public Component {
   int _totalPower = 0;
   Event<int> MoneyChanged;
   int _money = 0;
+
+ private:
+  bool moneyAssigned_ = false;
 };
 
 std::string_view EnumName(Character::Animations animation);

@@ -28,6 +28,7 @@
 #include "offers/TrainWinView.h"
 #include "platform/GameObject.h"
 #include "platform/Haptics.h"
+#include "platform/Sound.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
 
@@ -107,6 +108,7 @@ Task<Tile::ResultType> Tiles::MoveCharacter(Character& character, int stepsCount
       co_await character.RunRoutine(
           character.MoveAtTileRoutine(*_tiles[static_cast<std::size_t>(i + 1)], *_cameraMain));
       Haptics::Play(HapticPattern::Light);
+      Sound::Play("step");
     }
     // A track without tiles has nowhere to stand: the level is over as at the end of a track.
     if (_tiles.empty()) co_return Tile::ResultType::Win;

@@ -6,6 +6,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/Haptics.h"
+#include "platform/Sound.h"
 #include "platform/Log.h"
 #include "platform/MathUtil.h"
 #include "platform/Random.h"
@@ -23,6 +24,7 @@ void DiceCube::Update() {
 
 void DiceCube::OnCollisionEnter(const Collision&) {
   Haptics::Play(HapticPattern::Light);
+  Sound::Play("dice_hit");
 }
 
 Task<int> DiceCube::ThrowDice() {

@@ -3,6 +3,7 @@
 #include "common/ButtonUtility.h"
 #include "platform/GameObject.h"
 #include "platform/Haptics.h"
+#include "platform/Sound.h"
 #include "platform/Routine.h"
 
 namespace dt {
@@ -10,6 +11,7 @@ namespace dt {
 Task<> LoseView::ShowLoseView() {
   co_await WaitSeconds(_startShowDelay);
   Haptics::Play(HapticPattern::Failure);
+  Sound::Play("lose");
   gameObject().SetActive(true);
   co_await ButtonUtility::WaitForClick(*_restart);
   gameObject().SetActive(false);

@@ -4,6 +4,7 @@
 #include "flow/LevelLoader.h"
 #include "platform/GameObject.h"
 #include "platform/Haptics.h"
+#include "platform/Sound.h"
 #include "platform/Log.h"
 #include "platform/Routine.h"
 
@@ -13,6 +14,7 @@ Task<> WinView::ShowWinView() {
   co_await WaitSeconds(_startShowDelay);
   // The haptic comes before the screen shows.
   Haptics::Play(HapticPattern::Success);
+  Sound::Play("win");
   gameObject().SetActive(true);
   // The stored index advances only after this screen, so this is the level just won.
   _levelIndex->SetText(Format("Level {0}", LevelLoader::CurrentLevelIndex() + 1));

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/Log.h"
+#include "platform/Sound.h"
 
 namespace dt {
 
@@ -22,6 +23,7 @@ void Button::RemoveListener(ListenerId id) {
 void Button::RemoveAllListeners() { listeners_.clear(); }
 
 void Button::Click() {
+  Sound::Play("tap");
   for (auto& object : _onClickShow) object->SetActive(true);
   for (auto& object : _onClickHide) object->SetActive(false);
   // A copy: listeners may change the list (or destroy this button's dialog) while it runs.

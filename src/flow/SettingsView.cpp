@@ -1,0 +1,35 @@
+#include "flow/SettingsView.h"
+
+#include "platform/Haptics.h"
+#include "platform/Sound.h"
+#include "platform/Store.h"
+
+namespace dt {
+
+void SettingsView::Awake() {
+  Apply();
+  soundListener_ = _soundButton->AddListener([this] {
+    Store::Current()->SetInt(kSoundKey, Sound::Enabled() ? 0 : 1);
+    Apply();
+  });
+  hapticsListener_ = _hapticsButton->AddListener([this] {
+    Store::Current()->SetInt(kHapticsKey, Haptics::Enabled() ? 0 : 1);
+    Apply();
+  });
+}
+
+void SettingsView::OnDestroy() {
+  if (Button* b = _soundButton.Get()) b->RemoveListener(soundListener_);
+  if (Button* b = _hapticsButton.Get()) b->RemoveListener(hapticsListener_);
+}
+
+void SettingsView::Apply() {
+  const bool sound = Store::Current()->GetInt(kSoundKey, 1) != 0;
+  const bool haptics = Store::Current()->GetInt(kHapticsKey, 1) != 0;
+  Sound::SetEnabled(sound);
+  Haptics::SetEnabled(haptics);
+  if (Text* t = _soundLabel.Get()) t->SetText(sound ? "SOUND ON" : "SOUND OFF");
+  if (Text* t = _hapticsLabel.Get()) t->SetText(haptics ? "BUZZ ON" : "BUZZ OFF");
+}
+
+}  // namespace dt

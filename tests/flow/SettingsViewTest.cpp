@@ -1,0 +1,62 @@
+// The sound and haptics switches: a press flips one, applies it and remembers it for the next
+// scene and the next session.
+
+#include <gtest/gtest.h>
+
+#include "flow/SettingsView.h"
+#include "platform/Canvas.h"
+#include "platform/Haptics.h"
+#include "platform/Sound.h"
+#include "support/GameFixture.h"
+
+namespace dt {
+namespace {
+
+using test::GameFixture;
+
+class SettingsViewTest : public GameFixture {
+ protected:
+  ~SettingsViewTest() override {
+    Sound::SetEnabled(true);
+    Haptics::SetEnabled(true);
+  }
+  static void Build(Scene& s) {
+    auto& canvas = s.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    auto& root = s.CreateObject("Settings", &canvas.transform());
+    auto& view = root.AddComponent<SettingsView>();
+    auto& sound = s.CreateObject("Sound", &root.transform());
+    sound.transform().SetLocalPosition({100, 100, 0});
+    view._soundButton = &sound.AddComponent<Button>();
+    view._soundLabel = &s.CreateObject("Label", &sound.transform()).AddComponent<Text>();
+    auto& haptics = s.CreateObject("Haptics", &root.transform());
+    haptics.transform().SetLocalPosition({400, 100, 0});
+    view._hapticsButton = &haptics.AddComponent<Button>();
+    view._hapticsLabel = &s.CreateObject("Label", &haptics.transform()).AddComponent<Text>();
+  }
+};
+
+TEST_F(SettingsViewTest, APressFlipsOneSwitchAndTheChoiceOutlivesTheScene) {
+  LoadCodeScenes({Build, Build});
+  SettingsView* view = scene().FindObjectOfType<SettingsView>();
+  EXPECT_TRUE(Sound::Enabled());
+  EXPECT_EQ(view->_soundLabel->GetText(), "SOUND ON");
+  Click(*view->_soundButton);
+  EXPECT_FALSE(Sound::Enabled());
+  EXPECT_TRUE(Haptics::Enabled());
+  EXPECT_EQ(view->_soundLabel->GetText(), "SOUND OFF");
+  EXPECT_EQ(store_->GetInt(SettingsView::kSoundKey, 1), 0);
+
+  engine().LoadScene(1);
+  StepFrames(2);
+  view = scene().FindObjectOfType<SettingsView>();
+  EXPECT_EQ(view->_soundLabel->GetText(), "SOUND OFF");
+  Click(*view->_hapticsButton);
+  EXPECT_FALSE(Haptics::Enabled());
+  EXPECT_EQ(view->_hapticsLabel->GetText(), "BUZZ OFF");
+  Click(*view->_soundButton);
+  EXPECT_TRUE(Sound::Enabled());
+}
+
+}  // namespace
+}  // namespace dt
