@@ -125,7 +125,9 @@ std::string SpinnerView::Validate(const SpinnerView& view) {
   }
   for (int i = 0; i < _segentCount; ++i) {
     if (!options[static_cast<std::size_t>(i)].Get())
-      return Format("field 'SpinnerView._spinnerOptions': entry {0} is empty; every segment needs its option", i);
+      return Format(
+          "field 'SpinnerView._spinnerOptions': entry {0} is empty; every segment needs its option",
+          i);
   }
   return "";
 }

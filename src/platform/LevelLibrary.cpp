@@ -17,6 +17,15 @@ constexpr int kMaxPrefabDepth = 16;
 // Prefabs that include each other many times over could make a scene without end.
 constexpr std::size_t kMaxObjects = 100000;
 
+// Level files may only name files of their own folder.
+bool IsInsideFolder(const std::string& path) {
+  fs::path p(path);
+  if (p.is_absolute() || path.empty()) return false;
+  for (auto& part : p)
+    if (part == "..") return false;
+  return true;
+}
+
 // One field value waiting for every object to exist before it is set.
 struct PendingField {
   Component* component;
@@ -156,11 +165,8 @@ class Builder : public RefResolver {
   }
 
   void CheckInsideFolder(const std::string& where, const std::string& path) {
-    fs::path p(path);
-    bool escapes = p.is_absolute() || path.empty();
-    for (auto& part : p)
-      if (part == "..") escapes = true;
-    if (escapes) Fail(where, "field 'prefab': '" + path + "' must be a relative path inside the level folder");
+    if (!IsInsideFolder(path))
+      Fail(where, "field 'prefab': '" + path + "' must be a relative path inside the level folder");
   }
 
   static void CheckKeys(const std::string& where, const nlohmann::json& entry,
@@ -300,7 +306,12 @@ LevelLibrary::LevelLibrary(std::string folder, const TypeRegistry& registry)
     throw LoadError(folder_ + "/build.json: expected {\"scenes\": [file, ...]}");
   for (auto& entry : build["scenes"]) {
     if (!entry.is_string()) throw LoadError(folder_ + "/build.json: field 'scenes': expected file names");
-    scenes_.push_back(entry.get<std::string>());
+    std::string file = entry.get<std::string>();
+    if (!IsInsideFolder(file)) {
+      throw LoadError(folder_ + "/build.json: field 'scenes': '" + file +
+                      "' must be a relative path inside the level folder");
+    }
+    scenes_.push_back(std::move(file));
   }
   // Index 0 is the start-up scene; a build needs at least one level scene after it.
   if (scenes_.size() < 2)

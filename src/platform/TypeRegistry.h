@@ -109,6 +109,10 @@ struct Codec<int> {
   static std::string Kind() { return "int"; }
   static int Read(const nlohmann::json& j, const RefResolver&) {
     if (!j.is_number_integer()) throw FieldError("expected an integer");
+    // Above the signed 64-bit range the parser keeps the number unsigned; reading it as signed
+    // would wrap it into range.
+    if (j.is_number_unsigned() && j.get<unsigned long long>() > INT32_MAX)
+      throw FieldError("integer outside the 32-bit range");
     auto v = j.get<long long>();
     if (v < INT32_MIN || v > INT32_MAX) throw FieldError("integer outside the 32-bit range");
     return static_cast<int>(v);
@@ -303,8 +307,12 @@ class TypeRegistry {
     info.create = [] { return std::make_unique<T>(); };
     TypeBuilder<T> builder(info);
     if constexpr (requires { T::Describe(builder); }) T::Describe(builder);
-    if constexpr (requires(const T& c) { { T::Validate(c) } -> std::convertible_to<std::string>; }) {
-      info.validate = [](const Component& c) -> std::string { return T::Validate(static_cast<const T&>(c)); };
+    if constexpr (requires(const T& c) {
+                    { T::Validate(c) } -> std::convertible_to<std::string>;
+                  }) {
+      info.validate = [](const Component& c) -> std::string {
+        return T::Validate(static_cast<const T&>(c));
+      };
     }
     types_[name] = std::move(info);
   }

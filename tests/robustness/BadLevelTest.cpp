@@ -173,6 +173,10 @@ const std::vector<BadLevel>& Cases() {
         {"a build without a level scene",
          [](Level& l) { l.build["scenes"] = json::array({"startup.json"}); },
          {"build.json: field 'scenes'"}},
+        {"a scene outside the level folder",
+         [](Level& l) { l.build["scenes"][1] = "../outside.json"; },
+         {"build.json: field 'scenes': '../outside.json' must be a relative path inside the level "
+          "folder"}},
         {"a prefab outside the level folder",
          [](Level& l) { l.Object("t00")["prefab"] = "../outside.json"; },
          {"level.json: object 't00': field 'prefab': '../outside.json' must be a relative path "
@@ -194,6 +198,13 @@ const std::vector<BadLevel>& Cases() {
          [](Level& l) { l.GameFields()["_levelReward"] = 3000000000LL; },
          {"level.json: object 'game': field 'GameService._levelReward': integer outside the "
           "32-bit range"}},
+        {"an integer above 64 bits signed, which reads as -1 when taken as signed",
+         [](Level& l) { l.GameFields()["_levelReward"] = 18446744073709551615ULL; },
+         {"level.json: object 'game': field 'GameService._levelReward': integer outside the "
+          "32-bit range"}},
+        {"a name that is not a string",
+         [](Level& l) { l.Object("camera")["name"] = 5; },
+         {"level.json: object 'camera': field 'name': expected a string"}},
         {"a reference to no object",
          [](Level& l) { l.GameFields()["_tiles"] = "nowhere"; },
          {"level.json: object 'game': field 'GameService._tiles': refers to 'nowhere', which is "
