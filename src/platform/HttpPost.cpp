@@ -221,8 +221,11 @@ std::optional<HttpUrl> HttpPost::ParseUrl(std::string_view url, std::string* err
   std::string_view authority = rest.substr(0, authorityEnd);
   HttpUrl result;
   if (authorityEnd != std::string_view::npos) {
-    result.path = std::string(rest.substr(authorityEnd));
-    if (result.path.front() == '?') result.path.insert(0, "/");
+    // A query right after the host still needs the root path in front of it.
+    const std::string_view tail = rest.substr(authorityEnd);
+    result.path.clear();
+    if (tail.front() == '?') result.path.push_back('/');
+    result.path.append(tail);
   }
   if (authority.find('@') != std::string_view::npos) {
     *error = "credentials in the URL are not supported";
