@@ -113,12 +113,12 @@ def frame_objects(hud_id):
     ]
 
 
-def level(number, spec, hud_id):
+def level(number, layout, hud_id):
     objects = frame_objects(hud_id)
     objects.append({"id": "board", "name": "Board", "components": [{"type": "Tiles", "fields": {
         "_boutiqueView": "boutique", "_barbershopView": "barbershop", "_bankView": "bank", "_gymView": "gym",
         "_trainWinView": "train_ticket", "_spinnerView": "spinner", "_cameraMain": "camera"}}]})
-    for i, (kind, fields) in enumerate(spec["track"]):
+    for i, (kind, fields) in enumerate(layout["track"]):
         position, rotation = tile_pose(i)
         fields = dict(fields)
         if kind in FIGHTS:
@@ -129,8 +129,8 @@ def level(number, spec, hud_id):
             entry["fields"] = {TYPE_OF[kind]: fields}
         objects.append(entry)
     service = {"_tiles": "board", "_character": "character", "_menuView": "menu", "_inGameView": hud_id,
-               "_winView": "win", "_loseView": "lose", "_levelReward": spec["reward"]}
-    if spec.get("tutorial"):
+               "_winView": "win", "_loseView": "lose", "_levelReward": layout["reward"]}
+    if layout.get("tutorial"):
         objects.append({"id": "tutorial", "name": "Tutorial", "components": [{"type": "TutorialScenario"}]})
         service["_tutorialScenario"] = "tutorial"
     objects.append({"id": "game", "name": "GameService", "components": [{"type": "GameService", "fields": service}]})
@@ -150,9 +150,9 @@ def dump(path, doc):
 def main():
     hud_id = os.environ.get("DICETRAIL_HUD_ID", "hud/hud")
     scenes = ["startup.json"]
-    for n, spec in enumerate(TRACKS, start=1):
+    for n, layout in enumerate(TRACKS, start=1):
         name = "level%d.json" % n
-        dump(os.path.join(LEVELS, name), level(n, spec, hud_id))
+        dump(os.path.join(LEVELS, name), level(n, layout, hud_id))
         scenes.append(name)
     with open(os.path.join(LEVELS, "build.json"), "w") as f:
         json.dump({"scenes": scenes}, f, indent=2)

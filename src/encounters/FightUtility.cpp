@@ -3,6 +3,7 @@
 #include "board/CameraMain.h"
 #include "board/Character.h"
 #include "encounters/TapToTime.h"
+#include "platform/Log.h"
 
 namespace dt {
 
@@ -22,6 +23,21 @@ Task<FightOutcome> FightUtility::Fight(TapToTime& meter, float moveTime, int hea
 void FightUtility::FaceCamera(GameObject& label, const Transform& camera) {
   label.transform().LookAt(camera.Position());
   label.transform().Rotate(glm::vec3(0.0f, 1.0f, 0.0f), 180.0f, Space::Self);
+}
+
+void FightUtility::ShowHealth(const Component& tile, const Ref<Text>& label, int health) {
+  if (Text* text = label.Get()) {
+    text->SetText(Format("{0}", health));
+  } else {
+    Log::Warning(Format("{0} on '{1}' has no _healthText to show its health", tile.TypeName(),
+                        tile.gameObject().Name()));
+  }
+}
+
+void FightUtility::FaceCameraIfBound(const Ref<GameObject>& label, const Ref<Transform>& camera) {
+  GameObject* canvas = label.Get();
+  Transform* cameraTransform = camera.Get();
+  if (canvas && cameraTransform) FaceCamera(*canvas, *cameraTransform);
 }
 
 }  // namespace dt

@@ -3,7 +3,9 @@
 // readable from the camera.
 
 #include "platform/GameObject.h"
+#include "platform/Ref.h"
 #include "platform/Task.h"
+#include "platform/Text.h"
 #include "platform/Transform.h"
 
 namespace dt {
@@ -27,6 +29,11 @@ class FightUtility {
   // Points the label's forward axis at the camera, then turns it half round about its own up,
   // so its readable side faces the camera.
   static void FaceCamera(GameObject& label, const Transform& camera);
+  // The health label shown at load. A missing label is a warning, not a fault: a scene load
+  // must not fail over it, and the fight still works.
+  static void ShowHealth(const Component& tile, const Ref<Text>& label, int health);
+  // The per-frame turn of the label, skipped while the label or the camera is missing.
+  static void FaceCameraIfBound(const Ref<GameObject>& label, const Ref<Transform>& camera);
 };
 
 }  // namespace dt

@@ -7,22 +7,9 @@
 
 namespace dt {
 
-void PolicemenTile::Awake() {
-  // The load of a scene must not fail over a missing label; the fight still works.
-  if (Text* text = _healthText.Get()) {
-    text->SetText(Format("{0}", _health));
-  } else {
-    Log::Warning(Format("PolicemenTile on '{0}' has no _healthText to show its health",
-                        gameObject().Name()));
-  }
-}
+void PolicemenTile::Awake() { FightUtility::ShowHealth(*this, _healthText, _health); }
 
-void PolicemenTile::Update() {
-  // Tested, not assumed: a missing label or camera would otherwise fault every frame.
-  GameObject* canvas = _canvas.Get();
-  Transform* camera = _cameraTransform.Get();
-  if (canvas && camera) FightUtility::FaceCamera(*canvas, *camera);
-}
+void PolicemenTile::Update() { FightUtility::FaceCameraIfBound(_canvas, _cameraTransform); }
 
 Task<Tile::ResultType> PolicemenTile::ReactTile(Character& character, CameraMain& cameraMain) {
   const FightOutcome fight =
