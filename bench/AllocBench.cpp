@@ -4,8 +4,8 @@
 // and the input that brings the game into a state are not counted; nor is the frame in which a
 // state ends (the dice land, the walk arrives), which is reported apart as per state change.
 //
-// DICETRAIL_ALLOC_SITES=1 also records the call stack of every counted allocation and prints
-// the most frequent ones per state to stderr.
+// DICETRAIL_ALLOC_SITES=1 also records the call stack of every allocation of the steady frames
+// and prints the most frequent ones per state to stderr.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -60,8 +60,12 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
 
 }  // namespace
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size) {
+  return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+  return Allocate(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   try {
     return Allocate(size);
@@ -76,16 +80,36 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return nullptr;
   }
 }
-void* operator new(std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return AllocateAligned(size, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void* operator new(std::size_t size, std::align_val_t a) {
+  return AllocateAligned(size, a);
+}
+void* operator new[](std::size_t size, std::align_val_t a) {
+  return AllocateAligned(size, a);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+  std::free(p);
+}
 
 namespace dt {
 namespace {
@@ -113,7 +137,10 @@ void CountFrames(benchmark::State& state, const std::string& name, BenchGame& ga
       exits.allocations += gCounts.allocations - before.allocations;
       exits.bytes += gCounts.bytes - before.bytes;
       ++exitCount;
+      if (gRecordSites) AllocationSites::Discard();
       enter();
+    } else if (gRecordSites) {
+      AllocationSites::Commit();
     }
   }
   const double frames = kCountedFrames - static_cast<double>(exitCount);
@@ -126,10 +153,12 @@ void CountFrames(benchmark::State& state, const std::string& name, BenchGame& ga
         static_cast<double>(exits.allocations) / static_cast<double>(exitCount);
   }
   if (gRecordSites) {
-    std::fprintf(stderr, "\n== %s: where the %llu allocations of %d frames come from\n",
-                 name.c_str(), static_cast<unsigned long long>(gCounts.allocations),
-                 kCountedFrames);
-    std::fprintf(stderr, "%s", AllocationSites::Report(12, kCountedFrames).c_str());
+    const auto steady = static_cast<std::uint64_t>(frames);
+    std::fprintf(stderr, "\n== %s: where the %llu allocations of %llu steady frames come from\n",
+                 name.c_str(),
+                 static_cast<unsigned long long>(gCounts.allocations - exits.allocations),
+                 static_cast<unsigned long long>(steady));
+    std::fprintf(stderr, "%s", AllocationSites::Report(12, steady).c_str());
   }
 }
 

@@ -18,7 +18,9 @@
 namespace dt {
 namespace {
 
-void Fail(benchmark::State& state, const std::exception& e) { state.SkipWithError(e.what()); }
+void Fail(benchmark::State& state, const std::exception& e) {
+  state.SkipWithError(e.what());
+}
 
 void BM_FrameDiceFlight(benchmark::State& state) {
   try {

@@ -24,8 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kOffscreen = {"SDL_VIDEODRIVER=offscreen",
-                                             "SDL_AUDIODRIVER=dummy"};
+const std::vector<std::string> kOffscreen = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
 constexpr const char* kMenuMarker = "> MenuView";
 
 // A scratch folder for saves and the script, removed at exit.
@@ -60,21 +59,25 @@ Scratch& TheScratch() {
 
 bool Check(benchmark::State& state, const ChildResult& run) {
   if (run.started && run.exitCode == 0) return true;
-  const std::string tail = run.output.size() > 400 ? run.output.substr(run.output.size() - 400)
-                                                   : run.output;
+  const std::string tail =
+      run.output.size() > 400 ? run.output.substr(run.output.size() - 400) : run.output;
   state.SkipWithError(("the game failed: " + tail).c_str());
   return false;
 }
 
 void Startup(benchmark::State& state, bool windowed) {
   const Scratch& scratch = TheScratch();
-  std::vector<std::string> args = {DICETRAIL_BINARY, "--seed", "7", "--save",
-                                   scratch.Path(windowed ? "window.db" : "headless.db"), "--input",
+  std::vector<std::string> args = {DICETRAIL_BINARY,
+                                   "--seed",
+                                   "7",
+                                   "--save",
+                                   scratch.Path(windowed ? "window.db" : "headless.db"),
+                                   "--input",
                                    scratch.Path("menu.script")};
   if (!windowed) args.insert(args.begin() + 1, "--headless");
   for (auto _ : state) {
-    const ChildResult run = ChildProcess::Run(args, windowed ? kOffscreen : std::vector<std::string>{},
-                                              kMenuMarker);
+    const ChildResult run =
+        ChildProcess::Run(args, windowed ? kOffscreen : std::vector<std::string>{}, kMenuMarker);
     if (!Check(state, run)) return;
     if (run.markerSeconds < 0) {
       state.SkipWithError("the start menu was never shown");
@@ -90,11 +93,34 @@ void Startup(benchmark::State& state, bool windowed) {
   }
 }
 
-void BM_StartupHeadless(benchmark::State& state) { Startup(state, false); }
+void BM_StartupHeadless(benchmark::State& state) {
+  Startup(state, false);
+}
 BENCHMARK(BM_StartupHeadless)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_StartupWindowed(benchmark::State& state) { Startup(state, true); }
+void BM_StartupWindowed(benchmark::State& state) {
+  Startup(state, true);
+}
 BENCHMARK(BM_StartupWindowed)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+#ifdef DICETRAIL_RENDER_BENCH
+// The floor under the windowed start-up: a program that only opens the same kind of window and
+// shows one cleared frame (SDL, EGL and the GL driver loading and starting).
+void BM_StartupClearOnlyWindow(benchmark::State& state) {
+  for (auto _ : state) {
+    const ChildResult run = ChildProcess::Run({DICETRAIL_RENDER_BENCH, "--first-clear-frame"},
+                                              kOffscreen, "> first frame");
+    if (!Check(state, run)) return;
+    if (run.markerSeconds < 0) {
+      state.SkipWithError("the clear-only window showed no frame");
+      return;
+    }
+    state.SetIterationTime(run.markerSeconds);
+    state.counters["peak_rss_mb"] = run.maxResidentMb;
+  }
+}
+BENCHMARK(BM_StartupClearOnlyWindow)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+#endif
 
 double GameSeconds(const std::string& output) {
   static const std::regex total(R"(total: .* ([0-9.]+) s of game time)");
@@ -107,10 +133,17 @@ double GameSeconds(const std::string& output) {
 void BM_Autoplay20Headless(benchmark::State& state) {
   const Scratch& scratch = TheScratch();
   for (auto _ : state) {
-    const std::vector<std::string> args = {
-        "/usr/bin/taskset", "-c",  std::to_string(sched_getcpu()), DICETRAIL_BINARY, "--headless",
-        "--autoplay",       "20",  "--seed", "7",                  "--save",
-        scratch.FreshSave("auto.db")};
+    const std::vector<std::string> args = {"/usr/bin/taskset",
+                                           "-c",
+                                           std::to_string(sched_getcpu()),
+                                           DICETRAIL_BINARY,
+                                           "--headless",
+                                           "--autoplay",
+                                           "20",
+                                           "--seed",
+                                           "7",
+                                           "--save",
+                                           scratch.FreshSave("auto.db")};
     const ChildResult run = ChildProcess::Run(args, {}, "");
     if (!Check(state, run)) return;
     const double gameSeconds = GameSeconds(run.output);
@@ -128,9 +161,11 @@ BENCHMARK(BM_Autoplay20Headless)->Iterations(1)->UseManualTime()->Unit(benchmark
 void BM_AutoplayWindowedMemory(benchmark::State& state) {
   const Scratch& scratch = TheScratch();
   for (auto _ : state) {
-    const std::vector<std::string> args = {
-        DICETRAIL_BINARY, "--window", "--autoplay", "20",  "--max-seconds",
-        "20",             "--seed",   "7",          "--save", scratch.FreshSave("window-auto.db")};
+    const std::vector<std::string> args = {DICETRAIL_BINARY, "--window",
+                                           "--autoplay",     "20",
+                                           "--max-seconds",  "20",
+                                           "--seed",         "7",
+                                           "--save",         scratch.FreshSave("window-auto.db")};
     const ChildResult run = ChildProcess::Run(args, kOffscreen, "");
     if (!Check(state, run)) return;
     if (run.output.find("no window") != std::string::npos) {
@@ -151,8 +186,8 @@ BENCHMARK(BM_AutoplayWindowedMemory)
 void BM_BinarySize(benchmark::State& state) {
   const std::string stripped = TheScratch().Path("dicetrail-stripped");
   for (auto _ : state) {
-    const ChildResult run = ChildProcess::Run({"/usr/bin/strip", "-o", stripped, DICETRAIL_BINARY},
-                                              {}, "");
+    const ChildResult run =
+        ChildProcess::Run({"/usr/bin/strip", "-o", stripped, DICETRAIL_BINARY}, {}, "");
     if (!Check(state, run)) return;
     state.SetIterationTime(run.exitSeconds);
     state.counters["stripped_mb"] = static_cast<double>(fs::file_size(stripped)) / 1e6;

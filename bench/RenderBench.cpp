@@ -3,9 +3,15 @@
 // HUD), beside a frame that only clears and swaps a window with the same GL context. The game
 // frame itself runs with the timer paused. Run it with SDL_VIDEODRIVER=offscreen (scripts/bench
 // does) or on a display.
+//
+// RenderBench --first-clear-frame only opens a clear-only window (one context, no
+// multisampling), shows one frame, prints "> first frame" and exits: the start-up floor of any
+// program that opens such a window.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "platform/Scene.h"
@@ -52,9 +58,20 @@ void BM_RenderFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The window the front end settles on: multisampled, unless the rasteriser is software.
+std::unique_ptr<ClearOnlyWindow> OpenLikeFrontEnd(std::string* error) {
+  auto window =
+      ClearOnlyWindow::Open(kWidth, kHeight, WindowFrontEnd::Options{}.multisample, error);
+  if (window && window->IsSoftwareRenderer()) {
+    window.reset();
+    window = ClearOnlyWindow::Open(kWidth, kHeight, 0, error);
+  }
+  return window;
+}
+
 void BM_ClearOnlyFrame(benchmark::State& state) {
   std::string error;
-  auto window = ClearOnlyWindow::Open(kWidth, kHeight, WindowFrontEnd::Options{}.multisample, &error);
+  auto window = OpenLikeFrontEnd(&error);
   if (!window) {
     state.SkipWithError(error.c_str());
     return;
@@ -66,4 +83,22 @@ BENCHMARK(BM_ClearOnlyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 }  // namespace dt
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--first-clear-frame") {
+    // One context, without multisampling: the cheapest window of this kind.
+    std::string error;
+    auto window = dt::ClearOnlyWindow::Open(dt::kWidth, dt::kHeight, 0, &error);
+    if (!window) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    window->Frame();
+    std::printf("> first frame\n");
+    return 0;
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,8 +11,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 namespace dt {
 namespace {
@@ -34,6 +33,15 @@ struct Stack {
 
 std::array<Stack, kCapacity> gStacks;
 std::uint64_t gDropped = 0;
+
+struct Pending {
+  int depth = 0;
+  std::array<void*, kDepth> frames{};
+  std::size_t size = 0;
+};
+constexpr std::size_t kPendingCapacity = 4096;
+std::array<Pending, kPendingCapacity> gPending;
+std::size_t gPendingCount = 0;
 
 std::uint64_t Hash(void* const* frames, int depth) {
   std::uint64_t h = 1469598103934665603ull;
@@ -109,30 +117,49 @@ void AllocationSites::Prepare() {
 }
 
 void AllocationSites::Record(std::size_t size) {
-  void* frames[kDepth + kSkippedFrames];
-  const int n = backtrace(frames, kDepth + kSkippedFrames);
-  void* const* stack = frames + std::min(n, kSkippedFrames);
-  const int depth = std::max(n - kSkippedFrames, 0);
-  const std::uint64_t hash = Hash(stack, depth);
-  for (std::size_t probe = 0; probe < kCapacity; ++probe) {
-    Stack& s = gStacks[(hash + probe) % kCapacity];
-    if (s.hash == 0) {
-      s.hash = hash;
-      s.depth = depth;
-      std::copy(stack, stack + depth, s.frames.begin());
-    } else if (s.hash != hash) {
-      continue;
-    }
-    ++s.count;
-    s.bytes += size;
+  if (gPendingCount == kPendingCapacity) {
+    ++gDropped;
     return;
   }
-  ++gDropped;
+  void* frames[kDepth + kSkippedFrames];
+  const int n = backtrace(frames, kDepth + kSkippedFrames);
+  Pending& p = gPending[gPendingCount++];
+  p.depth = std::max(n - kSkippedFrames, 0);
+  std::copy(frames + std::min(n, kSkippedFrames), frames + n, p.frames.begin());
+  p.size = size;
+}
+
+void AllocationSites::Commit() {
+  for (std::size_t i = 0; i < gPendingCount; ++i) {
+    const Pending& p = gPending[i];
+    const std::uint64_t hash = Hash(p.frames.data(), p.depth);
+    bool stored = false;
+    for (std::size_t probe = 0; probe < kCapacity && !stored; ++probe) {
+      Stack& s = gStacks[(hash + probe) % kCapacity];
+      if (s.hash == 0) {
+        s.hash = hash;
+        s.depth = p.depth;
+        s.frames = p.frames;
+      } else if (s.hash != hash) {
+        continue;
+      }
+      ++s.count;
+      s.bytes += p.size;
+      stored = true;
+    }
+    if (!stored) ++gDropped;
+  }
+  gPendingCount = 0;
+}
+
+void AllocationSites::Discard() {
+  gPendingCount = 0;
 }
 
 void AllocationSites::Clear() {
   gStacks.fill(Stack{});
   gDropped = 0;
+  gPendingCount = 0;
 }
 
 std::string AllocationSites::Report(int top, std::uint64_t frames) {
@@ -141,7 +168,6 @@ std::string AllocationSites::Report(int top, std::uint64_t frames) {
     if (s.hash != 0) used.push_back(&s);
   std::sort(used.begin(), used.end(),
             [](const Stack* a, const Stack* b) { return a->count > b->count; });
-  if (used.size() > static_cast<std::size_t>(top)) used.resize(static_cast<std::size_t>(top));
 
   std::map<std::string, std::vector<std::uintptr_t>> byFile;
   std::map<void*, Place> places;
@@ -159,14 +185,38 @@ std::string AllocationSites::Report(int top, std::uint64_t frames) {
     names[file] = Symbolize(file, offsets);
   }
 
-  std::string out;
+  auto nameOf = [&](void* frame) {
+    const Place& place = places[frame];
+    return place.file.empty() ? std::string() : names[place.file][place.offset];
+  };
+  auto perFrame = [&](std::uint64_t count) {
+    return frames ? static_cast<double>(count) / static_cast<double>(frames) : 0.0;
+  };
+  // The call site of a stack: its first frame in the game or the engine.
+  std::map<std::string, std::uint64_t> bySite;
   for (const Stack* s : used) {
-    out += fmt::format("  {} allocations ({:.2f} per frame), {} bytes:\n", s->count,
-                       frames ? static_cast<double>(s->count) / static_cast<double>(frames) : 0.0,
-                       s->bytes);
+    std::string site = "(outside dt::)";
     for (int i = 0; i < s->depth && i < static_cast<int>(kFramesShown); ++i) {
-      const Place& place = places[s->frames[static_cast<std::size_t>(i)]];
-      std::string name = place.file.empty() ? "" : names[place.file][place.offset];
+      const std::string name = nameOf(s->frames[static_cast<std::size_t>(i)]);
+      if (name.rfind("dt::", 0) == 0) {
+        site = name.substr(0, name.find("  <- "));
+        break;
+      }
+    }
+    bySite[site] += s->count;
+  }
+  std::vector<std::pair<std::string, std::uint64_t>> sites(bySite.begin(), bySite.end());
+  std::sort(sites.begin(), sites.end(), [](auto& a, auto& b) { return a.second > b.second; });
+  std::string out = "  by call site (first dt:: frame):\n";
+  for (const auto& [site, count] : sites)
+    out += fmt::format("    {:8.3f} per frame  {}\n", perFrame(count), site);
+  out += "  most frequent stacks:\n";
+  if (used.size() > static_cast<std::size_t>(top)) used.resize(static_cast<std::size_t>(top));
+  for (const Stack* s : used) {
+    out += fmt::format("  {} allocations ({:.3f} per frame), {} bytes:\n", s->count,
+                       perFrame(s->count), s->bytes);
+    for (int i = 0; i < s->depth && i < static_cast<int>(kFramesShown); ++i) {
+      std::string name = nameOf(s->frames[static_cast<std::size_t>(i)]);
       if (name.empty()) name = fmt::format("{}", s->frames[static_cast<std::size_t>(i)]);
       out += "      " + name + "\n";
       // What called the frame loop is the benchmark's own driver.

@@ -13,12 +13,15 @@ class AllocationSites {
  public:
   // Call once before recording: the first stack walk loads the unwinder, which allocates.
   static void Prepare();
-  // Records the calling stack of one allocation of `size` bytes. Never allocates; stacks past
-  // the table's capacity are counted as dropped.
+  // Records the calling stack of one allocation of `size` bytes as pending. Never allocates;
+  // stacks past the capacity are counted as dropped.
   static void Record(std::size_t size);
+  // The pending stacks (one frame's) join the table, or are forgotten (a frame not to count).
+  static void Commit();
+  static void Discard();
   static void Clear();
-  // The `top` most frequent stacks, each with its count, its count per frame over `frames`
-  // frames, and its functions from the allocation outward (allocator frames left out).
+  // Allocations per frame (over `frames` frames) by call site (the first frame in namespace
+  // dt), then the `top` most frequent stacks with their functions from the allocation outward.
   [[nodiscard]] static std::string Report(int top, std::uint64_t frames);
 };
 

@@ -35,7 +35,9 @@ T& Find(const Scene& scene) {
   return *found;
 }
 
-bool Shown(const Component& component) { return component.gameObject().ActiveInHierarchy(); }
+bool Shown(const Component& component) {
+  return component.gameObject().ActiveInHierarchy();
+}
 
 }  // namespace
 
@@ -64,9 +66,13 @@ BenchGame::~BenchGame() {
   Log::SetStdout(true);
 }
 
-std::string BenchGame::LevelsFolder() { return std::string(DICETRAIL_SOURCE_DIR) + "/levels"; }
+std::string BenchGame::LevelsFolder() {
+  return std::string(DICETRAIL_SOURCE_DIR) + "/levels";
+}
 
-Scene& BenchGame::scene() const { return *engine_->ActiveScene(); }
+Scene& BenchGame::scene() const {
+  return *engine_->ActiveScene();
+}
 
 void BenchGame::LoadLevel() {
   engine_->LoadSceneNow(kLevelScene);
@@ -152,7 +158,9 @@ void BenchGame::OpenDialog() {
   if (!DialogShown()) throw std::runtime_error("the gym dialog closed by itself");
 }
 
-bool BenchGame::DialogShown() const { return Shown(*gym_); }
+bool BenchGame::DialogShown() const {
+  return Shown(*gym_);
+}
 
 void BenchGame::StartFight() {
   StartWalk(kFightTile);
@@ -161,6 +169,8 @@ void BenchGame::StartFight() {
   if (!MeterSwinging()) throw std::runtime_error("the meter stopped by itself");
 }
 
-bool BenchGame::MeterSwinging() const { return Shown(*meter_); }
+bool BenchGame::MeterSwinging() const {
+  return Shown(*meter_);
+}
 
 }  // namespace dt

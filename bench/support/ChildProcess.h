@@ -10,12 +10,12 @@ namespace dt {
 
 struct ChildResult {
   bool started = false;
-  int exitCode = -1;           // -1 when killed by a signal
-  double markerSeconds = -1;   // from the spawn to the first output line starting with the marker
-  double exitSeconds = 0;      // from the spawn to the reaped exit
-  double cpuSeconds = 0;       // user + system
-  double maxResidentMb = 0;    // 10^6 bytes
-  std::string output;          // stdout and stderr together
+  int exitCode = -1;          // -1 when killed by a signal
+  double markerSeconds = -1;  // from the spawn to the first output line starting with the marker
+  double exitSeconds = 0;     // from the spawn to the reaped exit
+  double cpuSeconds = 0;      // user + system
+  double maxResidentMb = 0;   // 10^6 bytes
+  std::string output;         // stdout and stderr together
 };
 
 class ChildProcess {

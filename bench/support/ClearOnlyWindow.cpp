@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <string>
+
 namespace dt {
 
 struct ClearOnlyWindow::Impl {
@@ -30,9 +32,9 @@ std::unique_ptr<ClearOnlyWindow> ClearOnlyWindow::Open(int width, int height, in
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-  impl->window = SDL_CreateWindow("clear only", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  width, height,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  impl->window =
+      SDL_CreateWindow("clear only", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (impl->window) impl->context = SDL_GL_CreateContext(impl->window);
   if (!impl->context) {
     *error = std::string("cannot open a GL 3.3 window: ") + SDL_GetError();
@@ -47,6 +49,16 @@ std::unique_ptr<ClearOnlyWindow> ClearOnlyWindow::Open(int width, int height, in
 }
 
 ClearOnlyWindow::~ClearOnlyWindow() = default;
+
+bool ClearOnlyWindow::IsSoftwareRenderer() const {
+  SDL_GL_MakeCurrent(impl_->window, impl_->context);
+  const GLubyte* name = glGetString(GL_RENDERER);
+  if (!name) return false;
+  const std::string renderer(reinterpret_cast<const char*>(name));
+  for (const char* software : {"llvmpipe", "softpipe", "SwiftShader"})
+    if (renderer.find(software) != std::string::npos) return true;
+  return false;
+}
 
 void ClearOnlyWindow::Frame() {
   SDL_GL_MakeCurrent(impl_->window, impl_->context);

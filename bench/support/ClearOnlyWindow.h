@@ -1,6 +1,6 @@
 #pragma once
-// The cheapest frame a window can show: an SDL window with the same OpenGL context the game's
-// front end asks for (3.3 core, depth buffer, multisampling, double buffered), cleared and
+// The cheapest frame a window can show: an SDL window with an OpenGL context like the game's
+// front end's (3.3 core, depth buffer, double buffered, optionally multisampled), cleared and
 // swapped. The render benchmark's floor; it knows nothing of the game.
 
 #include <memory>
@@ -19,6 +19,8 @@ class ClearOnlyWindow {
 
   // Clears colour and depth, swaps, and waits until the GPU is done.
   void Frame();
+  // llvmpipe, softpipe or SwiftShader: the front end turns multisampling off for these.
+  [[nodiscard]] bool IsSoftwareRenderer() const;
 
  private:
   ClearOnlyWindow() = default;

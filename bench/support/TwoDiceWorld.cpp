@@ -63,8 +63,8 @@ void TwoDiceWorld::Throw() {
     const int a = spin(random_);
     const int b = spin(random_);
     const int c = spin(random_);
-    world_.AddTorque(die.body,
-                     glm::vec3(static_cast<float>(a), static_cast<float>(b), static_cast<float>(c)));
+    world_.AddTorque(
+        die.body, glm::vec3(static_cast<float>(a), static_cast<float>(b), static_cast<float>(c)));
   }
   steps_ = 0;
 }

@@ -12,11 +12,10 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -35,7 +34,9 @@ double ToNanoseconds(double value, const std::string& unit) {
 }
 
 // "BM_StartupHeadless/iterations:1/manual_time" -> "BM_StartupHeadless".
-std::string Family(const std::string& name) { return name.substr(0, name.find('/')); }
+std::string Family(const std::string& name) {
+  return name.substr(0, name.find('/'));
+}
 
 std::map<std::string, Runs> Load(const std::vector<std::string>& files) {
   std::map<std::string, Runs> all;
@@ -60,8 +61,10 @@ std::map<std::string, Runs> Load(const std::vector<std::string>& files) {
       runs.values["real_ns"].push_back(ToNanoseconds(b.value("real_time", 0.0), unit));
       // The user counters sit beside the run's own fields.
       static const std::vector<std::string> kOwnFields = {
-          "family_index", "per_family_instance_index", "repetitions", "repetition_index",
-          "threads", "iterations", "real_time", "cpu_time"};
+          "family_index", "per_family_instance_index",
+          "repetitions",  "repetition_index",
+          "threads",      "iterations",
+          "real_time",    "cpu_time"};
       for (auto& [key, value] : b.items()) {
         if (!value.is_number()) continue;
         if (std::find(kOwnFields.begin(), kOwnFields.end(), key) != kOwnFields.end()) continue;
@@ -147,20 +150,22 @@ int main(int argc, char** argv) {
       {"Frame, fight meter swinging (CPU)", get("BM_FrameFight", "cpu_ns", kUs), "µs", "", nullptr},
       {"Simulation speed, 20 levels headless (wall)",
        get("BM_Autoplay20Headless", "x_realtime_wall"), "× real time", "≥ 1000", atLeast(1000)},
-      {"Simulation speed, 20 levels headless (CPU)",
-       get("BM_Autoplay20Headless", "x_realtime_cpu"), "× real time", "", nullptr},
+      {"Simulation speed, 20 levels headless (CPU)", get("BM_Autoplay20Headless", "x_realtime_cpu"),
+       "× real time", "", nullptr},
       {"Heap allocations per frame, walk", get("BM_AllocsWalk", "allocs_per_frame"), "", "0",
        atMost(0)},
-      {"Heap allocations per frame, dice flight", get("BM_AllocsDiceFlight", "allocs_per_frame"), "",
+      {"Heap allocations per frame, dice flight", get("BM_AllocsDiceFlight", "allocs_per_frame"),
+       "", "0", atMost(0)},
+      {"Heap allocations per frame, fight meter", get("BM_AllocsFight", "allocs_per_frame"), "",
        "0", atMost(0)},
-      {"Heap allocations per frame, fight meter", get("BM_AllocsFight", "allocs_per_frame"), "", "0",
-       atMost(0)},
       {"Heap allocations per frame, dialog", get("BM_AllocsDialog", "allocs_per_frame"), "", "0",
        atMost(0)},
       {"Start-up to interactive menu, headless", get("BM_StartupHeadless", "real_ns", kMs), "ms",
        "≤ 50", atMost(50)},
       {"Start-up to interactive menu, offscreen window", get("BM_StartupWindowed", "real_ns", kMs),
        "ms", "≤ 150", atMost(150)},
+      {"Start-up floor: clear-only offscreen window, first frame",
+       get("BM_StartupClearOnlyWindow", "real_ns", kMs), "ms", "floor", nullptr},
       {"Render frame 720x1280, offscreen (wall)", render, "ms", "≤ 3", atMost(3)},
       {"Clear-only frame 720x1280, offscreen (wall)", clear, "ms", "floor", nullptr},
       {"Ratio render frame / clear-only frame", ratio(render, clear), "×", "", nullptr},
