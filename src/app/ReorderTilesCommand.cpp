@@ -23,7 +23,16 @@ std::string Number(float v) {
   return s == "-0" ? "0" : s;
 }
 
-std::string Vector(glm::vec3 v) { return "[" + Number(v.x) + ", " + Number(v.y) + ", " + Number(v.z) + "]"; }
+std::string Vector(glm::vec3 v) {
+  std::string text = "[";
+  text += Number(v.x);
+  text += ", ";
+  text += Number(v.y);
+  text += ", ";
+  text += Number(v.z);
+  text += "]";
+  return text;
+}
 
 // Sets `"key": [..]` in the one-line object entry, adding the key after the id when absent.
 void SetArray(std::string& line, const std::string& key, const std::string& value) {

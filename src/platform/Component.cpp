@@ -13,6 +13,7 @@ Scene& Component::scene() const { return owner_->scene(); }
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (enabled && owner_) owner_->scene().MarkStartsDue();
   if (!owner_ || !owner_->ActiveInHierarchy() || owner_->scene().IsLoading()) return;
   if (enabled && !enabledCalled_) {
     enabledCalled_ = true;

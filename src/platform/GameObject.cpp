@@ -51,6 +51,7 @@ void GameObject::RefreshActiveInHierarchy() {
 }
 
 void GameObject::ActivateComponents() {
+  scene_.MarkStartsDue();
   // Index loop: a hook may add components to this object.
   for (std::size_t i = 0; i < components_.size(); ++i) {
     Component& c = *components_[i];

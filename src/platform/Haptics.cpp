@@ -25,7 +25,7 @@ std::string_view EnumName(HapticPattern pattern) {
 }
 
 void Haptics::Play(HapticPattern pattern) {
-  Trace::Event("haptic", {{"pattern", std::string(EnumName(pattern))}});
+  if (Trace::Active()) Trace::Event("haptic", {{"pattern", std::string(EnumName(pattern))}});
   if (State().enabled && State().device) State().device(pattern);
 }
 void Haptics::SetEnabled(bool enabled) { State().enabled = enabled; }

@@ -72,6 +72,10 @@ class [[nodiscard]] Routine {
     std::optional<Y> last;
     std::exception_ptr error;
 
+    static void* operator new(std::size_t size) { return task_detail::FramePool::Allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+      task_detail::FramePool::Free(block, size);
+    }
     promise_type() {
       state->AddRef();
       registration.handle = std::coroutine_handle<promise_type>::from_promise(*this);

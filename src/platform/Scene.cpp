@@ -102,6 +102,8 @@ void Scene::DestroyNow(GameObject& object) {
     if (c->awoken_) Guarded(*c, &Component::OnDestroy);
     std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
     std::replace(pendingStarts_.begin(), pendingStarts_.end(), c.get(), static_cast<Component*>(nullptr));
+    for (auto* callees : {&fixedUpdaters_, &updaters_, &lateUpdaters_})
+      std::replace(callees->begin(), callees->end(), c.get(), static_cast<Component*>(nullptr));
   }
   auto& siblings = object.transform_.parent_ ? object.transform_.parent_->children_ : roots_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.transform_), siblings.end());
@@ -128,6 +130,10 @@ void Scene::FlushDestroyed() {
 void Scene::Register(Component& component) {
   components_.push_back(&component);
   pendingStarts_.push_back(&component);
+  fixedUpdaters_.push_back(&component);
+  updaters_.push_back(&component);
+  lateUpdaters_.push_back(&component);
+  startsDue_ = true;
 }
 
 void Scene::FinishLoading() {
@@ -144,6 +150,9 @@ void Scene::FinishLoading() {
 }
 
 void Scene::RunPendingStarts() {
+  // Most frames nothing became active: the waiting (inactive) components need no new look.
+  if (!startsDue_) return;
+  startsDue_ = false;
   // Index loop: a Start may create components, which join the list and start in this pass.
   for (std::size_t i = 0; i < pendingStarts_.size(); ++i) {
     Component* c = pendingStarts_[i];
@@ -158,20 +167,37 @@ void Scene::RunPendingStarts() {
                        pendingStarts_.end());
 }
 
-void Scene::ForEachStarted(void (Component::*hook)(), bool Component::*overridden) {
+void Scene::ForEachStarted(std::vector<Component*>& callees, void (Component::*hook)(),
+                           bool Component::*overridden) {
   // Index loop over the count at the start: components added by a hook (template copies) join
   // from the next pass, after their Start.
-  const std::size_t count = components_.size();
+  const std::size_t count = callees.size();
+  bool leaving = false;
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c && c->*overridden && c->started_ && c->enabled_ && c->owner_->ActiveInHierarchy())
+    Component* c = callees[i];
+    if (!c || !(c->*overridden)) {
+      leaving = true;
+      continue;
+    }
+    if (c->started_ && c->enabled_ && c->owner_->ActiveInHierarchy()) {
       Guarded(*c, hook);
+      leaving = leaving || !(c->*overridden);
+    }
+  }
+  if (leaving) {
+    callees.erase(std::remove_if(callees.begin(), callees.end(),
+                                 [&](Component* c) { return !c || !(c->*overridden); }),
+                  callees.end());
   }
 }
 
-void Scene::FixedUpdate() { ForEachStarted(&Component::FixedUpdate, &Component::hasFixedUpdate_); }
-void Scene::Update() { ForEachStarted(&Component::Update, &Component::hasUpdate_); }
-void Scene::LateUpdate() { ForEachStarted(&Component::LateUpdate, &Component::hasLateUpdate_); }
+void Scene::FixedUpdate() {
+  ForEachStarted(fixedUpdaters_, &Component::FixedUpdate, &Component::hasFixedUpdate_);
+}
+void Scene::Update() { ForEachStarted(updaters_, &Component::Update, &Component::hasUpdate_); }
+void Scene::LateUpdate() {
+  ForEachStarted(lateUpdaters_, &Component::LateUpdate, &Component::hasLateUpdate_);
+}
 
 std::vector<Component*> Scene::AllComponents() const {
   std::vector<Component*> all;

@@ -66,11 +66,15 @@ class Scene {
   bool IsLoading() const { return loading_; }
 
  private:
+  friend class Component;
   friend class GameObject;
   friend class Transform;
   void Register(Component& component);
   void DestroyNow(GameObject& object);
-  void ForEachStarted(void (Component::*hook)(), bool Component::*overridden);
+  void ForEachStarted(std::vector<Component*>& callees, void (Component::*hook)(),
+                      bool Component::*overridden);
+  // Something may have become startable (registered, activated or enabled) since the last pass.
+  void MarkStartsDue() { startsDue_ = true; }
 
   int buildIndex_;
   std::string name_;
@@ -80,6 +84,12 @@ class Scene {
   std::vector<Transform*> roots_;
   std::vector<Component*> components_;  // creation order; nulled when destroyed
   std::vector<Component*> pendingStarts_;  // not started yet, in creation order
+  bool startsDue_ = true;
+  // Per hook, in creation order, the components that may override it; one whose base hook ran
+  // (it does not override it) leaves the list.
+  std::vector<Component*> fixedUpdaters_;
+  std::vector<Component*> updaters_;
+  std::vector<Component*> lateUpdaters_;
   std::vector<GameObject*> pendingDestroy_;
 };
 

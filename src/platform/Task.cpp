@@ -11,6 +11,38 @@
 namespace dt {
 namespace task_detail {
 namespace {
+constexpr std::size_t kGrain = 64;
+constexpr std::size_t kClasses = 64;  // blocks up to 4 KiB are kept
+struct FreeBlock {
+  FreeBlock* next;
+};
+thread_local FreeBlock* tFree[kClasses] = {};
+}  // namespace
+
+void* FramePool::Allocate(std::size_t size) {
+  const std::size_t index = (size + kGrain - 1) / kGrain;
+  if (index >= kClasses) return ::operator new(size);
+  if (FreeBlock* block = tFree[index]) {
+    tFree[index] = block->next;
+    return block;
+  }
+  return ::operator new(index * kGrain);
+}
+
+void FramePool::Free(void* block, std::size_t size) noexcept {
+  const std::size_t index = (size + kGrain - 1) / kGrain;
+  if (index >= kClasses) {
+    ::operator delete(block);
+    return;
+  }
+  auto* free = static_cast<FreeBlock*>(block);
+  free->next = tFree[index];
+  tFree[index] = free;
+}
+}  // namespace task_detail
+
+namespace task_detail {
+namespace {
 FrameRegistry::Entry*& RegistryHead() {
   static FrameRegistry::Entry* head = nullptr;
   return head;

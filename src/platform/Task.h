@@ -11,6 +11,7 @@
 // every suspended frame (DestroyAllSuspendedTasks); awaiters unhook themselves on destruction.
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <optional>
 #include <type_traits>
@@ -76,8 +77,17 @@ struct WaitList {
 
 void ReportUnobservedFault(const std::exception_ptr& error);
 
+// Coroutine frames and task results come and go with every step of a walk or a fight: blocks
+// are kept on per-size free lists and reused, so a steady frame does not touch the heap.
+struct FramePool {
+  static void* Allocate(std::size_t size);
+  static void Free(void* block, std::size_t size) noexcept;
+};
+
 class StateBase {
  public:
+  static void* operator new(std::size_t size) { return FramePool::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { FramePool::Free(block, size); }
   StateBase() = default;
   StateBase(const StateBase&) = delete;
   StateBase& operator=(const StateBase&) = delete;
@@ -178,6 +188,8 @@ struct PromiseBase : ReturnPart<T> {
   FrameRegistry::Entry registration;
   std::exception_ptr error;
 
+  static void* operator new(std::size_t size) { return FramePool::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { FramePool::Free(block, size); }
   PromiseBase() : state(new State<T>()) { state->AddRef(); }
   ~PromiseBase() {
     FrameRegistry::Remove(registration);
@@ -314,6 +326,7 @@ Task<> WhenAll(std::vector<Task<>> tasks);
 template <class T>
 Task<std::vector<T>> WhenAll(std::vector<Task<T>> tasks) {
   std::vector<T> results;
+  results.reserve(tasks.size());
   std::exception_ptr firstError;
   for (auto& task : tasks) {
     try {

@@ -31,6 +31,8 @@ void Trace::Event(std::string_view kind, nlohmann::json fields) {
   if (s.recording) s.recorded.push_back(std::move(line));
 }
 
+bool Trace::Active() { return State().file || State().recording; }
+
 bool Trace::OpenFile(const std::string& path) {
   CloseFile();
   State().file = std::fopen(path.c_str(), "w");

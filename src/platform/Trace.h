@@ -14,6 +14,8 @@ class Trace {
  public:
   // Appends {"frame": n, "event": kind, ...fields} as one line.
   static void Event(std::string_view kind, nlohmann::json fields = nlohmann::json::object());
+  // Whether events go anywhere (a trace file or recording); callers skip building fields if not.
+  [[nodiscard]] static bool Active();
   static bool OpenFile(const std::string& path);
   static void CloseFile();
   // Keeps every event in memory (tests); off by default so long runs stay small.

@@ -54,8 +54,12 @@ void Transform::SetRotation(glm::quat world) {
 }
 
 glm::mat4 Transform::LocalToWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::toMat4(localRotation_) *
-                    glm::scale(glm::mat4(1.0f), localScale_);
+  // translate * rotate * scale, written out: the rotation's columns scaled, the position last.
+  glm::mat4 local = glm::toMat4(localRotation_);
+  local[0] *= localScale_.x;
+  local[1] *= localScale_.y;
+  local[2] *= localScale_.z;
+  local[3] = glm::vec4(localPosition_, 1.0f);
   return parent_ ? parent_->LocalToWorld() * local : local;
 }
 

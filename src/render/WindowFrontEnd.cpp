@@ -70,12 +70,14 @@ struct WindowFrontEnd::Impl {
   std::vector<Ref<InputField>> fields;  // drawn last frame, topmost last
   Uint64 start = 0;
   FrameStats stats;
+  GLsync inFlight = nullptr;  // the last presented frame's fence
 
   bool videoStarted = false;
   bool controllersStarted = false;
 
   ~Impl() {
     if (context) SDL_GL_MakeCurrent(window, context);
+    if (inFlight) glDeleteSync(inFlight);
     renderer.reset();  // GL objects go while the context is still current
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
@@ -240,14 +242,10 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const Options& options, std
   }
   auto impl = std::make_unique<Impl>();
   impl->videoStarted = true;
-  std::vector<ContextChoice> choices;
-  for (bool gles : {options.preferGles, !options.preferGles}) {
-    const int major = 3, minor = gles ? 0 : 3;
-    if (options.multisample > 0) choices.push_back({gles, major, minor, options.multisample});
-    choices.push_back({gles, major, minor, 0});
-  }
+  // W1: the plain context first. Only a hardware rasteriser gets the multisampled one; on a
+  // software rasteriser (where multisampling is refused anyway) no second context is made.
   std::string failures;
-  for (const ContextChoice& choice : choices) {
+  auto create = [&](const ContextChoice& choice) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                         choice.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -261,21 +259,28 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const Options& options, std
         options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
         options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (impl->window) impl->context = SDL_GL_CreateContext(impl->window);
-    if (impl->context && choice.samples > 0 && IsSoftwareRenderer()) {
-      // Multisampling triples the frame time of a software rasteriser; take the next choice.
-      SDL_GL_DeleteContext(impl->context);
-      impl->context = nullptr;
-      SDL_DestroyWindow(impl->window);
-      impl->window = nullptr;
-      continue;
-    }
-    if (impl->context) {
-      impl->gles = choice.gles;
-      break;
-    }
+    if (impl->context) return true;
     failures += std::string(failures.empty() ? "" : "; ") + SDL_GetError();
     if (impl->window) SDL_DestroyWindow(impl->window);
     impl->window = nullptr;
+    return false;
+  };
+  for (bool gles : {options.preferGles, !options.preferGles}) {
+    const int major = 3, minor = gles ? 0 : 3;
+    if (!create({gles, major, minor, 0})) continue;
+    impl->gles = gles;
+    if (options.multisample > 0 && !IsSoftwareRenderer()) {
+      SDL_Window* plainWindow = std::exchange(impl->window, nullptr);
+      SDL_GLContext plainContext = std::exchange(impl->context, nullptr);
+      if (create({gles, major, minor, options.multisample})) {
+        SDL_GL_DeleteContext(plainContext);
+        SDL_DestroyWindow(plainWindow);
+      } else {
+        impl->window = plainWindow;
+        impl->context = plainContext;
+      }
+    }
+    break;
   }
   if (!impl->context) {
     if (error) *error = "cannot open a window with OpenGL 3.3 or GLES 3.0: " + failures;
@@ -377,6 +382,13 @@ bool WindowFrontEnd::SaveScreenshot(const std::string& pngPath) {
 void WindowFrontEnd::Present() {
   impl_->MakeCurrent();
   SDL_GL_SwapWindow(impl_->window);
+  // W2: a swap that does not block (the offscreen driver, some compositors) lets frames pile up
+  // in the driver's queue without bound; keep at most one frame in flight.
+  if (impl_->inFlight) {
+    glClientWaitSync(impl_->inFlight, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000);
+    glDeleteSync(impl_->inFlight);
+  }
+  impl_->inFlight = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 void WindowFrontEnd::Finish() {
