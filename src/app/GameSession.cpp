@@ -201,9 +201,6 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
     last = now;
     if (front->IsPaused() && !scripted) dt = 0;
     engine_->Frame(dt);
-    if (!options_.screenshot.empty()) {
-      // The frame is read back before the swap so the file matches what was shown.
-    }
     front->Present();
   };
   int code = kExitOk;
@@ -220,6 +217,7 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
     while (!closed && !ReachedTimeLimit()) step({});
   }
   if (!options_.screenshot.empty()) {
+    // The last frame is drawn again and read back before any swap, so the file shows it.
     front->Draw(*engine_->ActiveScene());
     if (!front->SaveScreenshot(options_.screenshot)) {
       std::fprintf(stderr, "dicetrail: cannot write the screenshot %s\n", options_.screenshot.c_str());
