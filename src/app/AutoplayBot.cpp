@@ -44,7 +44,9 @@ namespace {
 // Frames a person takes between seeing something and tapping it.
 constexpr int kReactionFrames = 12;
 
-bool Shown(const Component* c) { return c && c->gameObject().ActiveInHierarchy(); }
+bool Shown(const Component* c) {
+  return c && c->gameObject().ActiveInHierarchy();
+}
 
 glm::vec2 CentreOf(const Component& c) {
   glm::vec3 p = c.transform().Position();
@@ -80,9 +82,12 @@ Button* ShownButton(const Ref<Button>& button) {
 }  // namespace
 
 AutoplayBot::AutoplayBot(float skill, std::uint64_t seed)
-    : skill_(std::clamp(skill, 0.0f, 1.0f)), random_(static_cast<std::uint32_t>(seed ^ 0x5eedULL)) {}
+    : skill_(std::clamp(skill, 0.0f, 1.0f)),
+      random_(static_cast<std::uint32_t>(seed ^ 0x5eedULL)) {}
 
-double AutoplayBot::SecondsInLevel() const { return Time::GameTimeExact() - levelStart_; }
+double AutoplayBot::SecondsInLevel() const {
+  return Time::GameTimeExact() - levelStart_;
+}
 
 void AutoplayBot::Look(const Scene& scene) {
   // Every view dies with its scene; a dead menu means a new scene to look at.
@@ -223,7 +228,8 @@ std::optional<glm::vec2> AutoplayBot::HandleDialog() {
     return std::nullopt;  // turning: wait
   }
   if (TrainWinView* ticket = views_.ticket.Get(); ticket && Shown(ticket)) {
-    const int price = ticket->_trainPriceText ? std::abs(ParseNumber(ticket->_trainPriceText->GetText())) : 0;
+    const int price =
+        ticket->_trainPriceText ? std::abs(ParseNumber(ticket->_trainPriceText->GetText())) : 0;
     Button* choice = money >= price ? ShownButton(ticket->_claim) : ShownButton(ticket->_close);
     if (choice) return CentreOf(*choice);
   }
@@ -241,7 +247,9 @@ int AutoplayBot::ScoreMove(int steps) const {
   const int power = ShownPower();
   // What a tap of this bot's skill usually deals.
   const float strength = 0.6f + 0.4f * skill_;
-  auto fight = [&](int health) { return strength * static_cast<float>(power) >= static_cast<float>(health); };
+  auto fight = [&](int health) {
+    return strength * static_cast<float>(power) >= static_cast<float>(health);
+  };
   if (dynamic_cast<TrainKillerTile*>(tile) || dynamic_cast<TreeKillerTile*>(tile)) return -1000;
   if (auto* b = dynamic_cast<BanditTile*>(tile)) return fight(b->_health) ? 20 : -800;
   if (auto* d = dynamic_cast<DogTile*>(tile)) return fight(d->_health) ? 20 : -800;
@@ -272,8 +280,8 @@ std::optional<glm::vec2> AutoplayBot::PickDie() {
 
 std::string AutoplayBot::FormatSummary(const LevelSummary& l) {
   char line[160];
-  std::snprintf(line, sizeof line, "level %d: %s, %d turns, money %d, power %d, %.1f s", l.levelIndex,
-                l.won ? "won" : "lost", l.turns, l.money, l.power, l.gameSeconds);
+  std::snprintf(line, sizeof line, "level %d: %s, %d turns, money %d, power %d, %.1f s",
+                l.levelIndex, l.won ? "won" : "lost", l.turns, l.money, l.power, l.gameSeconds);
   return line;
 }
 
@@ -285,8 +293,8 @@ std::string AutoplayBot::FormatTotal(const std::vector<LevelSummary>& levels) {
     seconds += l.gameSeconds;
   }
   char line[160];
-  std::snprintf(line, sizeof line, "total: %zu levels, %d won, %d lost, %.1f s of game time", levels.size(), won,
-                static_cast<int>(levels.size()) - won, seconds);
+  std::snprintf(line, sizeof line, "total: %zu levels, %d won, %d lost, %.1f s of game time",
+                levels.size(), won, static_cast<int>(levels.size()) - won, seconds);
   return line;
 }
 

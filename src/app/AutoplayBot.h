@@ -5,12 +5,11 @@
 // the win and lose screens' buttons. It never calls game code.
 
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/Ref.h"
 

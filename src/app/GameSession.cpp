@@ -10,11 +10,11 @@
 #include "app/ScriptRunner.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Engine.h"
-#include "platform/Scene.h"
 #include "platform/Input.h"
 #include "platform/LevelLibrary.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Scene.h"
 #include "platform/SocialSdk.h"
 #include "platform/Store.h"
 #include "platform/Time.h"
@@ -64,8 +64,9 @@ bool GameSession::SetUp(std::string* error) {
 
   if (!options_.noAnalytics) {
     AnalyticsClient::Settings settings;
-    settings.endpointUrl =
-        options_.analyticsUrl.empty() ? AnalyticsClient::EndpointFromEnvironment() : options_.analyticsUrl;
+    settings.endpointUrl = options_.analyticsUrl.empty()
+                               ? AnalyticsClient::EndpointFromEnvironment()
+                               : options_.analyticsUrl;
     settings.outboxPath = store_->InMemory() ? ":memory:" : savePath + "-analytics";
     analytics_ = std::make_unique<AnalyticsClient>(settings);
     AnalyticsClient::SetInstance(analytics_.get());
@@ -73,8 +74,8 @@ bool GameSession::SetUp(std::string* error) {
   SocialSdk::Instance().SetFailInit(options_.socialFail);
 
   try {
-    levels_ = std::make_unique<LevelLibrary>(options_.levels.empty() ? DefaultLevelsFolder() : options_.levels,
-                                             AllTypes());
+    levels_ = std::make_unique<LevelLibrary>(
+        options_.levels.empty() ? DefaultLevelsFolder() : options_.levels, AllTypes());
   } catch (const LoadError& e) {
     *error = e.what();
     return false;
@@ -112,7 +113,8 @@ int GameSession::Run() {
   try {
     engine_->LoadSceneNow(0);
 #if DICETRAIL_WINDOW_FRONT_END
-    const bool windowed = options_.autoplay > 0 ? options_.window && !options_.headless : !options_.headless;
+    const bool windowed =
+        options_.autoplay > 0 ? options_.window && !options_.headless : !options_.headless;
     if (windowed) return RunWindow(script);
 #endif
     return RunHeadless(script);
@@ -122,7 +124,9 @@ int GameSession::Run() {
   }
 }
 
-void GameSession::StepFrame() { engine_->Frame(kHeadlessFrame); }
+void GameSession::StepFrame() {
+  engine_->Frame(kHeadlessFrame);
+}
 
 int GameSession::RunHeadless(const std::vector<ScriptCommand>& script) {
   auto step = [this](const std::function<void()>& feed) {
@@ -163,7 +167,8 @@ int GameSession::RunAutoplay(const std::function<void(const std::function<void()
     for (; printed < bot.Levels().size(); ++printed)
       std::printf("%s\n", AutoplayBot::FormatSummary(bot.Levels()[printed]).c_str());
     if (bot.SecondsInLevel() > kSoftLockSeconds) {
-      std::fprintf(stderr, "dicetrail: the bot made no progress for %.0f s of game time\n", kSoftLockSeconds);
+      std::fprintf(stderr, "dicetrail: the bot made no progress for %.0f s of game time\n",
+                   kSoftLockSeconds);
       code = kExitError;
       break;
     }
@@ -220,7 +225,8 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
     // The last frame is drawn again and read back before any swap, so the file shows it.
     front->Draw(*engine_->ActiveScene());
     if (!front->SaveScreenshot(options_.screenshot)) {
-      std::fprintf(stderr, "dicetrail: cannot write the screenshot %s\n", options_.screenshot.c_str());
+      std::fprintf(stderr, "dicetrail: cannot write the screenshot %s\n",
+                   options_.screenshot.c_str());
       if (code == kExitOk) code = kExitError;
     }
   }
@@ -229,7 +235,9 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
   return code;
 }
 #else
-int GameSession::RunWindow(const std::vector<ScriptCommand>& script) { return RunHeadless(script); }
+int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
+  return RunHeadless(script);
+}
 #endif
 
 }  // namespace dt

@@ -45,8 +45,8 @@
 #include "platform/BoxCollider.h"
 #include "platform/PlatformTypes.h"
 #include "platform/RigidBody.h"
-#include "services/SocialSdkWrapper.h"
 #include "platform/TypeRegistry.h"
+#include "services/SocialSdkWrapper.h"
 
 namespace dt {
 

@@ -47,7 +47,8 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptCommand>* comma
     };
     std::string extra;
     if (c.verb == "wait") {
-      if (!ReadNumber(in, &c.number) || c.number < 0) return fail("wait needs seconds (a number >= 0)");
+      if (!ReadNumber(in, &c.number) || c.number < 0)
+        return fail("wait needs seconds (a number >= 0)");
     } else if (c.verb == "frames") {
       if (!ReadNumber(in, &c.number) || c.number < 0 || c.number != std::floor(c.number))
         return fail("frames needs a whole number >= 0");
@@ -66,13 +67,15 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptCommand>* comma
       std::string limit;
       if (in >> limit) {
         std::istringstream limitIn(limit);
-        if (!ReadNumber(limitIn, &c.number) || c.number < 0) return fail("until's limit must be seconds");
+        if (!ReadNumber(limitIn, &c.number) || c.number < 0)
+          return fail("until's limit must be seconds");
       }
     } else if (c.verb == "quit") {
     } else {
       return fail("unknown command '" + c.verb + "'");
     }
-    if (c.verb != "type" && (in >> extra)) return fail("unexpected '" + extra + "' after the command");
+    if (c.verb != "type" && (in >> extra))
+      return fail("unexpected '" + extra + "' after the command");
     commands->push_back(c);
   }
   return true;

@@ -39,11 +39,12 @@ struct Reach {
 
 class LevelChecker {
  public:
-  LevelChecker(const std::string& file, std::vector<std::string>& problems) : file_(file), problems_(problems) {}
+  LevelChecker(const std::string& file, std::vector<std::string>& problems)
+      : file_(file), problems_(problems) {}
 
   void Fail(const Component& c, const std::string& field, const std::string& what) {
-    problems_.push_back(file_ + ": object '" + c.gameObject().Id() + "': field '" + c.TypeName() + "." + field +
-                        "': " + what);
+    problems_.push_back(file_ + ": object '" + c.gameObject().Id() + "': field '" + c.TypeName() +
+                        "." + field + "': " + what);
   }
 
   void Check(const Scene& scene, Reach& reach) {
@@ -58,7 +59,8 @@ class LevelChecker {
       Fail(*board, "_tiles", "the board has no tiles");
       return;
     }
-    if (!dynamic_cast<WinTile*>(track.back())) Fail(*track.back(), "type", "the last tile of the track is not a goal (WinTile)");
+    if (!dynamic_cast<WinTile*>(track.back()))
+      Fail(*track.back(), "type", "the last tile of the track is not a goal (WinTile)");
 
     MenuView* menu = scene.FindObjectOfType<MenuView>(true);
     GameObject* hudParent = menu ? menu->gameObject().Parent() : nullptr;
@@ -72,7 +74,8 @@ class LevelChecker {
         }
         if (MayEndTheLevel(*track[static_cast<std::size_t>(steps)]))
           Fail(*track[static_cast<std::size_t>(steps)], "type",
-               "the tutorial walks onto this tile (" + std::to_string(steps) + " steps from the start), and it may end the level");
+               "the tutorial walks onto this tile (" + std::to_string(steps) +
+                   " steps from the start), and it may end the level");
       }
     }
 
@@ -83,32 +86,38 @@ class LevelChecker {
  private:
   static bool MayEndTheLevel(Tile& tile) {
     return dynamic_cast<WinTile*>(&tile) || dynamic_cast<TrainKillerTile*>(&tile) ||
-           dynamic_cast<TreeKillerTile*>(&tile) || dynamic_cast<BanditTile*>(&tile) || dynamic_cast<DogTile*>(&tile) ||
-           dynamic_cast<PolicemenTile*>(&tile) || dynamic_cast<TrainWinTile*>(&tile);
+           dynamic_cast<TreeKillerTile*>(&tile) || dynamic_cast<BanditTile*>(&tile) ||
+           dynamic_cast<DogTile*>(&tile) || dynamic_cast<PolicemenTile*>(&tile) ||
+           dynamic_cast<TrainWinTile*>(&tile);
   }
 
   template <class V>
   void NeedView(Tile& tile, const Ref<V>& view, const char* field, bool needsHud) {
     if (!view.Get()) {
-      Fail(tile, "type", std::string("the board's ") + field + " is not set, and this tile needs it");
+      Fail(tile, "type",
+           std::string("the board's ") + field + " is not set, and this tile needs it");
     } else if constexpr (requires { view->_inGameView; }) {
-      if (needsHud && !view->_inGameView.Get()) Fail(*view, "_inGameView", "the dialog needs the HUD");
+      if (needsHud && !view->_inGameView.Get())
+        Fail(*view, "_inGameView", "the dialog needs the HUD");
     }
   }
 
   void Fight(Tile& tile, const Ref<TapToTime>& meter, int health, Reach& reach) {
     if (!meter.Get()) Fail(tile, "_tapToTime", "a fight needs its timing meter");
     if (health > reach.power)
-      Fail(tile, "_health", std::to_string(health) + " is more than the " + std::to_string(reach.power) +
-                                " power a player can have by then");
+      Fail(tile, "_health",
+           std::to_string(health) + " is more than the " + std::to_string(reach.power) +
+               " power a player can have by then");
   }
 
   void CheckTile(Tile& tile, Tiles& board, bool hasHud, Reach& reach) {
     if (auto* t = dynamic_cast<MoneyTile*>(&tile)) {
-      if (!hasHud) Fail(tile, "_inGameView", "the level has no HUD beside its menu for the icon to fly to");
+      if (!hasHud)
+        Fail(tile, "_inGameView", "the level has no HUD beside its menu for the icon to fly to");
       reach.money += std::max(t->_maxValue - 1, t->_minValue);
     } else if (auto* t = dynamic_cast<PowerUpTile*>(&tile)) {
-      if (!hasHud) Fail(tile, "_inGameView", "the level has no HUD beside its menu for the icon to fly to");
+      if (!hasHud)
+        Fail(tile, "_inGameView", "the level has no HUD beside its menu for the icon to fly to");
       reach.power += std::max(t->_maxValue - 1, t->_minValue);
     } else if (auto* t = dynamic_cast<BankTile*>(&tile)) {
       NeedView(tile, board._bankView, "_bankView", true);
@@ -116,8 +125,9 @@ class LevelChecker {
     } else if (auto* t = dynamic_cast<GymTile*>(&tile)) {
       NeedView(tile, board._gymView, "_gymView", true);
       if (t->_upgradeCost > reach.money)
-        Fail(tile, "_upgradeCost", std::to_string(t->_upgradeCost) + " is more than the " +
-                                       std::to_string(reach.money) + " money a player can have by then");
+        Fail(tile, "_upgradeCost",
+             std::to_string(t->_upgradeCost) + " is more than the " + std::to_string(reach.money) +
+                 " money a player can have by then");
       reach.power += t->_prize;
     } else if (dynamic_cast<BarbershopTile*>(&tile)) {
       NeedView(tile, board._barbershopView, "_barbershopView", true);
@@ -130,8 +140,9 @@ class LevelChecker {
     } else if (auto* t = dynamic_cast<TrainWinTile*>(&tile)) {
       NeedView(tile, board._trainWinView, "_trainWinView", false);
       if (t->_ticketCost > reach.money)
-        Fail(tile, "_ticketCost", std::to_string(t->_ticketCost) + " is more than the " +
-                                      std::to_string(reach.money) + " money a player can have by then");
+        Fail(tile, "_ticketCost",
+             std::to_string(t->_ticketCost) + " is more than the " + std::to_string(reach.money) +
+                 " money a player can have by then");
     } else if (auto* t = dynamic_cast<BanditTile*>(&tile)) {
       Fight(tile, t->_tapToTime, t->_health, reach);
     } else if (auto* t = dynamic_cast<DogTile*>(&tile)) {
@@ -140,8 +151,9 @@ class LevelChecker {
       // A lost fight can be paid off, so either the health or the penalty must be reachable.
       if (!t->_tapToTime.Get()) Fail(tile, "_tapToTime", "a fight needs its timing meter");
       if (t->_health > reach.power && t->_moneyPenalti > reach.money)
-        Fail(tile, "_health", "neither the health " + std::to_string(t->_health) + " nor the penalty " +
-                                  std::to_string(t->_moneyPenalti) + " is within reach by then");
+        Fail(tile, "_health",
+             "neither the health " + std::to_string(t->_health) + " nor the penalty " +
+                 std::to_string(t->_moneyPenalti) + " is within reach by then");
     }
   }
 
@@ -161,7 +173,9 @@ std::vector<std::string> CheckLevelRules(LevelLibrary& library) {
     } catch (const LoadError&) {
       continue;  // reported by the loader's own check
     }
-    LevelChecker(library.Folder() + "/" + library.SceneFiles()[static_cast<std::size_t>(i)], problems).Check(scene, reach);
+    LevelChecker(library.Folder() + "/" + library.SceneFiles()[static_cast<std::size_t>(i)],
+                 problems)
+        .Check(scene, reach);
   }
   return problems;
 }

@@ -10,7 +10,8 @@ namespace dt {
 
 GameObject* FindObjectByPath(const Scene& scene, const TypeRegistry& registry,
                              const std::string& path, std::string* why) {
-  static const std::regex selector(R"(^([A-Za-z_][A-Za-z0-9_]*)(?:\[(\d+)\])?(?:\.([A-Za-z_][A-Za-z0-9_]*))?$)");
+  static const std::regex selector(
+      R"(^([A-Za-z_][A-Za-z0-9_]*)(?:\[(\d+)\])?(?:\.([A-Za-z_][A-Za-z0-9_]*))?$)");
   std::smatch match;
   if (std::regex_match(path, match, selector) && registry.Find(match[1].str())) {
     const std::string type = match[1].str();

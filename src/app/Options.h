@@ -9,20 +9,20 @@ namespace dt {
 
 struct Options {
   bool headless = false;
-  std::string levels;      // level folder
-  std::string save;        // store file; empty: the user's data directory
+  std::string levels;  // level folder
+  std::string save;    // store file; empty: the user's data directory
   std::optional<std::uint64_t> seed;
-  std::string input;       // input script
+  std::string input;  // input script
   std::string log;
   std::string trace;
-  double maxSeconds = 0;   // game clock limit; 0: none
+  double maxSeconds = 0;  // game clock limit; 0: none
   std::string analyticsUrl;
   bool noAnalytics = false;
   bool socialFail = false;
   std::string screenshot;
-  int autoplay = 0;        // levels for the bot to play; 0: no bot
+  int autoplay = 0;  // levels for the bot to play; 0: no bot
   float botSkill = 0.8f;
-  bool window = false;     // autoplay in the window instead of headless
+  bool window = false;  // autoplay in the window instead of headless
   int width = 720;
   int height = 1280;
 };

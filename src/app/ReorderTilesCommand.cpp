@@ -43,7 +43,8 @@ void SetArray(std::string& line, const std::string& key, const std::string& valu
     return;
   }
   const std::regex id("(\"id\"\\s*:\\s*\"[^\"]*\")");
-  line = std::regex_replace(line, id, "$1, \"" + key + "\": " + value, std::regex_constants::format_first_only);
+  line = std::regex_replace(line, id, "$1, \"" + key + "\": " + value,
+                            std::regex_constants::format_first_only);
 }
 
 }  // namespace
@@ -82,11 +83,14 @@ int ReorderTilesInFile(const std::string& file) {
     board->ReorderTiles();
     for (Tile* tile : board->Track()) {
       const std::string& id = tile->gameObject().Id();
-      const std::regex entry("\"id\"\\s*:\\s*\"" + std::regex_replace(id, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + "\"");
-      auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_search(l, entry); });
+      const std::regex entry(
+          "\"id\"\\s*:\\s*\"" +
+          std::regex_replace(id, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + "\"");
+      auto line = std::find_if(lines.begin(), lines.end(),
+                               [&](const std::string& l) { return std::regex_search(l, entry); });
       if (id.find('/') != std::string::npos || line == lines.end()) {
-        std::fprintf(stderr, "dicetrail: tile '%s' is not an object entry of %s; left as it is\n", id.c_str(),
-                     file.c_str());
+        std::fprintf(stderr, "dicetrail: tile '%s' is not an object entry of %s; left as it is\n",
+                     id.c_str(), file.c_str());
         continue;
       }
       SetArray(*line, "position", Vector(tile->transform().LocalPosition()));

@@ -97,8 +97,10 @@ bool ScriptRunner::Execute(const ScriptCommand& c, std::string* error, bool* qui
     GameObject* object;
     if (!find(&object)) return false;
     std::string line = "> " + c.path + ": " + (object->ActiveInHierarchy() ? "active" : "inactive");
-    if (Text* text = object->GetComponent<Text>()) line += " \"" + text->GetText() + "\"";
-    else if (InputField* field = object->GetComponent<InputField>()) line += " \"" + field->GetText() + "\"";
+    if (Text* text = object->GetComponent<Text>())
+      line += " \"" + text->GetText() + "\"";
+    else if (InputField* field = object->GetComponent<InputField>())
+      line += " \"" + field->GetText() + "\"";
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   } else if (c.verb == "quit") {

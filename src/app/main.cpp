@@ -1,7 +1,6 @@
 // dicetrail: the game, its headless runs and its authoring commands.
 
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <iostream>
 
@@ -47,19 +46,24 @@ int main(int argc, char** argv) {
   std::uint64_t seed = 0;
   app.add_flag("--headless", options.headless, "No window; a virtual clock of 1/60 s per frame");
   app.add_option("--levels", options.levels, "Level folder (holds build.json)");
-  app.add_option("--save", options.save, "Progress store file (default: the user's data directory)");
+  app.add_option("--save", options.save,
+                 "Progress store file (default: the user's data directory)");
   auto* seedOption = app.add_option("--seed", seed, "Seed of the random generator");
   app.add_option("--input", options.input, "Input script to play");
   app.add_option("--log", options.log, "Also write the debug log to this file");
   app.add_option("--trace", options.trace, "Write JSON lines of what the platform did");
-  app.add_option("--max-seconds", options.maxSeconds, "Stop after this much game clock")->check(CLI::NonNegativeNumber);
-  app.add_option("--analytics-url", options.analyticsUrl, "Analytics endpoint (http://host:port/path)");
+  app.add_option("--max-seconds", options.maxSeconds, "Stop after this much game clock")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--analytics-url", options.analyticsUrl,
+                 "Analytics endpoint (http://host:port/path)");
   app.add_flag("--no-analytics", options.noAnalytics, "Run without an analytics client");
   app.add_flag("--social-fail", options.socialFail, "Make the social SDK's start-up fail");
   app.add_option("--screenshot", options.screenshot, "Write the last frame as a PNG (window runs)");
-  app.add_option("--autoplay", options.autoplay, "Let the bot play this many levels (headless unless --window)")
+  app.add_option("--autoplay", options.autoplay,
+                 "Let the bot play this many levels (headless unless --window)")
       ->check(CLI::NonNegativeNumber);
-  app.add_option("--bot-skill", options.botSkill, "How well the bot times the meter, 0 to 1")->check(CLI::Range(0.0, 1.0));
+  app.add_option("--bot-skill", options.botSkill, "How well the bot times the meter, 0 to 1")
+      ->check(CLI::Range(0.0, 1.0));
   app.add_flag("--window", options.window, "With --autoplay: play in the window");
   app.add_option("--width", options.width, "Window width")->check(CLI::PositiveNumber);
   app.add_option("--height", options.height, "Window height")->check(CLI::PositiveNumber);
@@ -70,7 +74,8 @@ int main(int argc, char** argv) {
   validate->add_option("DIR", validateFolder, "Level folder")->required();
 
   std::string reorderFile;
-  auto* reorder = app.add_subcommand("reorder-tiles", "Lay a level file's track straight along z, one unit apart");
+  auto* reorder = app.add_subcommand("reorder-tiles",
+                                     "Lay a level file's track straight along z, one unit apart");
   reorder->add_option("FILE", reorderFile, "Level scene file")->required();
 
   try {

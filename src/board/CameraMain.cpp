@@ -7,6 +7,8 @@ void CameraMain::SetPosition(const Transform& position) {
   _smoothDampTransform->SetTargetRotation(position.Rotation());
 }
 
-void CameraMain::ForceApply() { _smoothDampTransform->ForceApply(); }
+void CameraMain::ForceApply() {
+  _smoothDampTransform->ForceApply();
+}
 
 }  // namespace dt

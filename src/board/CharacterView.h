@@ -31,7 +31,8 @@ class CharacterView : public Component {
   std::vector<CharacterViewElement*> GetRandomBodyViews() const;
 
   static void Describe(TypeBuilder<CharacterView>& type) {
-    type.Field("_bodyViews", &CharacterView::_bodyViews).Field("_hairViews", &CharacterView::_hairViews);
+    type.Field("_bodyViews", &CharacterView::_bodyViews)
+        .Field("_hairViews", &CharacterView::_hairViews);
   }
 
   std::vector<Ref<CharacterViewElement>> _bodyViews;

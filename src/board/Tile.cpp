@@ -12,10 +12,14 @@ Task<Tile::ResultType> Tile::ReactTile(Character& character, CameraMain& cameraM
 
 std::string_view EnumName(Tile::ResultType result) {
   switch (result) {
-    case Tile::ResultType::Null: return "Null";
-    case Tile::ResultType::Win: return "Win";
-    case Tile::ResultType::Lose: return "Lose";
-    case Tile::ResultType::TrainWin: return "TrainWin";
+    case Tile::ResultType::Null:
+      return "Null";
+    case Tile::ResultType::Win:
+      return "Win";
+    case Tile::ResultType::Lose:
+      return "Lose";
+    case Tile::ResultType::TrainWin:
+      return "TrainWin";
   }
   return "Unknown";
 }

@@ -28,9 +28,9 @@
 #include "offers/TrainWinView.h"
 #include "platform/GameObject.h"
 #include "platform/Haptics.h"
-#include "platform/Sound.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
+#include "platform/Sound.h"
 
 namespace dt {
 namespace {

@@ -6,10 +6,10 @@
 
 #include "platform/GameObject.h"
 #include "platform/Haptics.h"
-#include "platform/Sound.h"
 #include "platform/Log.h"
 #include "platform/MathUtil.h"
 #include "platform/Random.h"
+#include "platform/Sound.h"
 #include "platform/Time.h"
 
 namespace dt {

@@ -7,9 +7,13 @@
 
 namespace dt {
 
-void BanditTile::Awake() { FightUtility::ShowHealth(*this, _healthText, _health); }
+void BanditTile::Awake() {
+  FightUtility::ShowHealth(*this, _healthText, _health);
+}
 
-void BanditTile::Update() { FightUtility::FaceCameraIfBound(_canvas, _cameraTransform); }
+void BanditTile::Update() {
+  FightUtility::FaceCameraIfBound(_canvas, _cameraTransform);
+}
 
 Task<Tile::ResultType> BanditTile::ReactTile(Character& character, CameraMain& cameraMain) {
   const FightOutcome fight =

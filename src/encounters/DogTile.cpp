@@ -7,9 +7,13 @@
 
 namespace dt {
 
-void DogTile::Awake() { FightUtility::ShowHealth(*this, _healthText, _health); }
+void DogTile::Awake() {
+  FightUtility::ShowHealth(*this, _healthText, _health);
+}
 
-void DogTile::Update() { FightUtility::FaceCameraIfBound(_canvas, _cameraTransform); }
+void DogTile::Update() {
+  FightUtility::FaceCameraIfBound(_canvas, _cameraTransform);
+}
 
 Task<Tile::ResultType> DogTile::ReactTile(Character& character, CameraMain& cameraMain) {
   const FightOutcome fight =

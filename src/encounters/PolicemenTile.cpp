@@ -7,9 +7,13 @@
 
 namespace dt {
 
-void PolicemenTile::Awake() { FightUtility::ShowHealth(*this, _healthText, _health); }
+void PolicemenTile::Awake() {
+  FightUtility::ShowHealth(*this, _healthText, _health);
+}
 
-void PolicemenTile::Update() { FightUtility::FaceCameraIfBound(_canvas, _cameraTransform); }
+void PolicemenTile::Update() {
+  FightUtility::FaceCameraIfBound(_canvas, _cameraTransform);
+}
 
 Task<Tile::ResultType> PolicemenTile::ReactTile(Character& character, CameraMain& cameraMain) {
   const FightOutcome fight =

@@ -57,10 +57,13 @@ void GameService::Start() {
   GameLoop();
 }
 
-void GameService::GameLoop() { RunLevelLoop().Detach(); }
+void GameService::GameLoop() {
+  RunLevelLoop().Detach();
+}
 
 Task<> GameService::RunLevelLoop() {
-  AnalyticsExtension::ReportStartLevel(AnalyticsClient::Instance(), LevelLoader::CurrentLevelIndex());
+  AnalyticsExtension::ReportStartLevel(AnalyticsClient::Instance(),
+                                       LevelLoader::CurrentLevelIndex());
   co_await _menuView->RunRoutine(_menuView->ShowMenu());
 
   // The HUD binds first, so it hears the stored values through the change notifications.
@@ -86,8 +89,9 @@ Task<> GameService::RunLevelLoop() {
                                             LevelLoader::CurrentLevelIndex(), false, 0);
       SceneManager::LoadScene(LevelLoader::_currentSceneIndex());
     } else if (result == Tile::ResultType::Win) {
-      // One win's values, the reward and the next level index included, land together or not at all: the group stays
-      // open over the win screen, and a loop ended before the reward rolls it back.
+      // One win's values, the reward and the next level index included, land together or not at
+      // all: the group stays open over the win screen, and a loop ended before the reward rolls it
+      // back.
       WinTransaction transaction(*Store::Current());
       _playerData.SetTotalPower(_character->TotalPower());
       _playerData.SetTotalMoney(_character->Money());

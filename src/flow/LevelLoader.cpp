@@ -6,15 +6,21 @@
 
 namespace dt {
 
-void LevelLoader::Start() { SceneManager::LoadScene(_currentSceneIndex()); }
+void LevelLoader::Start() {
+  SceneManager::LoadScene(_currentSceneIndex());
+}
 
-int LevelLoader::CurrentLevelIndex() { return Store::Current()->GetInt(kCurrentLevelIndexKey, 0); }
+int LevelLoader::CurrentLevelIndex() {
+  return Store::Current()->GetInt(kCurrentLevelIndexKey, 0);
+}
 
 void LevelLoader::SetCurrentLevelIndex(int index) {
   Store::Current()->SetInt(kCurrentLevelIndexKey, index);
 }
 
-int LevelLoader::_maxLevels() { return SceneManager::SceneCountInBuildSettings() - 1; }
+int LevelLoader::_maxLevels() {
+  return SceneManager::SceneCountInBuildSettings() - 1;
+}
 
 int LevelLoader::_currentSceneIndex() {
   const int level = CurrentLevelIndex();
@@ -37,6 +43,8 @@ void LevelLoader::LoadNextLevel() {
   SceneManager::LoadScene(_currentSceneIndex());
 }
 
-void LevelLoader::RestartLevel() { SceneManager::LoadScene(_currentSceneIndex()); }
+void LevelLoader::RestartLevel() {
+  SceneManager::LoadScene(_currentSceneIndex());
+}
 
 }  // namespace dt

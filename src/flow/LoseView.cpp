@@ -3,8 +3,8 @@
 #include "common/ButtonUtility.h"
 #include "platform/GameObject.h"
 #include "platform/Haptics.h"
-#include "platform/Sound.h"
 #include "platform/Routine.h"
+#include "platform/Sound.h"
 
 namespace dt {
 

@@ -15,7 +15,8 @@ class LoseView : public Component {
   [[nodiscard]] Task<> ShowLoseView();
 
   static void Describe(TypeBuilder<LoseView>& type) {
-    type.Field("_restart", &LoseView::_restart).Field("_startShowDelay", &LoseView::_startShowDelay);
+    type.Field("_restart", &LoseView::_restart)
+        .Field("_startShowDelay", &LoseView::_startShowDelay);
   }
 
   Ref<Button> _restart;

@@ -15,7 +15,7 @@ class InGameView;
 class TutorialScenario : public Component {
  public:
   [[nodiscard]] Task<Tile::ResultType> ShowTutorial(Tiles& tiles, Character& character,
-                                                     InGameView& inGameView);
+                                                    InGameView& inGameView);
 };
 
 }  // namespace dt

@@ -4,9 +4,9 @@
 #include "flow/LevelLoader.h"
 #include "platform/GameObject.h"
 #include "platform/Haptics.h"
-#include "platform/Sound.h"
 #include "platform/Log.h"
 #include "platform/Routine.h"
+#include "platform/Sound.h"
 
 namespace dt {
 

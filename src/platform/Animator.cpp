@@ -7,7 +7,9 @@
 
 namespace dt {
 
-void Animator::Awake() { state_ = _initialState; }
+void Animator::Awake() {
+  state_ = _initialState;
+}
 
 void Animator::SetTrigger(std::string_view trigger) {
   for (std::size_t i = 0; i < _triggers.size(); ++i) {
@@ -15,12 +17,16 @@ void Animator::SetTrigger(std::string_view trigger) {
     state_ = i < _clips.size() && !_clips[i].empty() ? _clips[i] : _triggers[i];
     stateTime_ = 0;
     ++triggerCount_;
-    Trace::Event("animator_trigger", {{"object", gameObject().Name()}, {"trigger", std::string(trigger)}});
+    Trace::Event("animator_trigger",
+                 {{"object", gameObject().Name()}, {"trigger", std::string(trigger)}});
     return;
   }
-  Log::Warning("Animator on '" + gameObject().Name() + "' has no trigger '" + std::string(trigger) + "'");
+  Log::Warning("Animator on '" + gameObject().Name() + "' has no trigger '" + std::string(trigger) +
+               "'");
 }
 
-void Animator::Update() { stateTime_ += Time::DeltaTime(); }
+void Animator::Update() {
+  stateTime_ += Time::DeltaTime();
+}
 
 }  // namespace dt

@@ -30,7 +30,7 @@ class Animator : public Component {
   }
 
   std::vector<std::string> _triggers;  // accepted trigger names
-  std::vector<std::string> _clips;     // clip per trigger (same index); the trigger's name if absent
+  std::vector<std::string> _clips;  // clip per trigger (same index); the trigger's name if absent
   std::string _initialState = "Idle";
 
  private:

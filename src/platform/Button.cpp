@@ -15,12 +15,14 @@ Button::ListenerId Button::AddListener(Listener listener) {
 }
 
 void Button::RemoveListener(ListenerId id) {
-  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
-                                  [id](auto& l) { return l.first == id; }),
-                   listeners_.end());
+  listeners_.erase(
+      std::remove_if(listeners_.begin(), listeners_.end(), [id](auto& l) { return l.first == id; }),
+      listeners_.end());
 }
 
-void Button::RemoveAllListeners() { listeners_.clear(); }
+void Button::RemoveAllListeners() {
+  listeners_.clear();
+}
 
 void Button::Click() {
   Sound::Play("tap");

@@ -28,8 +28,8 @@ Camera* Camera::Main() {
 glm::mat4 Camera::ViewMatrix() const {
   // World to camera. The scene is authored x right, y up, z forward (left-handed); GL looks
   // down -z, so the view mirrors z (the renderer winds front faces clockwise to match).
-  glm::mat4 world = glm::translate(glm::mat4(1), transform().Position()) *
-                    glm::toMat4(transform().Rotation());
+  glm::mat4 world =
+      glm::translate(glm::mat4(1), transform().Position()) * glm::toMat4(transform().Rotation());
   return glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * glm::inverse(world);
 }
 

@@ -5,10 +5,16 @@
 
 namespace dt {
 
-Component::~Component() { DestroyFramesOwnedBy(this); }
+Component::~Component() {
+  DestroyFramesOwnedBy(this);
+}
 
-Transform& Component::transform() const { return owner_->transform(); }
-Scene& Component::scene() const { return owner_->scene(); }
+Transform& Component::transform() const {
+  return owner_->transform();
+}
+Scene& Component::scene() const {
+  return owner_->scene();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -24,8 +30,12 @@ void Component::SetEnabled(bool enabled) {
   }
 }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && owner_->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+  return enabled_ && owner_->ActiveInHierarchy();
+}
 
-void Component::StopAllRoutines() { DestroyFramesOwnedBy(this); }
+void Component::StopAllRoutines() {
+  DestroyFramesOwnedBy(this);
+}
 
 }  // namespace dt

@@ -30,9 +30,13 @@ Engine::~Engine() {
   CurrentEngine() = previous_;
 }
 
-Engine* Engine::Current() { return CurrentEngine(); }
+Engine* Engine::Current() {
+  return CurrentEngine();
+}
 
-void Engine::LoadScene(int buildIndex) { pendingLoad_ = buildIndex; }
+void Engine::LoadScene(int buildIndex) {
+  pendingLoad_ = buildIndex;
+}
 
 void Engine::LoadSceneNow(int buildIndex) {
   pendingLoad_ = -1;

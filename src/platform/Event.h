@@ -15,7 +15,8 @@ class Event {
  public:
   template <class C>
   void Subscribe(C* object, void (C::*method)(Args...)) {
-    handlers_.push_back({object, Key(method), [object, method](Args... args) { (object->*method)(args...); }});
+    handlers_.push_back(
+        {object, Key(method), [object, method](Args... args) { (object->*method)(args...); }});
   }
   template <class C>
   void Unsubscribe(C* object, void (C::*method)(Args...)) {

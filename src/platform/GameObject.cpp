@@ -45,8 +45,10 @@ void GameObject::RefreshActiveInHierarchy() {
     return;
   }
   // Parents run their hooks before their children, as they appear in the hierarchy.
-  if (now) ActivateComponents();
-  else DeactivateComponents();
+  if (now)
+    ActivateComponents();
+  else
+    DeactivateComponents();
   for (Transform* child : transform_.Children()) child->gameObject().RefreshActiveInHierarchy();
 }
 

@@ -16,10 +16,14 @@ HapticsState& State() {
 
 std::string_view EnumName(HapticPattern pattern) {
   switch (pattern) {
-    case HapticPattern::Light: return "light";
-    case HapticPattern::Medium: return "medium";
-    case HapticPattern::Success: return "success";
-    case HapticPattern::Failure: return "failure";
+    case HapticPattern::Light:
+      return "light";
+    case HapticPattern::Medium:
+      return "medium";
+    case HapticPattern::Success:
+      return "success";
+    case HapticPattern::Failure:
+      return "failure";
   }
   return "unknown";
 }
@@ -28,8 +32,12 @@ void Haptics::Play(HapticPattern pattern) {
   if (Trace::Active()) Trace::Event("haptic", {{"pattern", std::string(EnumName(pattern))}});
   if (State().enabled && State().device) State().device(pattern);
 }
-void Haptics::SetEnabled(bool enabled) { State().enabled = enabled; }
-bool Haptics::Enabled() { return State().enabled; }
+void Haptics::SetEnabled(bool enabled) {
+  State().enabled = enabled;
+}
+bool Haptics::Enabled() {
+  return State().enabled;
+}
 void Haptics::SetDevice(std::function<void(HapticPattern)> device) {
   State().device = std::move(device);
 }

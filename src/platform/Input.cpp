@@ -24,11 +24,21 @@ Key KeyFromName(std::string_view name) {
   return Key::None;
 }
 
-bool Input::GetPointerDown() { return State().down; }
-bool Input::GetPointerUp() { return State().up; }
-bool Input::GetPointer() { return State().held; }
-glm::vec2 Input::PointerPosition() { return State().position; }
-bool Input::GetKeyDown(Key key) { return key != Key::None && State().keys[static_cast<int>(key)]; }
+bool Input::GetPointerDown() {
+  return State().down;
+}
+bool Input::GetPointerUp() {
+  return State().up;
+}
+bool Input::GetPointer() {
+  return State().held;
+}
+glm::vec2 Input::PointerPosition() {
+  return State().position;
+}
+bool Input::GetKeyDown(Key key) {
+  return key != Key::None && State().keys[static_cast<int>(key)];
+}
 
 void Input::BeginFrame() {
   State().down = State().up = false;
@@ -43,10 +53,14 @@ void Input::PointerUp(glm::vec2 position) {
   State().held = false;
   State().position = position;
 }
-void Input::PointerMove(glm::vec2 position) { State().position = position; }
+void Input::PointerMove(glm::vec2 position) {
+  State().position = position;
+}
 void Input::KeyDown(Key key) {
   if (key != Key::None) State().keys[static_cast<int>(key)] = true;
 }
-void Input::Reset() { State() = InputState{}; }
+void Input::Reset() {
+  State() = InputState{};
+}
 
 }  // namespace dt

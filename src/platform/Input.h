@@ -4,7 +4,6 @@
 // 720x1280 portrait reference screen, origin bottom left, y up.
 
 #include <glm/glm.hpp>
-
 #include <string_view>
 
 namespace dt {

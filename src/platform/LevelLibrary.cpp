@@ -80,7 +80,8 @@ class Builder : public RefResolver {
     std::set<std::string> seen;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const auto& entry = list[i];
-      if (!entry.is_object()) Fail(file, "entry " + std::to_string(i) + " of \"objects\" is not an object");
+      if (!entry.is_object())
+        Fail(file, "entry " + std::to_string(i) + " of \"objects\" is not an object");
       std::string id = ReadId(file, entry, i);
       if (!seen.insert(id).second) Fail(Where(file, id), "the id is used twice in this file");
       std::string where = Where(file, id);
@@ -101,7 +102,9 @@ class Builder : public RefResolver {
       if (entry.contains("prefab")) {
         object = BuildPrefab(file, where, entry, scope, id, under, depth);
       } else {
-        CheckKeys(where, entry, {"id", "name", "parent", "active", "position", "rotation", "scale", "components"});
+        CheckKeys(
+            where, entry,
+            {"id", "name", "parent", "active", "position", "rotation", "scale", "components"});
         if (++objectCount_ > kMaxObjects)
           Fail(where, "the scene makes more than " + std::to_string(kMaxObjects) + " objects");
         std::string name = entry.contains("name") ? ReadString(where, entry, "name") : id;
@@ -116,10 +119,14 @@ class Builder : public RefResolver {
     }
   }
 
-  GameObject* BuildPrefab(const std::string& file, const std::string& where, const nlohmann::json& entry,
-                          const std::string& scope, const std::string& id, Transform* under, int depth) {
-    CheckKeys(where, entry, {"id", "name", "parent", "active", "position", "rotation", "scale", "prefab", "fields", "overrides"});
-    if (depth >= kMaxPrefabDepth) Fail(where, "prefabs are nested too deeply (a prefab that includes itself?)");
+  GameObject* BuildPrefab(const std::string& file, const std::string& where,
+                          const nlohmann::json& entry, const std::string& scope,
+                          const std::string& id, Transform* under, int depth) {
+    CheckKeys(where, entry,
+              {"id", "name", "parent", "active", "position", "rotation", "scale", "prefab",
+               "fields", "overrides"});
+    if (depth >= kMaxPrefabDepth)
+      Fail(where, "prefabs are nested too deeply (a prefab that includes itself?)");
     if (!entry["prefab"].is_string()) Fail(where, "field 'prefab': expected a path");
     std::string path = entry["prefab"].get<std::string>();
     CheckInsideFolder(where, path);
@@ -149,15 +156,18 @@ class Builder : public RefResolver {
       const auto& overrides = entry["overrides"];
       if (!overrides.is_object()) Fail(where, "field 'overrides': expected an object");
       for (auto& [innerId, change] : overrides.items()) {
-        std::string target = innerId.empty() || innerId == rootInnerId ? scope + id : inner + innerId;
+        std::string target =
+            innerId.empty() || innerId == rootInnerId ? scope + id : inner + innerId;
         auto it = objects_.find(target);
         std::string overrideWhere = where + " (override of '" + innerId + "' in " + path + ")";
         if (it == objects_.end()) Fail(overrideWhere, "the prefab has no object with this id");
         if (!change.is_object()) Fail(overrideWhere, "expected an object");
-        CheckKeys(overrideWhere, change, {"active", "name", "position", "rotation", "scale", "fields"});
+        CheckKeys(overrideWhere, change,
+                  {"active", "name", "position", "rotation", "scale", "fields"});
         if (change.contains("name")) it->second->SetName(ReadString(overrideWhere, change, "name"));
         ApplyPose(overrideWhere, *it->second, change);
-        if (change.contains("fields")) QueueFields(overrideWhere, *it->second, change["fields"], scope);
+        if (change.contains("fields"))
+          QueueFields(overrideWhere, *it->second, change["fields"], scope);
       }
     }
     (void)file;
@@ -178,7 +188,8 @@ class Builder : public RefResolver {
     }
   }
 
-  static std::string ReadId(const std::string& file, const nlohmann::json& entry, std::size_t index) {
+  static std::string ReadId(const std::string& file, const nlohmann::json& entry,
+                            std::size_t index) {
     if (!entry.contains("id") || !entry["id"].is_string() || entry["id"].get<std::string>().empty())
       Fail(file, "object " + std::to_string(index) + ": field 'id': expected a non-empty string");
     std::string id = entry["id"].get<std::string>();
@@ -186,7 +197,8 @@ class Builder : public RefResolver {
     return id;
   }
 
-  static std::string ReadString(const std::string& where, const nlohmann::json& entry, const char* key) {
+  static std::string ReadString(const std::string& where, const nlohmann::json& entry,
+                                const char* key) {
     if (!entry[key].is_string()) Fail(where, std::string("field '") + key + "': expected a string");
     return entry[key].get<std::string>();
   }
@@ -198,7 +210,9 @@ class Builder : public RefResolver {
     using registry_detail::Codec;
     try {
       if (entry.contains("active")) object.SetActive(Codec<bool>::Read(entry["active"], none));
-    } catch (const FieldError& e) { Fail(where, std::string("field 'active': ") + e.what()); }
+    } catch (const FieldError& e) {
+      Fail(where, std::string("field 'active': ") + e.what());
+    }
     auto readVec = [&](const char* key) {
       try {
         return Codec<glm::vec3>::Read(entry[key], none);
@@ -207,7 +221,8 @@ class Builder : public RefResolver {
       }
     };
     if (entry.contains("position")) object.transform().SetLocalPosition(readVec("position"));
-    if (entry.contains("rotation")) object.transform().SetLocalRotation(math::Euler(readVec("rotation")));
+    if (entry.contains("rotation"))
+      object.transform().SetLocalRotation(math::Euler(readVec("rotation")));
     if (entry.contains("scale")) object.transform().SetLocalScale(readVec("scale"));
   }
 
@@ -222,12 +237,14 @@ class Builder : public RefResolver {
       auto component = registry_.Create(type);
       if (!component) Fail(where, "component type '" + type + "' is not known");
       if (entry.contains("enabled")) {
-        if (!entry["enabled"].is_boolean()) Fail(where, "field '" + type + ".enabled': expected true or false");
+        if (!entry["enabled"].is_boolean())
+          Fail(where, "field '" + type + ".enabled': expected true or false");
         component->SetEnabled(entry["enabled"].get<bool>());
       }
       Component& added = object.Attach(std::move(component));
       made_.push_back({&added, file});
-      if (entry.contains("fields")) QueueComponentFields(where, added, type, entry["fields"], scope);
+      if (entry.contains("fields"))
+        QueueComponentFields(where, added, type, entry["fields"], scope);
     }
   }
 
@@ -305,7 +322,8 @@ LevelLibrary::LevelLibrary(std::string folder, const TypeRegistry& registry)
   if (!build.is_object() || !build.contains("scenes") || !build["scenes"].is_array())
     throw LoadError(folder_ + "/build.json: expected {\"scenes\": [file, ...]}");
   for (auto& entry : build["scenes"]) {
-    if (!entry.is_string()) throw LoadError(folder_ + "/build.json: field 'scenes': expected file names");
+    if (!entry.is_string())
+      throw LoadError(folder_ + "/build.json: field 'scenes': expected file names");
     std::string file = entry.get<std::string>();
     if (!IsInsideFolder(file)) {
       throw LoadError(folder_ + "/build.json: field 'scenes': '" + file +
@@ -315,7 +333,9 @@ LevelLibrary::LevelLibrary(std::string folder, const TypeRegistry& registry)
   }
   // Index 0 is the start-up scene; a build needs at least one level scene after it.
   if (scenes_.size() < 2)
-    throw LoadError(folder_ + "/build.json: field 'scenes': the build needs the start-up scene and at least one level scene");
+    throw LoadError(folder_ +
+                    "/build.json: field 'scenes': the build needs the start-up scene and at least "
+                    "one level scene");
 }
 
 const nlohmann::json& LevelLibrary::Document(const std::string& relativePath) {

@@ -10,9 +10,8 @@
 // "position", "rotation", "scale", "fields"}}). References are object ids; inside a prefab
 // they name the prefab's own objects, in overrides the objects of the file holding the instance.
 
-#include <nlohmann/json.hpp>
-
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

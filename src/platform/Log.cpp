@@ -42,7 +42,9 @@ void Log::Write(std::string_view line) {
   for (std::size_t i = 0; i < s.sinks.size(); ++i) s.sinks[i].second(line);
 }
 
-void Log::Warning(std::string_view message) { Write(fmt::format("Warning: {}", message)); }
+void Log::Warning(std::string_view message) {
+  Write(fmt::format("Warning: {}", message));
+}
 
 void Log::UnhandledError(std::string_view what) {
   ++State().unhandled;
@@ -61,7 +63,9 @@ void Log::CloseFile() {
   State().file = nullptr;
 }
 
-void Log::SetStdout(bool enabled) { State().toStdout = enabled; }
+void Log::SetStdout(bool enabled) {
+  State().toStdout = enabled;
+}
 
 int Log::AddSink(Sink sink) {
   int id = State().nextSinkId++;
@@ -75,14 +79,20 @@ void Log::RemoveSink(int id) {
               sinks.end());
 }
 
-int Log::UnhandledErrorCount() { return State().unhandled; }
+int Log::UnhandledErrorCount() {
+  return State().unhandled;
+}
 
 LogCapture::LogCapture() {
   id_ = Log::AddSink([this](std::string_view line) { lines_.emplace_back(line); });
 }
-LogCapture::~LogCapture() { Log::RemoveSink(id_); }
+LogCapture::~LogCapture() {
+  Log::RemoveSink(id_);
+}
 
-bool LogCapture::Contains(std::string_view line) const { return Count(line) > 0; }
+bool LogCapture::Contains(std::string_view line) const {
+  return Count(line) > 0;
+}
 
 int LogCapture::Count(std::string_view line) const {
   return static_cast<int>(std::count(lines_.begin(), lines_.end(), line));

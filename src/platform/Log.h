@@ -19,7 +19,9 @@ std::string FormatFloat(float value);
 
 namespace log_detail {
 template <class T>
-concept HasEnumName = requires(T v) { EnumName(v); };
+concept HasEnumName = requires(T v) {
+  EnumName(v);
+};
 
 template <class T>
 decltype(auto) Arg(const T& value) {

@@ -22,5 +22,7 @@ class Object {
 }  // namespace dt
 
 namespace dt {
-inline const std::shared_ptr<const char>& LifeOf(const Object& object) { return object.Life(); }
+inline const std::shared_ptr<const char>& LifeOf(const Object& object) {
+  return object.Life();
+}
 }  // namespace dt

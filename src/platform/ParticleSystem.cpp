@@ -6,7 +6,9 @@
 
 namespace dt {
 
-void ParticleSystem::OnEnable() { Play(); }
+void ParticleSystem::OnEnable() {
+  Play();
+}
 
 void ParticleSystem::Play() {
   startedAt_ = Time::GameTimeExact();

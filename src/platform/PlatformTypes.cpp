@@ -3,11 +3,11 @@
 #include "platform/Animator.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
-#include "platform/ParticleSystem.h"
 #include "platform/Canvas.h"
 #include "platform/Image.h"
-#include "platform/MeshRenderer.h"
 #include "platform/InputField.h"
+#include "platform/MeshRenderer.h"
+#include "platform/ParticleSystem.h"
 #include "platform/Text.h"
 #include "platform/TypeRegistry.h"
 

@@ -23,8 +23,8 @@ class Ref {
     if (target) life_ = LifeOf(*target);
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+      : Ref(static_cast<T*>(other.Get())) {}
 
   // The target, or nullptr when it was never set or has been destroyed.
   T* Get() const { return life_.expired() ? nullptr : target_; }

@@ -50,13 +50,17 @@ struct FixedStepAwaiter {
 }  // namespace task_detail
 
 // Waits until the next frame's routine pass.
-inline task_detail::FrameAwaiter NextFrame() { return {}; }
+inline task_detail::FrameAwaiter NextFrame() {
+  return {};
+}
 // Waits this many seconds of game time; zero or less returns at once.
 inline task_detail::FrameAwaiter WaitSeconds(float seconds) {
   return {seconds > 0 ? static_cast<double>(seconds) : 0.0, {}};
 }
 // Waits until just after the next physics step.
-inline task_detail::FixedStepAwaiter NextFixedStep() { return {}; }
+inline task_detail::FixedStepAwaiter NextFixedStep() {
+  return {};
+}
 
 // The task of a routine that yields nothing is a Task<void>.
 template <class Y>

@@ -62,8 +62,10 @@ GameObject& Scene::Instantiate(const GameObject& original, Transform* parent) {
     to.transform_.localScale_ = from.transform_.localScale_;
     map[&from] = &to;
     order.emplace_back(&from, &to);
-    for (auto& component : from.Components()) to.Attach(TypeRegistry::Global().CreateLike(*component));
-    for (Transform* child : from.transform_.Children()) copyTree(child->gameObject(), &to.transform_);
+    for (auto& component : from.Components())
+      to.Attach(TypeRegistry::Global().CreateLike(*component));
+    for (Transform* child : from.transform_.Children())
+      copyTree(child->gameObject(), &to.transform_);
     return to;
   };
   bool wasLoading = loading_;
@@ -101,14 +103,15 @@ void Scene::DestroyNow(GameObject& object) {
     DestroyFramesOwnedBy(c.get());
     if (c->awoken_) Guarded(*c, &Component::OnDestroy);
     std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
-    std::replace(pendingStarts_.begin(), pendingStarts_.end(), c.get(), static_cast<Component*>(nullptr));
+    std::replace(pendingStarts_.begin(), pendingStarts_.end(), c.get(),
+                 static_cast<Component*>(nullptr));
     for (auto* callees : {&fixedUpdaters_, &updaters_, &lateUpdaters_})
       std::replace(callees->begin(), callees->end(), c.get(), static_cast<Component*>(nullptr));
   }
   auto& siblings = object.transform_.parent_ ? object.transform_.parent_->children_ : roots_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.transform_), siblings.end());
-  auto it = std::find_if(objects_.begin(), objects_.end(),
-                         [&](auto& o) { return o.get() == &object; });
+  auto it =
+      std::find_if(objects_.begin(), objects_.end(), [&](auto& o) { return o.get() == &object; });
   if (it != objects_.end()) objects_.erase(it);
 }
 
@@ -118,8 +121,8 @@ void Scene::FlushDestroyed() {
     batch.swap(pendingDestroy_);
     // An object whose ancestor is also in the batch goes with that ancestor.
     for (GameObject* object : batch) {
-      bool alive = std::any_of(objects_.begin(), objects_.end(),
-                               [&](auto& o) { return o.get() == object; });
+      bool alive =
+          std::any_of(objects_.begin(), objects_.end(), [&](auto& o) { return o.get() == object; });
       if (alive) DestroyNow(*object);
     }
   }
@@ -194,7 +197,9 @@ void Scene::ForEachStarted(std::vector<Component*>& callees, void (Component::*h
 void Scene::FixedUpdate() {
   ForEachStarted(fixedUpdaters_, &Component::FixedUpdate, &Component::hasFixedUpdate_);
 }
-void Scene::Update() { ForEachStarted(updaters_, &Component::Update, &Component::hasUpdate_); }
+void Scene::Update() {
+  ForEachStarted(updaters_, &Component::Update, &Component::hasUpdate_);
+}
 void Scene::LateUpdate() {
   ForEachStarted(lateUpdaters_, &Component::LateUpdate, &Component::hasLateUpdate_);
 }

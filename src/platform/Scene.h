@@ -82,7 +82,7 @@ class Scene {
   bool loading_ = true;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Transform*> roots_;
-  std::vector<Component*> components_;  // creation order; nulled when destroyed
+  std::vector<Component*> components_;     // creation order; nulled when destroyed
   std::vector<Component*> pendingStarts_;  // not started yet, in creation order
   bool startsDue_ = true;
   // Per hook, in creation order, the components that may override it; one whose base hook ran

@@ -26,7 +26,7 @@ void* FramePool::Allocate(std::size_t size) {
     tFree[index] = block->next;
     return block;
   }
-  return ::operator new(index * kGrain);
+  return ::operator new(index* kGrain);
 }
 
 void FramePool::Free(void* block, std::size_t size) noexcept {
@@ -76,7 +76,9 @@ void FrameRegistry::Remove(Entry& entry) {
   entry.linked = false;
 }
 
-FrameRegistry::Entry* FrameRegistry::Head() { return RegistryHead(); }
+FrameRegistry::Entry* FrameRegistry::Head() {
+  return RegistryHead();
+}
 
 namespace {
 WaitList& FrameList() {
@@ -89,8 +91,12 @@ WaitList& FixedList() {
 }
 }  // namespace
 
-WaitList& Scheduler::FrameWaits() { return FrameList(); }
-WaitList& Scheduler::FixedWaits() { return FixedList(); }
+WaitList& Scheduler::FrameWaits() {
+  return FrameList();
+}
+WaitList& Scheduler::FixedWaits() {
+  return FixedList();
+}
 
 void Scheduler::ResumeFrameWaits() {
   const long long frame = Time::FrameCount();

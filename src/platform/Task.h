@@ -87,7 +87,9 @@ struct FramePool {
 class StateBase {
  public:
   static void* operator new(std::size_t size) { return FramePool::Allocate(size); }
-  static void operator delete(void* block, std::size_t size) noexcept { FramePool::Free(block, size); }
+  static void operator delete(void* block, std::size_t size) noexcept {
+    FramePool::Free(block, size);
+  }
   StateBase() = default;
   StateBase(const StateBase&) = delete;
   StateBase& operator=(const StateBase&) = delete;
@@ -189,7 +191,9 @@ struct PromiseBase : ReturnPart<T> {
   std::exception_ptr error;
 
   static void* operator new(std::size_t size) { return FramePool::Allocate(size); }
-  static void operator delete(void* block, std::size_t size) noexcept { FramePool::Free(block, size); }
+  static void operator delete(void* block, std::size_t size) noexcept {
+    FramePool::Free(block, size);
+  }
   PromiseBase() : state(new State<T>()) { state->AddRef(); }
   ~PromiseBase() {
     FrameRegistry::Remove(registration);
@@ -303,15 +307,9 @@ class TaskCompletionSource {
 
   Task<T> GetTask() const { return Task<T>(state_); }
   // Completing twice keeps the first result.
-  void SetResult()
-    requires std::is_void_v<T>
-  {
-    state_->Succeed(Unit{});
-  }
+  void SetResult() requires std::is_void_v<T> { state_->Succeed(Unit{}); }
   template <class V>
-  void SetResult(V&& value)
-    requires(!std::is_void_v<T>)
-  {
+  void SetResult(V&& value) requires(!std::is_void_v<T>) {
     state_->Succeed(std::forward<V>(value));
   }
   void SetException(std::exception_ptr error) { state_->Fail(std::move(error)); }

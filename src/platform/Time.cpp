@@ -22,17 +22,37 @@ Clock& State() {
 float Time::DeltaTime() {
   return State().inFixedStep ? kDefaultFixedDeltaTime : State().deltaTime;
 }
-float Time::GameTime() { return static_cast<float>(State().gameTime); }
-double Time::GameTimeExact() { return State().gameTime; }
-float Time::UnscaledTime() { return static_cast<float>(State().unscaledTime); }
-double Time::UnscaledTimeExact() { return State().unscaledTime; }
-float Time::UnscaledDeltaTime() { return State().unscaledDeltaTime; }
-float Time::TimeScale() { return State().timeScale; }
-void Time::SetTimeScale(float scale) { State().timeScale = std::max(0.0f, scale); }
-float Time::FixedDeltaTime() { return kDefaultFixedDeltaTime; }
-long long Time::FrameCount() { return State().frame; }
+float Time::GameTime() {
+  return static_cast<float>(State().gameTime);
+}
+double Time::GameTimeExact() {
+  return State().gameTime;
+}
+float Time::UnscaledTime() {
+  return static_cast<float>(State().unscaledTime);
+}
+double Time::UnscaledTimeExact() {
+  return State().unscaledTime;
+}
+float Time::UnscaledDeltaTime() {
+  return State().unscaledDeltaTime;
+}
+float Time::TimeScale() {
+  return State().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+  State().timeScale = std::max(0.0f, scale);
+}
+float Time::FixedDeltaTime() {
+  return kDefaultFixedDeltaTime;
+}
+long long Time::FrameCount() {
+  return State().frame;
+}
 
-void Time::Reset() { State() = Clock{}; }
+void Time::Reset() {
+  State() = Clock{};
+}
 
 void Time::AdvanceFrame(double unscaledDelta) {
   Clock& c = State();
@@ -45,6 +65,8 @@ void Time::AdvanceFrame(double unscaledDelta) {
   ++c.frame;
 }
 
-void Time::SetInFixedStep(bool inFixedStep) { State().inFixedStep = inFixedStep; }
+void Time::SetInFixedStep(bool inFixedStep) {
+  State().inFixedStep = inFixedStep;
+}
 
 }  // namespace dt

@@ -31,7 +31,9 @@ void Trace::Event(std::string_view kind, nlohmann::json fields) {
   if (s.recording) s.recorded.push_back(std::move(line));
 }
 
-bool Trace::Active() { return State().file || State().recording; }
+bool Trace::Active() {
+  return State().file || State().recording;
+}
 
 bool Trace::OpenFile(const std::string& path) {
   CloseFile();
@@ -44,9 +46,17 @@ void Trace::CloseFile() {
   State().file = nullptr;
 }
 
-void Trace::SetRecording(bool enabled) { State().recording = enabled; }
-const std::vector<nlohmann::json>& Trace::Recorded() { return State().recorded; }
-void Trace::ClearRecorded() { State().recorded.clear(); }
-void Trace::SetFrame(long long frame) { State().frame = frame; }
+void Trace::SetRecording(bool enabled) {
+  State().recording = enabled;
+}
+const std::vector<nlohmann::json>& Trace::Recorded() {
+  return State().recorded;
+}
+void Trace::ClearRecorded() {
+  State().recorded.clear();
+}
+void Trace::SetFrame(long long frame) {
+  State().frame = frame;
+}
 
 }  // namespace dt

@@ -3,7 +3,6 @@
 // events and sends, social SDK calls), written to --trace FILE and readable by tests.
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <string_view>
 #include <vector>

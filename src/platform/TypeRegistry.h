@@ -4,24 +4,23 @@
 // describe the schema (with the constructor defaults) and copy a component for a template copy.
 //
 // A component type opts in with a static member function
-//   static void Describe(dt::TypeBuilder<MyComponent>& type) { type.Field("_speed", &MyComponent::_speed); }
+//   static void Describe(dt::TypeBuilder<MyComponent>& type) { type.Field("_speed",
+//   &MyComponent::_speed); }
 // and one line in the game's type list: registry.Add<MyComponent>("MyComponent").
 // A type whose fields must agree with each other or lie in a range adds
 //   static std::string Validate(const MyComponent& c);  // "" or "field 'MyComponent._x': ..."
 // which the level loader calls once every field of the file is set.
 
-#include <nlohmann/json.hpp>
-
 #include <concepts>
 #include <functional>
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
@@ -96,7 +95,8 @@ Ref<T> RemapRef(const Ref<T>& ref, const ObjectMap& map) {
   } else {
     const auto& originals = owner->Components();
     for (std::size_t i = 0; i < originals.size(); ++i)
-      if (originals[i].get() == target) return Ref<T>(dynamic_cast<T*>(copy->Components()[i].get()));
+      if (originals[i].get() == target)
+        return Ref<T>(dynamic_cast<T*>(copy->Components()[i].get()));
     return ref;
   }
 }
@@ -125,7 +125,8 @@ struct Codec<float> {
   static float Read(const nlohmann::json& j, const RefResolver&) {
     if (!j.is_number()) throw FieldError("expected a number");
     double v = j.get<double>();
-    if (!std::isfinite(v) || std::abs(v) > 3.4e38) throw FieldError("number outside the float range");
+    if (!std::isfinite(v) || std::abs(v) > 3.4e38)
+      throw FieldError("number outside the float range");
     return static_cast<float>(v);
   }
   static nlohmann::json Write(float v) { return v; }
@@ -182,14 +183,15 @@ struct Codec<Ref<T>> {
     GameObject* object = r.FindObject(id);
     if (!object) throw FieldError("refers to '" + id + "', which is not an object of this scene");
     T* target = ResolveTarget<T>(*object);
-    if (!target)
-      throw FieldError("refers to '" + id + "', which has no " + TypeNameOf(typeid(T)));
+    if (!target) throw FieldError("refers to '" + id + "', which has no " + TypeNameOf(typeid(T)));
     return Ref<T>(target);
   }
   static nlohmann::json Write(const Ref<T>& v) {
     if (!v) return nullptr;
-    if constexpr (std::is_same_v<T, GameObject>) return v->Id();
-    else return v->gameObject().Id();
+    if constexpr (std::is_same_v<T, GameObject>)
+      return v->Id();
+    else
+      return v->gameObject().Id();
   }
 };
 template <class E>
@@ -256,8 +258,7 @@ class TypeBuilder {
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
   template <class V, class C>
-    requires std::is_base_of_v<C, T>
-  TypeBuilder& Field(const std::string& name, V C::*member) {
+  requires std::is_base_of_v<C, T> TypeBuilder& Field(const std::string& name, V C::*member) {
     using Codec = registry_detail::Codec<V>;
     T defaults;
     FieldInfo field;
@@ -268,7 +269,8 @@ class TypeBuilder {
       static_cast<T&>(c).*member = Codec::Read(j, r);
     };
     field.copy = [member](const Component& from, Component& to, const ObjectMap& map) {
-      static_cast<T&>(to).*member = registry_detail::Remap(static_cast<const T&>(from).*member, map);
+      static_cast<T&>(to).*member =
+          registry_detail::Remap(static_cast<const T&>(from).*member, map);
     };
     if constexpr (registry_detail::IsRef<V>::value) {
       field.target = [member](const Component& c) -> GameObject* {

@@ -26,6 +26,8 @@ void SocialSdkWrapper::Awake() {
   sdk.Init(ActivateOrReportFailure);
 }
 
-void SocialSdkWrapper::InitCallback() { ActivateOrReportFailure(); }
+void SocialSdkWrapper::InitCallback() {
+  ActivateOrReportFailure();
+}
 
 }  // namespace dt

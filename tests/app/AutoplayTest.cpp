@@ -2,6 +2,7 @@
 // no fault, no soft-lock and no broken invariant.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
@@ -11,7 +12,6 @@
 #include <functional>
 #include <regex>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace dt {
 namespace {
@@ -27,7 +27,8 @@ RunOutput RunBinary(const std::string& arguments) {
   RunOutput result;
   FILE* pipe = popen((std::string(DICETRAIL_BINARY) + " " + arguments + " 2>&1").c_str(), "r");
   std::array<char, 65536> buffer;
-  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) result.output.append(buffer.data(), n);
+  while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+    result.output.append(buffer.data(), n);
   int status = pclose(pipe);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
@@ -43,8 +44,9 @@ std::string ReadFile(const fs::path& path) {
 class AutoplayTest : public ::testing::Test {
  protected:
   AutoplayTest() {
-    dir = fs::temp_directory_path() / ("dicetrail-autoplay-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("dicetrail-autoplay-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
   }
@@ -57,12 +59,13 @@ TEST_F(AutoplayTest, ASeededRunGivesTheSameLogTraceAndSaveEveryTime) {
   for (int i = 0; i < 2; ++i) {
     fs::path save = dir / ("run" + std::to_string(i) + ".db");
     fs::path trace = dir / ("run" + std::to_string(i) + ".trace");
-    RunOutput r = RunBinary("--headless --autoplay 3 --seed 11 --no-analytics --save " + save.string() + " --trace " +
-                      trace.string());
+    RunOutput r = RunBinary("--headless --autoplay 3 --seed 11 --no-analytics --save " +
+                            save.string() + " --trace " + trace.string());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     ASSERT_NE(r.output.find("total: 3 levels"), std::string::npos) << r.output;
     // The save's values, read back through the game's own start-up line.
-    RunOutput check = RunBinary("--headless --no-analytics --max-seconds 0.1 --save " + save.string());
+    RunOutput check =
+        RunBinary("--headless --no-analytics --max-seconds 0.1 --save " + save.string());
     hashes.push_back(std::hash<std::string>{}(r.output + ReadFile(trace) + check.output));
   }
   EXPECT_EQ(hashes[0], hashes[1]);
@@ -72,11 +75,13 @@ TEST_F(AutoplayTest, TwoHundredLevelsWithoutAFaultASoftLockOrABrokenInvariant) {
   // The sanitizer pass of the test command plays fewer levels to stay within CI's time.
   const char* env = std::getenv("DICETRAIL_SOAK_LEVELS");
   const int count = env ? std::atoi(env) : 200;
-  RunOutput r = RunBinary("--headless --autoplay " + std::to_string(count) +
-                          " --seed 3 --bot-skill 0.7 --no-analytics --save " + (dir / "soak.db").string());
+  RunOutput r =
+      RunBinary("--headless --autoplay " + std::to_string(count) +
+                " --seed 3 --bot-skill 0.7 --no-analytics --save " + (dir / "soak.db").string());
   ASSERT_EQ(r.exitCode, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
   EXPECT_EQ(r.output.find("Unhandled error"), std::string::npos);
-  static const std::regex line(R"(^level (\d+): (won|lost), (\d+) turns, money (-?\d+), power (-?\d+), )");
+  static const std::regex line(
+      R"(^level (\d+): (won|lost), (\d+) turns, money (-?\d+), power (-?\d+), )");
   std::istringstream lines(r.output);
   std::string text;
   int levels = 0, expectedIndex = 0;

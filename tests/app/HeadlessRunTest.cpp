@@ -2,12 +2,12 @@
 // script, its output, its exit codes and its save.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 
 namespace dt {
 namespace {
@@ -33,13 +33,15 @@ class HeadlessRunTest : public ::testing::Test {
   RunResult Run(const std::string& script, const std::string& extra = "",
                 const std::string& levels = std::string(DICETRAIL_SOURCE_DIR) + "/levels") {
     std::ofstream(dir / "script.txt") << script;
-    std::string command = std::string(DICETRAIL_BINARY) + " --headless --seed 7 --no-analytics --save " +
+    std::string command = std::string(DICETRAIL_BINARY) +
+                          " --headless --seed 7 --no-analytics --save " +
                           (dir / "save.db").string() + " --levels " + levels + " --input " +
                           (dir / "script.txt").string() + " " + extra + " 2>&1";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 4096> buffer;
-    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) result.output.append(buffer.data(), n);
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe))
+      result.output.append(buffer.data(), n);
     int status = pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
@@ -48,17 +50,21 @@ class HeadlessRunTest : public ::testing::Test {
 };
 
 TEST_F(HeadlessRunTest, AFreshSaveStartsAtTheFirstLevelAndTheMenuClosesOnATap) {
-  RunResult r = Run("until MenuView\nprint MenuView._levelCounter\ntap 360 640\nframes 5\nprint MenuView\nquit\n");
+  RunResult r =
+      Run("until MenuView\nprint MenuView._levelCounter\ntap 360 640\nframes 5\nprint "
+          "MenuView\nquit\n");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("_currentLevel 0 , _currentSceneIndex 1"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("> MenuView._levelCounter: active \"LEVEL 1\""), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("> MenuView._levelCounter: active \"LEVEL 1\""), std::string::npos)
+      << r.output;
   EXPECT_NE(r.output.find("> MenuView: inactive"), std::string::npos) << r.output;
 }
 
 TEST_F(HeadlessRunTest, AFailedCommandExitsWithThreeAndTheReason) {
   RunResult r = Run("until MenuView\nclick WinView._next\n");
   EXPECT_EQ(r.exitCode, 3) << r.output;
-  EXPECT_NE(r.output.find("line 2 (click): the button 'WinView._next' is not shown"), std::string::npos)
+  EXPECT_NE(r.output.find("line 2 (click): the button 'WinView._next' is not shown"),
+            std::string::npos)
       << r.output;
   r = Run("until NoSuchThing 0.5\n");
   EXPECT_EQ(r.exitCode, 3) << r.output;
@@ -69,7 +75,8 @@ TEST_F(HeadlessRunTest, AFailedCommandExitsWithThreeAndTheReason) {
 TEST_F(HeadlessRunTest, ABadLevelFolderExitsWithOneAndNamesTheProblem) {
   fs::create_directories(dir / "levels");
   std::ofstream(dir / "levels/build.json") << R"({"scenes": ["a.json", "b.json"]})";
-  std::ofstream(dir / "levels/a.json") << R"({"objects": [{"id": "l", "components": [{"type": "LevelLoader"}]}]})";
+  std::ofstream(dir / "levels/a.json")
+      << R"({"objects": [{"id": "l", "components": [{"type": "LevelLoader"}]}]})";
   std::ofstream(dir / "levels/b.json")
       << R"({"objects": [{"id": "m", "components": [{"type": "MenuView", "fields": {"_levelCounter": "gone"}}]}]})";
   RunResult r = Run("frames 3\n", "", (dir / "levels").string());
@@ -80,7 +87,8 @@ TEST_F(HeadlessRunTest, ABadLevelFolderExitsWithOneAndNamesTheProblem) {
 }
 
 TEST_F(HeadlessRunTest, BadUsageExitsWithTwo) {
-  int status = std::system((std::string(DICETRAIL_BINARY) + " --no-such-flag > /dev/null 2>&1").c_str());
+  int status =
+      std::system((std::string(DICETRAIL_BINARY) + " --no-such-flag > /dev/null 2>&1").c_str());
   EXPECT_EQ(WEXITSTATUS(status), 2);
 }
 

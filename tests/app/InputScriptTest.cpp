@@ -10,10 +10,11 @@ namespace {
 TEST(InputScriptTest, EveryCommandParsesWithCommentsAndBlankLines) {
   std::vector<ScriptCommand> commands;
   std::string error;
-  ASSERT_TRUE(ParseInputScript("# start\nuntil MenuView\n\nwait 1.5\nframes 5 # five\ntap 360 640\n"
-                               "click WinView._next\ntype DicePicker._cheatInputField  12 \n"
-                               "key V\nuntil A/B 3\nprint MenuView._levelCounter\nquit\n",
-                               &commands, &error))
+  ASSERT_TRUE(
+      ParseInputScript("# start\nuntil MenuView\n\nwait 1.5\nframes 5 # five\ntap 360 640\n"
+                       "click WinView._next\ntype DicePicker._cheatInputField  12 \n"
+                       "key V\nuntil A/B 3\nprint MenuView._levelCounter\nquit\n",
+                       &commands, &error))
       << error;
   ASSERT_EQ(commands.size(), 10u);
   EXPECT_EQ(commands[0].verb, "until");
@@ -28,8 +29,8 @@ TEST(InputScriptTest, EveryCommandParsesWithCommentsAndBlankLines) {
 }
 
 TEST(InputScriptTest, AMalformedCommandNamesItsLine) {
-  const char* bad[] = {"jump 3", "wait", "wait soon", "frames 2.5", "tap 10", "click", "until X later",
-                       "quit now"};
+  const char* bad[] = {"jump 3", "wait",  "wait soon",     "frames 2.5",
+                       "tap 10", "click", "until X later", "quit now"};
   for (const char* line : bad) {
     std::vector<ScriptCommand> commands;
     std::string error;

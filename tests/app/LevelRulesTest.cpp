@@ -45,7 +45,9 @@ class LevelRulesTest : public ::testing::Test {
   fs::path dir;
 };
 
-TEST_F(LevelRulesTest, TheShippedLevelsKeepEveryRule) { EXPECT_TRUE(Problems().empty()); }
+TEST_F(LevelRulesTest, TheShippedLevelsKeepEveryRule) {
+  EXPECT_TRUE(Problems().empty());
+}
 
 TEST_F(LevelRulesTest, EachBrokenRuleIsNamed) {
   struct Case {
@@ -56,9 +58,11 @@ TEST_F(LevelRulesTest, EachBrokenRuleIsNamed) {
   } cases[] = {
       {"level1.json", R"("prefabs/tiles/win_tile.json")", R"("prefabs/tiles/tile.json")",
        "level1.json: object 't11': field 'Tile.type': the last tile of the track is not a goal"},
-      {"level1.json", R"("id": "t02", "prefab": "prefabs/tiles/power_up_tile.json"(.*?), "fields": \{[^}]*\}\})",
+      {"level1.json",
+       R"("id": "t02", "prefab": "prefabs/tiles/power_up_tile.json"(.*?), "fields": \{[^}]*\}\})",
        R"("id": "t02", "prefab": "prefabs/tiles/tree_killer_tile.json"$1)",
-       "level1.json: object 't02': field 'TreeKillerTile.type': the tutorial walks onto this tile (2 steps"},
+       "level1.json: object 't02': field 'TreeKillerTile.type': the tutorial walks onto this tile "
+       "(2 steps"},
       {"level1.json", R"("_health": 2, )", R"("_health": 200, )",
        "level1.json: object 't08': field 'BanditTile._health': 200 is more than the"},
       {"level1.json", R"("_bankView": "bank", )", "",

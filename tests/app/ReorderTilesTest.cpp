@@ -30,13 +30,14 @@ TEST(ReorderTilesTest, AMovedTileGoesBackInLineAndNothingElseChanges) {
   const std::string original = Read(levels / "level2.json");
 
   // A level designer drags tile 4 off the track and turns it.
-  std::string moved = std::regex_replace(original, std::regex(R"(("id": "t04".*?"position": )\[[^\]]*\](, "rotation": )\[[^\]]*\])"),
-                                         "$1[2.5, 0, 7.25]$2[0, 35, 0]");
+  std::string moved = std::regex_replace(
+      original, std::regex(R"(("id": "t04".*?"position": )\[[^\]]*\](, "rotation": )\[[^\]]*\])"),
+      "$1[2.5, 0, 7.25]$2[0, 35, 0]");
   ASSERT_NE(moved, original);
   std::ofstream(dir / "level2.json") << moved;
 
-  int status = std::system((std::string(DICETRAIL_BINARY) + " reorder-tiles " + (dir / "level2.json").string() +
-                            " > /dev/null")
+  int status = std::system((std::string(DICETRAIL_BINARY) + " reorder-tiles " +
+                            (dir / "level2.json").string() + " > /dev/null")
                                .c_str());
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(Read(dir / "level2.json"), original);

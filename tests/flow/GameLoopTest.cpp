@@ -25,7 +25,9 @@ using test::GameFixture;
 
 class GameLoopTest : public GameFixture {
  protected:
-  GameLoopTest() : analytics(AnalyticsClient::Settings{}) { AnalyticsClient::SetInstance(&analytics); }
+  GameLoopTest() : analytics(AnalyticsClient::Settings{}) {
+    AnalyticsClient::SetInstance(&analytics);
+  }
   ~GameLoopTest() override { AnalyticsClient::SetInstance(nullptr); }
 
   template <class T>

@@ -24,7 +24,8 @@ class LevelScreensTest : public GameFixture {
       auto& menuObject = s.CreateObject("Menu", &canvas.transform());
       menuObject.SetActive(false);
       menu = &menuObject.AddComponent<MenuView>();
-      menu->_levelCounter = &s.CreateObject("Counter", &menuObject.transform()).AddComponent<Text>();
+      menu->_levelCounter =
+          &s.CreateObject("Counter", &menuObject.transform()).AddComponent<Text>();
 
       auto& winObject = s.CreateObject("Win", &canvas.transform());
       winObject.SetActive(false);

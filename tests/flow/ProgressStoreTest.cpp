@@ -54,8 +54,8 @@ TEST_F(ProgressStoreTest, TheLevelIndexWrapsOverTheLevelScenes) {
     log_.Clear();
     EXPECT_EQ(LevelLoader::_currentSceneIndex(), c.scene) << c.level;
     ASSERT_EQ(log_.Lines().size(), 1u);
-    EXPECT_EQ(log_.Lines()[0], "_currentLevel " + std::to_string(c.level) + " , _currentSceneIndex " +
-                                   std::to_string(c.scene));
+    EXPECT_EQ(log_.Lines()[0], "_currentLevel " + std::to_string(c.level) +
+                                   " , _currentSceneIndex " + std::to_string(c.scene));
   }
 }
 

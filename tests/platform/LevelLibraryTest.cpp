@@ -19,8 +19,9 @@ namespace fs = std::filesystem;
 class LevelLibraryTest : public ::testing::Test {
  protected:
   LevelLibraryTest() {
-    folder = fs::temp_directory_path() / ("dicetrail-levels-" + std::to_string(::getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = fs::temp_directory_path() /
+             ("dicetrail-levels-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     fs::create_directories(folder / "prefabs");
     Write("build.json", R"({"scenes": ["start.json", "level.json"]})");
@@ -31,7 +32,9 @@ class LevelLibraryTest : public ::testing::Test {
     ]})");
   }
   ~LevelLibraryTest() override { fs::remove_all(folder); }
-  void Write(const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(folder / name) << text;
+  }
   std::string LoadError(const std::string& level) {
     Write("level.json", level);
     LevelLibrary library(folder.string(), AllTypes());
@@ -68,7 +71,8 @@ TEST_F(LevelLibraryTest, BadFilesNameTheFileTheObjectAndTheField) {
     const char* expected;
   } cases[] = {
       {R"({"objects": [{"id": "x", "components": [{"type": "Button", "fields": {"_onClickShow": ["nobody"]}}]}]})",
-       "level.json: object 'x': field 'Button._onClickShow': entry 0: refers to 'nobody', which is not an object of this scene"},
+       "level.json: object 'x': field 'Button._onClickShow': entry 0: refers to 'nobody', which is "
+       "not an object of this scene"},
       {R"({"objects": [{"id": "x", "components": [{"type": "Text", "fields": {"_fontSize": "big"}}]}]})",
        "level.json: object 'x': field 'Text._fontSize': expected a number"},
       {R"({"objects": [{"id": "x", "components": [{"type": "Nope"}]}]})",
@@ -76,7 +80,8 @@ TEST_F(LevelLibraryTest, BadFilesNameTheFileTheObjectAndTheField) {
       {R"({"objects": [{"id": "x", "components": [{"type": "Text", "fields": {"_txt": "a"}}]}]})",
        "level.json: object 'x': field 'Text._txt' is not a field of Text"},
       {R"({"objects": [{"id": "x", "prefab": "../outside.json"}]})",
-       "level.json: object 'x': field 'prefab': '../outside.json' must be a relative path inside the level folder"},
+       "level.json: object 'x': field 'prefab': '../outside.json' must be a relative path inside "
+       "the level folder"},
       {R"({"objects": [{"id": "x", "parent": "y"}]})",
        "level.json: object 'x': field 'parent': 'y' is not an object listed before it"},
       {R"({"objects": [{"id": "x", "position": [1, 2]}]})",

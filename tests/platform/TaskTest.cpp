@@ -12,7 +12,9 @@
 namespace dt {
 namespace {
 
-Task<int> Immediate(int v) { co_return v; }
+Task<int> Immediate(int v) {
+  co_return v;
+}
 
 Task<int> AwaitSource(TaskCompletionSource<int> source, std::vector<std::string>* events) {
   events->push_back("before");

@@ -28,8 +28,10 @@ TEST_F(AnalyticsExtensionTest, AnAttemptReportsStartThenFinishEachFollowedByASen
   AnalyticsExtension::ReportFinishLevel(&client, 4, true, 100);
   std::vector<std::string> order;
   for (auto& e : Trace::Recorded())
-    if (e["event"] == "analytics_event") order.push_back(e["name"]);
-    else if (e["event"] == "analytics_send") order.push_back("send");
+    if (e["event"] == "analytics_event")
+      order.push_back(e["name"]);
+    else if (e["event"] == "analytics_send")
+      order.push_back("send");
   EXPECT_EQ(order, (std::vector<std::string>{"level_start", "send", "level_finish", "send"}));
 
   auto finish = TraceEvents("analytics_event")[1]["params"];

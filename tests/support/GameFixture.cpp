@@ -25,7 +25,9 @@ GameFixture::~GameFixture() {
   Log::SetStdout(true);
 }
 
-Scene& GameFixture::LoadCodeScene(CodeScenes::BuildFn build) { return LoadCodeScenes({std::move(build)}); }
+Scene& GameFixture::LoadCodeScene(CodeScenes::BuildFn build) {
+  return LoadCodeScenes({std::move(build)});
+}
 
 Scene& GameFixture::LoadCodeScenes(std::vector<CodeScenes::BuildFn> builds, int first) {
   engine_.reset();
@@ -37,7 +39,8 @@ Scene& GameFixture::LoadCodeScenes(std::vector<CodeScenes::BuildFn> builds, int 
 
 Scene& GameFixture::LoadLevels(const std::string& folder, int first) {
   engine_.reset();
-  levels_ = std::make_unique<LevelLibrary>(std::string(DICETRAIL_SOURCE_DIR) + "/" + folder, AllTypes());
+  levels_ =
+      std::make_unique<LevelLibrary>(std::string(DICETRAIL_SOURCE_DIR) + "/" + folder, AllTypes());
   engine_ = std::make_unique<Engine>(*levels_);
   engine_->LoadSceneNow(first);
   return scene();
