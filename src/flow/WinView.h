@@ -13,8 +13,11 @@ namespace dt {
 
 class WinView : public Component {
  public:
-  // Completes once the player has pressed _next and the screen is hidden again.
+  // Completes once the player has pressed _next and the screen is hidden again. The screen
+  // shows the stored level index + 1, or wonLevelIndex + 1 when the caller has already stored
+  // the next level's index.
   [[nodiscard]] Task<> ShowWinView();
+  [[nodiscard]] Task<> ShowWinView(int wonLevelIndex);
 
   static void Describe(TypeBuilder<WinView>& type) {
     type.Field("_next", &WinView::_next)

@@ -16,6 +16,8 @@
 #include "offers/BankView.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Image.h"
+#include "platform/Store.h"
+#include "platform/Text.h"
 #include "support/GameFixture.h"
 
 namespace dt {
@@ -115,6 +117,12 @@ TEST_F(GameLoopTest, AWonLevelStoresTheProgressGrantsTheRewardReportsAndLoadsThe
   const int moneyAtWin = character.Money();
   const int reward = Find<GameService>()._levelReward;
   EXPECT_EQ(win._levelIndex->GetText(), "Level 2");
+  // The whole win is already stored while the screen shows: a player who leaves here comes back
+  // to the next level with the reward. The HUD gets the reward only at Next.
+  EXPECT_EQ(PlayerData().TotalMoney(), moneyAtWin + reward);
+  EXPECT_EQ(LevelLoader::CurrentLevelIndex(), 2);
+  EXPECT_EQ(Store::Current()->GroupDepth(), 0);
+  EXPECT_EQ(Find<InGameView>()._moneyText->GetText(), std::to_string(moneyAtWin));
   Click(*win._next);
   EXPECT_TRUE(log_.Contains("Win"));
   EXPECT_TRUE(log_.Contains("_currentLevel 2 , _currentSceneIndex 3"));
