@@ -60,6 +60,10 @@ bool GameSession::SetUp(std::string* error) {
 
   const std::string savePath = options_.save.empty() ? DefaultSavePath() : options_.save;
   store_ = Store::Open(savePath);
+  if (store_->InUse()) {
+    *error = store_->LastProblem();
+    return false;
+  }
   Store::SetCurrent(store_.get());
 
   if (!options_.noAnalytics) {
