@@ -18,6 +18,9 @@ struct ScriptCommand {
   double x = 0, y = 0;
 };
 
+// The longest wait a script may ask for, in seconds of game time (wait, frames, until).
+inline constexpr double kMaxScriptWaitSeconds = 86400;
+
 // Parses the whole script; returns false with *error naming the line on a malformed command.
 bool ParseInputScript(const std::string& text, std::vector<ScriptCommand>* commands,
                       std::string* error);
