@@ -18,12 +18,13 @@
 namespace dt {
 
 void GameService::Describe(TypeBuilder<GameService>& type) {
-  type.Field("_tiles", &GameService::_tiles)
-      .Field("_character", &GameService::_character)
-      .Field("_menuView", &GameService::_menuView)
-      .Field("_inGameView", &GameService::_inGameView)
-      .Field("_winView", &GameService::_winView)
-      .Field("_loseView", &GameService::_loseView)
+  // The level loop needs every one of these; only the tutorial may be left out.
+  type.Field("_tiles", &GameService::_tiles, kRequired)
+      .Field("_character", &GameService::_character, kRequired)
+      .Field("_menuView", &GameService::_menuView, kRequired)
+      .Field("_inGameView", &GameService::_inGameView, kRequired)
+      .Field("_winView", &GameService::_winView, kRequired)
+      .Field("_loseView", &GameService::_loseView, kRequired)
       .Field("_levelReward", &GameService::_levelReward)
       .Field("_tutorialScenario", &GameService::_tutorialScenario);
 }

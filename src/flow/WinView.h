@@ -22,7 +22,7 @@ class WinView : public Component {
   static void Describe(TypeBuilder<WinView>& type) {
     type.Field("_next", &WinView::_next)
         .Field("_levelIndex", &WinView::_levelIndex)
-        .Field("_startShowDelay", &WinView::_startShowDelay);
+        .Field("_startShowDelay", &WinView::_startShowDelay, kDurationBounds);
   }
 
   Ref<Button> _next;

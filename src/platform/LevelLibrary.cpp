@@ -290,8 +290,15 @@ class Builder : public RefResolver {
   // instance's values are found where they were overridden; the prefab that made it is named too.
   void Check(const MadeComponent& made) {
     const TypeInfo* info = registry_.Find(made.component->TypeName());
-    if (!info || !info->validate) return;
-    std::string problem = info->validate(*made.component);
+    if (!info) return;
+    std::string problem;
+    for (const FieldInfo& field : info->fields) {
+      if (field.required && field.target && !field.target(*made.component)) {
+        problem = "field '" + info->name + "." + field.name + "': must refer to an object";
+        break;
+      }
+    }
+    if (problem.empty() && info->validate) problem = info->validate(*made.component);
     if (problem.empty()) return;
     std::string where = Where(file_, made.component->gameObject().Id());
     if (made.file != file_) where += " (made by " + made.file + ")";
