@@ -37,6 +37,10 @@ nlohmann::json ParseJson(std::string_view text, std::string& error) {
     if (detail != std::string::npos) what = what.substr(detail + 2);
     error = Where(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + what;
     return nlohmann::json(nlohmann::json::value_t::discarded);
+  } catch (const nlohmann::json::exception& e) {
+    // A number too large for any type, and the like: no position is known.
+    error = e.what();
+    return nlohmann::json(nlohmann::json::value_t::discarded);
   }
 }
 
