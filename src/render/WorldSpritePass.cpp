@@ -17,6 +17,9 @@
 
 namespace dt {
 namespace {
+// Depths from the camera over which world texts fade out.
+constexpr float kTextFadeStart = 9.0f;
+constexpr float kTextFadeEnd = 12.0f;
 const char* kVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
@@ -168,6 +171,10 @@ void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atla
     const glm::vec3 forward(item.world[2]);
     const float depth = glm::dot(origin - view.cameraPosition, view.cameraForward);
     if (depth <= 0.05f) continue;
+    // Labels fade out a few tiles ahead, so the far ones do not pile up into one another.
+    const float fade =
+        1 - std::clamp((depth - kTextFadeStart) / (kTextFadeEnd - kTextFadeStart), 0.0f, 1.0f);
+    if (fade <= 0) continue;
     // Seen from the front of its forward axis the text would read mirrored: flip it.
     if (glm::dot(forward, view.cameraPosition - origin) > 0) right = -right;
     const float em = text._fontSize / 100.0f;
@@ -177,7 +184,7 @@ void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atla
     const float boxPixels = text._size.x / 100.0f / unitsPerPixel;
     layout_.Build(atlas, text.GetText(), pixels, boxPixels, TextAlign::Center);
     auto at = [&](float x, float y) { return origin + (right * x + up * y) * unitsPerPixel; };
-    const glm::vec4 color = text.Color();
+    const glm::vec4 color = text.Color() * glm::vec4(1, 1, 1, fade);
     const float luminance = 0.3f * color.x + 0.59f * color.y + 0.11f * color.z;
     // Light text gets a dark copy just below it so it reads on bright tiles.
     for (int pass = luminance > 0.6f ? 0 : 1; pass < 2; ++pass) {

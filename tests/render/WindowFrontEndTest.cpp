@@ -203,8 +203,9 @@ TEST_F(WindowFrontEndTest, ANarrowWindowIsLetterboxedAndKeepsTheLayout) {
   Render(*narrow);
   ASSERT_EQ(width_, 600);
   // The screen is 600 x 1067 with bars of 106 and 107 pixels; y 1180 lands 83 pixels below its top.
-  Rgb bar = At(300, 50);
-  EXPECT_LT(bar.r + bar.g + bar.b, 120) << "a dark bar above";
+  // The world goes on above and below the screen: sky, not a dark bar.
+  Rgb above = At(300, 50);
+  EXPECT_GT(above.r + above.g + above.b, 400) << "the sky above";
   Rgb magenta = At(83, 107 + 83);
   EXPECT_GT(magenta.r, 200);
   EXPECT_GT(magenta.b, 200);
