@@ -128,7 +128,7 @@ def bandit():
              _health=2, _moveTime=1.0, _tapToTime=None, _healthText="healthText", _banditAnimator="bandit",
              _hitFx="hitFx", _hitedFx="hitedFx", _canvas="canvas")
     # Beside the character's spot, turned toward it, so the close camera sees both.
-    p.add("bandit", "tile", pos=[0.32, TOP, 0.2], rot=[0, 212, 0], comps=[
+    p.add("bandit", "tile", pos=[0.48, TOP, 0.3], rot=[0, 215, 0], comps=[
         C("Animator", _triggers=["FallDown", "Kick"], _clips=ENEMY_CLIPS, _initialState="Idle")])
     p.add("banditFigure", "bandit", scale=[1.1] * 3, comps=[mesh("bandit", WHITE, True)])
     fx(p, "hitFx", "tile", color(1.0, 0.6, 0.1), [0.1, 0.7, -0.1], count=18, speed=2.5, lifetime=0.5, size=0.1)
@@ -140,7 +140,7 @@ def dog():
     p = tile("DogTile", color(0.62, 0.78, 0.45), FIGHT_COMMENT.format(kind="DogTile"),
              _tapToTime=None, _health=0, _moveTime=1.0, _canvas="canvas", _healthText="healthText",
              _animator="dog", _hitedFx="hitedFx", _hitFx="hitFx")
-    p.add("dog", "tile", pos=[0.3, TOP, 0.15], rot=[0, 212, 0], comps=[
+    p.add("dog", "tile", pos=[0.48, TOP, 0.25], rot=[0, 215, 0], comps=[
         C("Animator", _triggers=["Fall", "Bite"], _clips=["KnockOut", "Bite"], _initialState="Idle")])
     p.add("dogFigure", "dog", scale=[1.2] * 3, comps=[mesh("dog", WHITE, True)])
     fx(p, "hitFx", "tile", color(0.9, 0.1, 0.1), [0.1, 0.45, -0.15], count=18, speed=2.2, lifetime=0.5, size=0.1)
@@ -152,7 +152,7 @@ def policemen():
     p = tile("PolicemenTile", color(0.6, 0.68, 0.9), FIGHT_COMMENT.format(kind="PolicemenTile"),
              _tapToTime=None, _health=0, _moneyPenalti=0, _moveTime=1.0, _healthText="healthText",
              _police="police", _hitFx="hitFx", _hitedFx="hitedFx", _particlePay="particlePay", _canvas="canvas")
-    p.add("police", "tile", pos=[0, TOP, 0.25], rot=[0, 180, 0], comps=[
+    p.add("police", "tile", pos=[0.2, TOP, 0.35], rot=[0, 190, 0], comps=[
         C("Animator", _triggers=["FallDown", "Kick"], _clips=ENEMY_CLIPS, _initialState="Idle")])
     for i, x in ((1, -0.26), (2, 0.26)):
         p.add("officer%d" % i, "police", pos=[x, 0, 0], rot=[0, 12 if x < 0 else -12, 0], scale=[1.05] * 3,

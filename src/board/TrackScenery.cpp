@@ -21,6 +21,9 @@ constexpr float kTallClearance = 2.6f;
 // Scenery continues this many tile spacings past the goal and before the start.
 constexpr int kRowsAfter = 14;
 constexpr int kRowsBefore = 4;
+// The ground reaches past the fog on every side, yet stays clear of the dice tray, which sits
+// 200 units off to the side of the track.
+constexpr float kGroundSize = 300;
 
 // A small, fixed hash: the same seed and slot always give the same number in [0, 1).
 float Hash01(std::uint32_t seed, std::uint32_t row, std::uint32_t slot) {
@@ -69,9 +72,9 @@ void TrackScenery::Start() {
             glm::vec3(forward.z, 0, -forward.x), false};
     if (i == at) {
       // What a tile puts beside itself keeps the scenery away; far reaches clear the row.
-      for (const MeshRenderer* r : track[static_cast<std::size_t>(at)]
-                                       ->gameObject()
-                                       .GetComponentsInChildren<MeshRenderer>(true)) {
+      for (const MeshRenderer* r :
+           track[static_cast<std::size_t>(at)]->gameObject().GetComponentsInChildren<MeshRenderer>(
+               true)) {
         const glm::vec3 p = r->transform().Position();
         const float side = std::abs(glm::dot(p - row.centre, row.right));
         if (side > 2.0f) row.clear = true;
@@ -88,12 +91,12 @@ void TrackScenery::Start() {
     high = glm::max(high, p);
   }
   const glm::vec3 middle = (low + high) * 0.5f;
-  Place("ground", _groundColor, {middle.x, -0.02f, middle.z}, 0, glm::vec3(420, 1, 420), false);
+  Place("ground", _groundColor, {middle.x, -0.02f, middle.z}, 0,
+        glm::vec3(kGroundSize, 1, kGroundSize), false);
   for (int i = 0; i < count; ++i) {
     const Row& row = rows[static_cast<std::size_t>(i + kRowsBefore)];
     const float yaw = glm::degrees(std::atan2(row.forward.x, row.forward.z));
-    Place("plane", _pathColor, {row.centre.x, -0.012f, row.centre.z}, yaw, {1.7f, 1, 1.25f},
-          false);
+    Place("plane", _pathColor, {row.centre.x, -0.012f, row.centre.z}, yaw, {1.7f, 1, 1.25f}, false);
   }
 
   // Two levels of one theme differ by their tracks: the track's length and end mix into the seed.
@@ -108,8 +111,8 @@ void TrackScenery::Start() {
                   const std::vector<float>& scales, std::uint32_t row, std::uint32_t slot,
                   glm::vec3 at, float scale, float yaw, float clearance) {
     if (meshes.empty() || !Free(at, clearance)) return;
-    const auto k = static_cast<std::size_t>(Hash01(seed, row, slot) *
-                                            static_cast<float>(meshes.size()));
+    const auto k =
+        static_cast<std::size_t>(Hash01(seed, row, slot) * static_cast<float>(meshes.size()));
     const std::size_t index = std::min(k, meshes.size() - 1);
     const glm::vec4 color = index < colors.size() ? colors[index] : glm::vec4(1);
     if (index < scales.size()) scale *= scales[index];
@@ -143,24 +146,23 @@ void TrackScenery::Start() {
         return Lerp(a, b, Hash01(seed, id, base + slot));
       };
       if (!behind && chance(id, base + 2, beyond ? 0.8f : 0.6f))
-        pick(_nearMeshes, _nearColors, _nearScales, id, base + 3, spot(4, 1.5f, 2.3f), size(6, 0.75f, 1.15f),
-             yaw(7), kTrackClearance);
+        pick(_nearMeshes, _nearColors, _nearScales, id, base + 3, spot(4, 1.5f, 2.3f),
+             size(6, 0.75f, 1.15f), yaw(7), kTrackClearance);
       if (chance(id, base + 8, 0.8f))
-        pick(_tallMeshes, _tallColors, _tallScales, id, base + 9, spot(10, 2.9f, 4.6f), size(12, 0.9f, 1.25f),
-             facing(13), kTallClearance);
+        pick(_tallMeshes, _tallColors, _tallScales, id, base + 9, spot(10, 2.9f, 4.6f),
+             size(12, 0.9f, 1.25f), facing(13), kTallClearance);
       if (chance(id, base + 14, 0.75f))
         pick(_tallMeshes, _tallColors, _tallScales, id, base + 15, spot(16, 5.2f, 9.0f),
              size(18, 1.0f, 1.5f), facing(19), kTallClearance + 1);
       if (!behind && chance(id, base + 20, 0.5f))
-        pick(_nearMeshes, _nearColors, _nearScales, id, base + 21, spot(22, 3.0f, 8.0f), size(24, 0.9f, 1.3f),
-             yaw(25), kTallClearance);
+        pick(_nearMeshes, _nearColors, _nearScales, id, base + 21, spot(22, 3.0f, 8.0f),
+             size(24, 0.9f, 1.3f), yaw(25), kTallClearance);
       if (id % 2 == static_cast<std::uint32_t>(s))
         pick(_tallMeshes, _tallColors, _tallScales, id, base + 26, spot(27, 10.0f, 15.0f),
              size(29, 1.3f, 1.9f), facing(30), kTallClearance + 4);
       if (id % 4 == static_cast<std::uint32_t>(s) * 2)
         Place("hill", _hillColor, spot(31, 17.0f, 24.0f) - glm::vec3(0, 0.1f, 0), yaw(33),
-              glm::vec3(size(34, 4.0f, 7.0f), size(35, 2.0f, 4.0f), size(36, 4.0f, 7.0f)),
-              false);
+              glm::vec3(size(34, 4.0f, 7.0f), size(35, 2.0f, 4.0f), size(36, 4.0f, 7.0f)), false);
       if (_cloudColor.w > 0 && id % 3 == static_cast<std::uint32_t>(s)) {
         glm::vec3 at = spot(37, 4.0f, 14.0f);
         at.y = size(38, 6.5f, 9.0f);
@@ -170,7 +172,8 @@ void TrackScenery::Start() {
     }
     // Past the goal the world goes on across the track, too, so the goal is not the world's edge.
     if (beyond && static_cast<int>(r) >= count + kRowsBefore + 2)
-      pick(_tallMeshes, _tallColors, _tallScales, id, 90, row.centre + row.right * Lerp(-2, 2, Hash01(seed, id, 91)),
+      pick(_tallMeshes, _tallColors, _tallScales, id, 90,
+           row.centre + row.right * Lerp(-2, 2, Hash01(seed, id, 91)),
            Lerp(1.0f, 1.5f, Hash01(seed, id, 92)), 360 * Hash01(seed, id, 93), kTallClearance);
   }
   // A line of hills on the horizon beyond the goal.

@@ -64,8 +64,8 @@ class TrackScenery : public Component {
              glm::vec3 scale, bool shadow);
   [[nodiscard]] bool Free(glm::vec3 position, float radius) const;
 
-  std::vector<glm::vec3> tiles_;     // tile centres
-  std::vector<glm::vec4> keepOut_;   // xyz centre, w radius: things the tiles placed beside
+  std::vector<glm::vec3> tiles_;    // tile centres
+  std::vector<glm::vec4> keepOut_;  // xyz centre, w radius: things the tiles placed beside
   int placed_ = 0;
 };
 

@@ -18,8 +18,8 @@
 namespace dt {
 namespace {
 // Depths from the camera over which world texts fade out.
-constexpr float kTextFadeStart = 9.0f;
-constexpr float kTextFadeEnd = 12.0f;
+constexpr float kTextFadeStart = 7.5f;
+constexpr float kTextFadeEnd = 10.0f;
 const char* kVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;

@@ -1,7 +1,5 @@
 // Tests of dressing a level's world around its track.
 
-#include "board/TrackScenery.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +8,7 @@
 
 #include "board/Tile.h"
 #include "board/Tiles.h"
+#include "board/TrackScenery.h"
 #include "platform/Camera.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Random.h"
@@ -47,8 +46,8 @@ class TrackSceneryTest : public test::GameFixture {
         t.AddComponent<Tile>();
         // A gentle turn: each tile turns the track a little further to the right.
         const float angle = bend * static_cast<float>(i);
-        const glm::vec3 p = i == 0 ? glm::vec3(0)
-                                   : tiles_.back() + glm::vec3(std::sin(angle), 0, std::cos(angle));
+        const glm::vec3 p =
+            i == 0 ? glm::vec3(0) : tiles_.back() + glm::vec3(std::sin(angle), 0, std::cos(angle));
         t.transform().SetPosition(p);
         tiles_.push_back(p);
         made.push_back(&t);
