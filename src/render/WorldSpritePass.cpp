@@ -116,14 +116,15 @@ WorldSpritePass::Range WorldSpritePass::Build(const SceneSnapshot& snapshot,
                                               const WorldView& view) {
   Range range;
   range.first = vertices_.size() / 4;
-  BuildShadows(snapshot, meshes);
+  BuildShadows(snapshot, meshes, view);
   BuildTexts(snapshot, atlas, view);
   BuildParticles(snapshot, view);
   range.count = vertices_.size() / 4 - range.first;
   return range;
 }
 
-void WorldSpritePass::BuildShadows(const SceneSnapshot& snapshot, const MeshLibrary& meshes) {
+void WorldSpritePass::BuildShadows(const SceneSnapshot& snapshot, const MeshLibrary& meshes,
+                                   const WorldView& view) {
   boxes_.clear();
   for (const MeshItem& item : snapshot.meshes) {
     const MeshLibrary::Mesh& mesh = meshes.Get(item.mesh);
@@ -134,6 +135,10 @@ void WorldSpritePass::BuildShadows(const SceneSnapshot& snapshot, const MeshLibr
     const MeshItem& caster = snapshot.meshes[i];
     if (!caster.shadow || caster.color.w <= 0) continue;
     const WorldBox& box = boxes_[i];
+    // Only shadows this camera can see: the world's scenery casts many more than a view holds.
+    const glm::vec4 clip = view.viewProjection * glm::vec4((box.min + box.max) * 0.5f, 1);
+    const float reach = clip.w * 1.2f + glm::length(box.max - box.min);
+    if (clip.w <= 0 || std::abs(clip.x) > reach || std::abs(clip.y) > reach) continue;
     const glm::vec2 centre((box.min.x + box.max.x) * 0.5f, (box.min.z + box.max.z) * 0.5f);
     // The shadow falls on the highest surface below the caster's centre that does not cast
     // shadows itself (the tile under the figure, the floor under a die in the air).
