@@ -79,7 +79,7 @@ def fx(p, id, parent, col, pos, **kw):
 # Buildings stand on the ground beside the track (+x), turned toward the track and the camera
 # behind it, so each kind reads from the far view by its own model.
 TOP = 0.12
-SIDE_X = 1.25
+SIDE_X = 1.55
 FACING = [0, -30, 0]
 
 def plain():
@@ -178,11 +178,12 @@ def train_killer():
 
 def tree_killer():
     p = tile("TreeKillerTile", color(0.45, 0.7, 0.35), _branchRigitbody="branch", _hittedFx="hittedFx")
-    p.add("tree", "tile", pos=[0.75, -0.02, 0.2], scale=[1.5] * 3, comps=[mesh("tree", WHITE, True)])
+    # Beside the track, clear of the tiles behind it in the far view; its branch reaches over.
+    p.add("tree", "tile", pos=[1.3, -0.02, 0.2], scale=[1.25] * 3, comps=[mesh("tree", WHITE, True)])
     # The branch hangs over where the character stands and falls when physics takes it over.
     p.add("branch", "tile", pos=[0.05, 1.15, -0.2], comps=[
         C("RigidBody", _isKinematic=True, _mass=1.0, _halfExtents=[0.3, 0.05, 0.05])])
-    p.add("branchModel", "branch", pos=[0.1, 0, 0], scale=[0.45] * 3, comps=[mesh("branch", WHITE)])
+    p.add("branchModel", "branch", pos=[0.3, 0, 0], scale=[0.6] * 3, comps=[mesh("branch", WHITE)])
     fx(p, "hittedFx", "tile", color(0.35, 0.7, 0.25), [0, 0.5, -0.3], count=24, speed=2.0, lifetime=0.7, size=0.1)
     p.write("tiles/tree_killer_tile.json")
 
@@ -222,7 +223,7 @@ def boutique():
 
 def spinner():
     p = tile("SpinnerTile", color(0.98, 0.95, 0.55), _maxPower=4, _minPower=5, _maxMoney=2, _minMoney=1, _gift="gift", _particleSystem="sparkle")
-    p.add("wheelStand", "tile", pos=[SIDE_X - 0.1, -0.02, 0.25], rot=[0, -20, 0], scale=[0.8] * 3, comps=[mesh("wheel", WHITE, True)])
+    p.add("wheelStand", "tile", pos=[SIDE_X - 0.3, -0.02, 0.25], rot=[0, -20, 0], scale=[0.8] * 3, comps=[mesh("wheel", WHITE, True)])
     p.add("gift", "tile", pos=[0, TOP, 0.15], rot=[0, 20, 0], comps=[C("Animator", _triggers=[], _initialState="Idle")])
     p.add("giftModel", "gift", scale=[0.7] * 3, comps=[mesh("gift", WHITE, True)])
     p.add("sparkle", "tile", pos=[0, 0.45, 0.15], active=False, comps=[
