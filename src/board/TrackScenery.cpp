@@ -109,14 +109,14 @@ void TrackScenery::Start() {
   };
   auto pick = [&](const std::vector<std::string>& meshes, const std::vector<glm::vec4>& colors,
                   const std::vector<float>& scales, std::uint32_t row, std::uint32_t slot,
-                  glm::vec3 at, float scale, float yaw, float clearance) {
+                  glm::vec3 at, float scale, float yaw, float clearance, bool shadow) {
     if (meshes.empty() || !Free(at, clearance)) return;
     const auto k =
         static_cast<std::size_t>(Hash01(seed, row, slot) * static_cast<float>(meshes.size()));
     const std::size_t index = std::min(k, meshes.size() - 1);
     const glm::vec4 color = index < colors.size() ? colors[index] : glm::vec4(1);
     if (index < scales.size()) scale *= scales[index];
-    Place(meshes[index], color, at, yaw, glm::vec3(scale), true);
+    Place(meshes[index], color, at, yaw, glm::vec3(scale), shadow);
     keepOut_.push_back(glm::vec4(at, 0.7f * scale));
   };
 
@@ -147,19 +147,19 @@ void TrackScenery::Start() {
       };
       if (!behind && chance(id, base + 2, beyond ? 0.8f : 0.6f))
         pick(_nearMeshes, _nearColors, _nearScales, id, base + 3, spot(4, 1.5f, 2.3f),
-             size(6, 0.75f, 1.15f), yaw(7), kTrackClearance);
+             size(6, 0.75f, 1.15f), yaw(7), kTrackClearance, true);
       if (chance(id, base + 8, 0.8f))
         pick(_tallMeshes, _tallColors, _tallScales, id, base + 9, spot(10, 2.9f, 4.6f),
-             size(12, 0.9f, 1.25f), facing(13), kTallClearance);
+             size(12, 0.9f, 1.25f), facing(13), kTallClearance, true);
       if (chance(id, base + 14, 0.75f))
         pick(_tallMeshes, _tallColors, _tallScales, id, base + 15, spot(16, 5.2f, 9.0f),
-             size(18, 1.0f, 1.5f), facing(19), kTallClearance + 1);
-      if (!behind && chance(id, base + 20, 0.5f))
+             size(18, 1.0f, 1.5f), facing(19), kTallClearance + 1, false);
+      if (!behind && chance(id, base + 20, 0.35f))
         pick(_nearMeshes, _nearColors, _nearScales, id, base + 21, spot(22, 3.0f, 8.0f),
-             size(24, 0.9f, 1.3f), yaw(25), kTallClearance);
+             size(24, 0.9f, 1.3f), yaw(25), kTallClearance, false);
       if (id % 2 == static_cast<std::uint32_t>(s))
         pick(_tallMeshes, _tallColors, _tallScales, id, base + 26, spot(27, 10.0f, 15.0f),
-             size(29, 1.3f, 1.9f), facing(30), kTallClearance + 4);
+             size(29, 1.3f, 1.9f), facing(30), kTallClearance + 4, false);
       if (id % 4 == static_cast<std::uint32_t>(s) * 2)
         Place("hill", _hillColor, spot(31, 17.0f, 24.0f) - glm::vec3(0, 0.1f, 0), yaw(33),
               glm::vec3(size(34, 4.0f, 7.0f), size(35, 2.0f, 4.0f), size(36, 4.0f, 7.0f)), false);
@@ -174,7 +174,8 @@ void TrackScenery::Start() {
     if (beyond && static_cast<int>(r) >= count + kRowsBefore + 2)
       pick(_tallMeshes, _tallColors, _tallScales, id, 90,
            row.centre + row.right * Lerp(-2, 2, Hash01(seed, id, 91)),
-           Lerp(1.0f, 1.5f, Hash01(seed, id, 92)), 360 * Hash01(seed, id, 93), kTallClearance);
+           Lerp(1.0f, 1.5f, Hash01(seed, id, 92)), 360 * Hash01(seed, id, 93), kTallClearance,
+           true);
   }
   // A line of hills on the horizon beyond the goal.
   const Row& last = rows.back();

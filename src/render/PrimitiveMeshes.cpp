@@ -56,7 +56,7 @@ void AddPrimitiveMeshes(NamedMeshes& out) {
   out.push_back({"wedge", shapes::Wedge()});
   out.push_back({"quad", shapes::Quad()});
   out.push_back({"plane", shapes::Plane()});
-  out.push_back({"ground", Ground(24)});
+  out.push_back({"ground", Ground(12)});
 
   // The top plate is lighter than the sides, so a row of tiles reads as separate steps.
   MeshData tile = shapes::RoundedBox({1.0f, 0.2f, 1.0f}, 0.07f, 1, Tinted(glm::vec3(0.82f)));
