@@ -1,4 +1,7 @@
 # Generates the tile, dialog and meter prefabs of the encounters and offers.
+# Each tile kind is one function that writes levels/prefabs/tiles/<kind>_tile.json, and that JSON
+# is what the game loads: a new kind may just as well be written as its own prefab by hand. Its
+# look is the art meshes of src/render (MeshRenderer "_mesh" names), standing on the slab's top.
 import json, math, os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'levels', 'prefabs')
