@@ -151,7 +151,7 @@ void TrackScenery::Start() {
       if (chance(id, base + 8, 0.8f))
         pick(_tallMeshes, _tallColors, _tallScales, id, base + 9, spot(10, 2.9f, 4.6f),
              size(12, 0.9f, 1.25f), facing(13), kTallClearance, true);
-      if (chance(id, base + 14, 0.75f))
+      if (chance(id, base + 14, 0.55f))
         pick(_tallMeshes, _tallColors, _tallScales, id, base + 15, spot(16, 5.2f, 9.0f),
              size(18, 1.0f, 1.5f), facing(19), kTallClearance + 1, false);
       if (!behind && chance(id, base + 20, 0.35f))

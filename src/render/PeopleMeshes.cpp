@@ -22,7 +22,7 @@ struct Outfit {
 
 MeshData Leg(const Outfit& outfit) {
   MeshData m;
-  m.Append(shapes::Capsule(0.075f, 0.42f, 8, outfit.pants), PartTransform({0, -0.2f, 0}));
+  m.Append(shapes::Capsule(0.075f, 0.42f, 6, outfit.pants), PartTransform({0, -0.2f, 0}));
   if (outfit.detail == 2)
     m.Append(shapes::Box({0.02f, 0.3f, 0.03f}, kWhite), PartTransform({0.07f, -0.2f, 0}));
   m.Append(shapes::RoundedBox({0.13f, 0.08f, 0.2f}, 0.035f, 1, outfit.shoes),
@@ -33,9 +33,9 @@ MeshData Leg(const Outfit& outfit) {
 MeshData Arm(const Outfit& outfit) {
   MeshData m;
   VertexColor sleeve = outfit.longSleeves ? outfit.shirt : kSkin;
-  m.Append(shapes::Capsule(0.055f, 0.34f, 8, sleeve), PartTransform({0, -0.15f, 0}));
+  m.Append(shapes::Capsule(0.055f, 0.34f, 6, sleeve), PartTransform({0, -0.15f, 0}));
   if (!outfit.longSleeves)
-    m.Append(shapes::Capsule(0.062f, 0.14f, 8, outfit.shirt), PartTransform({0, -0.04f, 0}));
+    m.Append(shapes::Capsule(0.062f, 0.14f, 6, outfit.shirt), PartTransform({0, -0.04f, 0}));
   m.Append(shapes::Sphere(0.06f, 4, 8, kSkin), PartTransform({0, -0.31f, 0}));
   return m;
 }
@@ -74,7 +74,7 @@ MeshData Torso(const Outfit& outfit) {
   }
   m.Append(shapes::Cylinder(0.06f, 0.08f, 8, kSkin), PartTransform({0, 0.75f, 0}));
   // Head with a friendly face looking along +z: the look icons' dark eyes, rosy cheeks, smile.
-  m.Append(shapes::Sphere(kHeadRadius, 9, 14, kSkin), PartTransform({0, kHeadY, 0}));
+  m.Append(shapes::Sphere(kHeadRadius, 8, 12, kSkin), PartTransform({0, kHeadY, 0}));
   for (float side : {-1.0f, 1.0f}) {
     m.Append(shapes::Sphere(0.026f, 4, 6, kEye),
              PartTransform({side * 0.055f, kHeadY + 0.02f, 0.143f}, {1, 1.25f, 0.6f}));
@@ -106,7 +106,7 @@ MeshData Hair(int style) {
                                 Tinted({0.98f, 0.82f, 0.38f}), Tinted({0.86f, 0.38f, 0.16f})};
   const VertexColor c = colors[style];
   // A cap over the top and back of the head, shared by every style.
-  m.Append(shapes::Sphere(kHeadRadius * 1.08f, 9, 14, c),
+  m.Append(shapes::Sphere(kHeadRadius * 1.08f, 8, 12, c),
            PartTransform({0, kHeadY + 0.035f, -0.02f}, {1, 0.78f, 1}));
   switch (style) {
     case 0:  // short with a fringe
