@@ -51,9 +51,10 @@ MeshData Dumbbell() {
   m.Append(shapes::Cylinder(0.04f, 0.8f, 14, kSteel),
            PartTransform({0, 0, 0}, glm::vec3(1), {0, 0, 90}));
   for (float side : {-1.0f, 1.0f}) {
-    m.Append(shapes::Cylinder(0.17f, 0.1f, 16, kCharcoal),
+    // As on the HUD's icon: big red plates inside, small dark ones outside.
+    m.Append(shapes::Cylinder(0.17f, 0.1f, 16, kRed),
              PartTransform({side * 0.24f, 0, 0}, glm::vec3(1), {0, 0, 90}));
-    m.Append(shapes::Cylinder(0.13f, 0.08f, 16, kRed),
+    m.Append(shapes::Cylinder(0.12f, 0.08f, 16, kCharcoal),
              PartTransform({side * 0.33f, 0, 0}, glm::vec3(1), {0, 0, 90}));
   }
   return m;
