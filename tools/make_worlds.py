@@ -41,6 +41,7 @@ THEMES = {
                        ("pine", c(0.22, 0.48, 0.4), 1.4), ("cottage", c(0.9, 0.5, 0.38), 1.1),
                        ("cottage_blue", c(1, 0.96, 0.9), 1.1)]),
     "beach": dict(seed=53, sky=c(0.5, 0.84, 1.0), ground=c(0.98, 0.9, 0.66), path=c(0.78, 0.6, 0.42),
+                  water=c(0.25, 0.68, 0.95), water_side=-1,
                   hill=c(0.45, 0.78, 0.45), cloud=c(1, 1, 1),
                   near=[("parasol", c(1, 0.32, 0.3), 1), ("parasol", c(0.2, 0.6, 1.0), 1), ("rock", c(1, 0.95, 0.88), 0.6),
                         ("shrub", c(0.4, 0.8, 0.4), 0.9)],
@@ -64,6 +65,9 @@ def main():
                   "_tallMeshes": [m for m, _, _ in t["tall"]], "_tallColors": [col for _, col, _ in t["tall"]],
                   "_tallScales": [s for _, _, s in t["tall"]],
                   "_hillColor": t["hill"], "_cloudColor": t["cloud"]}
+        if "water" in t:
+            fields["_waterColor"] = t["water"]
+            fields["_waterSide"] = t["water_side"]
         comment = ("The %s world: at load its TrackScenery dresses the level around the board's track (sky, "
                    "ground, path, scenery). Written by tools/make_worlds.py." % name)
         world = {"id": "world", "name": "World", "components": [{"type": "TrackScenery", "fields": fields}]}

@@ -24,6 +24,9 @@ constexpr int kRowsBefore = 4;
 // The ground reaches past the fog on every side, yet stays clear of the dice tray, which sits
 // 200 units off to the side of the track.
 constexpr float kGroundSize = 300;
+// A world with water has a beach this wide on that side, then water this wide.
+constexpr float kShore = 3.4f;
+constexpr float kWaterWidth = 120;
 
 // A small, fixed hash: the same seed and slot always give the same number in [0, 1).
 float Hash01(std::uint32_t seed, std::uint32_t row, std::uint32_t slot) {
@@ -122,6 +125,14 @@ void TrackScenery::Start() {
 
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const Row& row = rows[r];
+    if (_waterColor.w > 0) {
+      // Water from the shore outward on one side: a strip per row follows a turning track.
+      const float yaw = glm::degrees(std::atan2(row.forward.x, row.forward.z));
+      const float side = _waterSide < 0 ? -1.0f : 1.0f;
+      Place("plane", _waterColor,
+            row.centre + row.right * (side * (kShore + kWaterWidth / 2)) - glm::vec3(0, 0.01f, 0),
+            yaw, {kWaterWidth, 1, 1.04f}, false);
+    }
     if (row.clear) continue;
     const auto id = static_cast<std::uint32_t>(r);
     const bool beyond = static_cast<int>(r) >= count + kRowsBefore;
@@ -130,6 +141,8 @@ void TrackScenery::Start() {
     for (int s = 0; s < 2; ++s) {
       const float side = s == 0 ? -1.0f : 1.0f;
       const std::uint32_t base = static_cast<std::uint32_t>(s) * 40;
+      // Beyond the shore there is only water.
+      const bool shore = _waterColor.w > 0 && (_waterSide < 0) == (side < 0);
       auto spot = [&](std::uint32_t slot, float nearest, float farthest) {
         const float out = Lerp(nearest, farthest, Hash01(seed, id, base + slot));
         const float along = Lerp(-0.45f, 0.45f, Hash01(seed, id, base + slot + 1));
@@ -149,18 +162,19 @@ void TrackScenery::Start() {
         pick(_nearMeshes, _nearColors, _nearScales, id, base + 3, spot(4, 1.5f, 2.3f),
              size(6, 0.75f, 1.15f), yaw(7), kTrackClearance, true);
       if (chance(id, base + 8, 0.8f))
-        pick(_tallMeshes, _tallColors, _tallScales, id, base + 9, spot(10, 2.9f, 4.6f),
-             size(12, 0.9f, 1.25f), facing(13), kTallClearance, true);
-      if (chance(id, base + 14, 0.55f))
+        pick(_tallMeshes, _tallColors, _tallScales, id, base + 9,
+             spot(10, 2.9f, shore ? kShore - 0.3f : 4.6f), size(12, 0.9f, 1.25f), facing(13),
+             kTallClearance, true);
+      if (!shore && chance(id, base + 14, 0.55f))
         pick(_tallMeshes, _tallColors, _tallScales, id, base + 15, spot(16, 5.2f, 9.0f),
              size(18, 1.0f, 1.5f), facing(19), kTallClearance + 1, false);
-      if (!behind && chance(id, base + 20, 0.35f))
+      if (!behind && !shore && chance(id, base + 20, 0.35f))
         pick(_nearMeshes, _nearColors, _nearScales, id, base + 21, spot(22, 3.0f, 8.0f),
              size(24, 0.9f, 1.3f), yaw(25), kTallClearance, false);
-      if (id % 2 == static_cast<std::uint32_t>(s))
+      if (!shore && id % 2 == static_cast<std::uint32_t>(s))
         pick(_tallMeshes, _tallColors, _tallScales, id, base + 26, spot(27, 10.0f, 15.0f),
              size(29, 1.3f, 1.9f), facing(30), kTallClearance + 4, false);
-      if (id % 4 == static_cast<std::uint32_t>(s) * 2)
+      if (!shore && id % 4 == static_cast<std::uint32_t>(s) * 2)
         Place("hill", _hillColor, spot(31, 17.0f, 24.0f) - glm::vec3(0, 0.1f, 0), yaw(33),
               glm::vec3(size(34, 4.0f, 7.0f), size(35, 2.0f, 4.0f), size(36, 4.0f, 7.0f)), false);
       if (_cloudColor.w > 0 && id % 3 == static_cast<std::uint32_t>(s)) {
@@ -180,6 +194,7 @@ void TrackScenery::Start() {
   // A line of hills on the horizon beyond the goal.
   const Row& last = rows.back();
   for (int k = -3; k <= 3; ++k) {
+    if (_waterColor.w > 0 && k != 0 && (k < 0) == (_waterSide < 0)) continue;
     const auto slot = static_cast<std::uint32_t>(k + 100);
     Place("hill", _hillColor,
           last.centre + last.forward * Lerp(6, 12, Hash01(seed, slot, 1)) +

@@ -36,6 +36,8 @@ class TrackScenery : public Component {
         .Field("_tallScales", &TrackScenery::_tallScales)
         .Field("_hillColor", &TrackScenery::_hillColor)
         .Field("_cloudColor", &TrackScenery::_cloudColor)
+        .Field("_waterColor", &TrackScenery::_waterColor)
+        .Field("_waterSide", &TrackScenery::_waterSide)
         .Field("_density", &TrackScenery::_density);
   }
 
@@ -53,6 +55,8 @@ class TrackScenery : public Component {
   std::vector<float> _tallScales;
   glm::vec4 _hillColor{0.4f, 0.7f, 0.35f, 1};
   glm::vec4 _cloudColor{1, 1, 1, 1};  // alpha 0: no clouds
+  glm::vec4 _waterColor{0, 0, 0, 0};  // alpha 0: no water
+  int _waterSide = -1;                // the side of the track the water lies on: -1 left, 1 right
   float _density = 1;                 // chance scale of every scenery slot
 
  private:

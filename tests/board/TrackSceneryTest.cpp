@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ class TrackSceneryTest : public test::GameFixture {
   // A board of tiles at the given positions (one unit apart along +z when bending is 0), a world
   // with a few kinds of scenery, a main camera and an overlay camera.
   void Load(int tiles, float bend, bool withWorld = true,
-            const std::function<void(Scene&, std::vector<GameObject*>&)>& extra = nullptr) {
+            const std::function<void(Scene&, std::vector<GameObject*>&)>& extra = nullptr,
+            const std::function<void(TrackScenery&)>& theme = nullptr) {
     LoadCodeScene([=, this](Scene& s) {
       GameObject& main = s.CreateObject("Camera");
       main_ = &main.AddComponent<Camera>();
@@ -59,6 +61,7 @@ class TrackSceneryTest : public test::GameFixture {
       scenery_->_skyColor = {0.9f, 0.6f, 0.5f, 1};
       scenery_->_nearMeshes = {"shrub", "flowers"};
       scenery_->_tallMeshes = {"round_tree", "cottage"};
+      if (theme) theme(*scenery_);
     });
     StepFrames(1);
   }
@@ -137,6 +140,26 @@ TEST_F(TrackSceneryTest, WhatATileSetsBesideItselfKeepsTheSceneryAway) {
         << p.mesh << " crowds the shop";
     EXPECT_GE(std::abs(p.position.z - train.z), 0.5f) << p.mesh << " stands on the railway";
   }
+}
+
+TEST_F(TrackSceneryTest, BeyondTheShoreThereIsOnlyWater) {
+  Load(12, 0, true, nullptr, [](TrackScenery& world) {
+    world._waterColor = {0.2f, 0.6f, 1, 1};
+    world._waterSide = -1;
+  });
+  int water = 0, inland = 0;
+  for (const Placed& p : Scenery()) {
+    if (p.mesh == "plane" && std::abs(p.position.x) > 10) {
+      ++water;
+      EXPECT_LT(p.position.x, 0) << "the water lies on the left";
+      continue;
+    }
+    if (p.mesh == "ground" || p.mesh == "plane" || p.mesh == "cloud") continue;
+    EXPECT_GT(p.position.x, -5.0f) << p.mesh << " stands in the water";
+    inland += p.position.x > 5.0f;
+  }
+  EXPECT_GT(water, 12) << "a strip of water beside every tile";
+  EXPECT_GT(inland, 5) << "the other side keeps its scenery";
 }
 
 TEST_F(TrackSceneryTest, PaintsTheMainSkyAndLeavesOverlaysAlone) {
