@@ -2,9 +2,11 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,8 +15,9 @@
 #include <thread>
 
 #include "platform/AnalyticsClient.h"
+#include "platform/AnalyticsEventJson.h"
 #include "platform/AnalyticsOutbox.h"
-#include "platform/HttpPost.h"
+#include "platform/AnalyticsUploader.h"
 #include "platform/Log.h"
 #include "platform/TestHttpServer.h"
 #include "platform/Trace.h"
@@ -35,6 +38,13 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds time
     std::this_thread::sleep_for(2ms);
   }
   return true;
+}
+
+bool HasLineWith(const LogCapture& log, std::string_view text) {
+  for (const std::string& line : log.Lines()) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
 }
 
 std::vector<AnalyticsParam> LevelStartParams() {
@@ -135,10 +145,12 @@ TEST_F(AnalyticsClientTest, FullOutboxDropsOldestWithOneWarning) {
   LogCapture log;
   AnalyticsClient::Settings settings = Settings();
   settings.maxQueued = 3;
-  AnalyticsClient client(settings);
-  for (int i = 0; i < 6; ++i) client.ReportEvent("e" + std::to_string(i), {{"i", i}});
-
-  EXPECT_EQ(client.QueuedCount(), 3u);
+  {
+    AnalyticsClient client(settings);
+    for (int i = 0; i < 6; ++i) client.ReportEvent("e" + std::to_string(i), {{"i", i}});
+    EXPECT_EQ(client.QueuedCount(), 3u);
+  }
+  // The worker writes the outbox; it has finished once the client is gone.
   std::vector<OutboxRow> rows = OutboxRows();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].name, "e3");
@@ -244,9 +256,95 @@ TEST_F(AnalyticsClientTest, GivesUpAfterMaxAttemptsUntilNextSend) {
       "the next send"));
 }
 
-TEST_F(AnalyticsClientTest, UnreachableEndpointKeepsEventsAndStopsPromptly) {
-  AnalyticsClient::Settings settings =
-      Settings(fmt::format("http://127.0.0.1:{}/collect", TestHttpServer::UnusedPort()));
+TEST_F(AnalyticsClientTest, UnusableEndpointIsReportedOnceAndEventsStayQueued) {
+  struct Case {
+    std::string url;
+    std::string quoted;  // as the warning shows it: control characters escaped
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1/x HTTP/1.1\r\nX-Injected: yes",
+       R"("http://127.0.0.1/x HTTP/1.1\r\nX-Injected: yes")"},
+      {"http://127.0.0.1/x\nX-Injected: yes", R"("http://127.0.0.1/x\nX-Injected: yes")"},
+      {"https://collect.example.com/a b", R"("https://collect.example.com/a b")"},
+      {"ftp://example.com", R"("ftp://example.com")"},
+      {"example.com", R"("example.com")"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    AnalyticsClient::Settings settings = Settings(c.url);
+    settings.outboxPath = ":memory:";
+    AnalyticsClient client(settings);
+    client.ReportEvent("level_start", {});
+    client.SendNow();
+    ASSERT_EQ(log.Lines().size(), 1u) << c.quoted;
+    EXPECT_EQ(log.Lines()[0].rfind("Warning: analytics: not uploading to " + c.quoted + ": ", 0),
+              0u)
+        << log.Lines()[0];
+    EXPECT_EQ(log.Lines()[0].find_first_of("\r\n"), std::string::npos);
+    EXPECT_EQ(client.Stats().attempts, 0);
+    EXPECT_EQ(client.QueuedCount(), 1u);
+  }
+}
+
+TEST_F(AnalyticsClientTest, CorruptOutboxFileFallsBackToMemory) {
+  std::ofstream(path_) << "this is not a database, it is a text file of some length\n";
+  LogCapture log;
+  AnalyticsClient client(Settings());
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].find("keeping events in memory only"), std::string::npos);
+  client.ReportEvent("level_start", {{"name", std::string("bad \xff utf-8")}});
+  EXPECT_EQ(client.QueuedCount(), 1u);
+}
+
+// Plain http and https (trusting the test CA) must behave alike.
+class AnalyticsSchemeTest : public AnalyticsClientTest, public testing::WithParamInterface<bool> {
+ protected:
+  static bool Tls() { return GetParam(); }
+  static TestHttpServer::Config Collector(std::vector<TestHttpServer::Reply> replies) {
+    TestHttpServer::Config config;
+    config.replies = std::move(replies);
+    if (Tls()) config.tls = Certificates().server;
+    return config;
+  }
+  AnalyticsClient::Settings SettingsFor(std::string url) const {
+    AnalyticsClient::Settings settings = Settings(std::move(url));
+    if (Tls()) settings.testCaFile = Certificates().caFile;
+    return settings;
+  }
+  static const TestCertificates& Certificates() {
+    std::string error;
+    const TestCertificates* certificates = TestCertificates::Get(&error);
+    if (!certificates) ADD_FAILURE() << error;
+    assert(certificates);
+    return *certificates;
+  }
+};
+
+std::string SchemeName(const testing::TestParamInfo<bool>& info) {
+  return info.param ? "Https" : "Http";
+}
+
+TEST_P(AnalyticsSchemeTest, KeepsTheConnectionAliveBetweenSends) {
+  TestHttpServer server(Collector({{200}}));
+  AnalyticsClient client(SettingsFor(server.Url("/collect")));
+  client.ReportEvent("level_start", LevelStartParams());
+  client.SendNow();
+  ASSERT_TRUE(WaitUntil([&] { return client.QueuedCount() == 0; }));
+  client.ReportEvent("level_finish", {});
+  client.SendNow();
+  ASSERT_TRUE(WaitUntil([&] { return client.QueuedCount() == 0; }));
+
+  std::vector<TestHttpServer::Request> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].connection, 1);
+  EXPECT_EQ(requests[1].connection, 1);
+  EXPECT_EQ(json::parse(requests[1].body)["events"][0]["name"], "level_finish");
+  EXPECT_EQ(client.Stats().failures, 0);
+}
+
+TEST_P(AnalyticsSchemeTest, UnreachableEndpointKeepsEventsAndStopsPromptly) {
+  AnalyticsClient::Settings settings = SettingsFor(fmt::format(
+      "{}://127.0.0.1:{}/collect", Tls() ? "https" : "http", TestHttpServer::UnusedPort()));
   settings.maxAttempts = 0;
   settings.initialBackoff = 60s;
   settings.maxBackoff = 60s;
@@ -268,9 +366,9 @@ TEST_F(AnalyticsClientTest, UnreachableEndpointKeepsEventsAndStopsPromptly) {
   EXPECT_EQ(OutboxRows().size(), 2u);
 }
 
-TEST_F(AnalyticsClientTest, DestructorAbandonsRequestWithoutReply) {
-  TestHttpServer server({0});
-  AnalyticsClient::Settings settings = Settings(server.Url("/"));
+TEST_P(AnalyticsSchemeTest, DestructorAbandonsRequestWithoutReply) {
+  TestHttpServer server(Collector({{0, TestHttpServer::Fault::kHang}}));
+  AnalyticsClient::Settings settings = SettingsFor(server.Url("/"));
   settings.requestTimeout = 60s;
   settings.connectTimeout = 60s;
   auto client = std::make_unique<AnalyticsClient>(settings);
@@ -286,34 +384,196 @@ TEST_F(AnalyticsClientTest, DestructorAbandonsRequestWithoutReply) {
   EXPECT_EQ(OutboxRows().size(), 1u);
 }
 
-TEST_F(AnalyticsClientTest, UnusableEndpointIsReportedOnceAndEventsStayQueued) {
-  for (std::string url : {"https://collect.example.com/v1", "ftp://example.com", "example.com"}) {
-    LogCapture log;
-    AnalyticsClient::Settings settings = Settings(url);
-    settings.outboxPath = ":memory:";
+INSTANTIATE_TEST_SUITE_P(Schemes, AnalyticsSchemeTest, testing::Bool(), SchemeName);
+
+struct FaultCase {
+  std::string name;
+  std::vector<TestHttpServer::Reply> replies;
+  std::size_t requests;  // that reach the collector until the events are taken
+  int failures;
+};
+
+class AnalyticsFaultTest : public AnalyticsSchemeTest {};
+
+const FaultCase kFaultCases[] = {
+    {"ServerError", {{500}, {200}}, 2, 1},
+    {"Hang", {{200, TestHttpServer::Fault::kHang}, {200}}, 2, 1},
+    {"CutOff", {{200, TestHttpServer::Fault::kCutOff}, {200}}, 2, 1},
+    {"Slow", {{200, TestHttpServer::Fault::kSlow}}, 1, 0},
+    // A 2xx status counts even when the rest of the reply is not worth reading.
+    {"HugeBody", {{200, TestHttpServer::Fault::kHugeBody}}, 1, 0},
+};
+
+TEST_P(AnalyticsFaultTest, EveryFaultEndsWithTheEventsTakenOnceEach) {
+  for (const FaultCase& c : kFaultCases) {
+    SCOPED_TRACE(c.name);
+    TestHttpServer server(Collector(c.replies));
+    AnalyticsClient::Settings settings = SettingsFor(server.Url("/collect"));
+    settings.requestTimeout = 500ms;
     AnalyticsClient client(settings);
-    client.ReportEvent("level_start", {});
+    client.ReportEvent("level_start", LevelStartParams());
+    client.ReportEvent("level_finish", {{"level", 3}});
     client.SendNow();
-    ASSERT_EQ(log.Lines().size(), 1u) << url;
-    EXPECT_EQ(log.Lines()[0].rfind("Warning: analytics: not uploading to " + url + ": ", 0), 0u)
-        << log.Lines()[0];
-    EXPECT_EQ(client.Stats().attempts, 0);
-    EXPECT_EQ(client.QueuedCount(), 1u);
+
+    ASSERT_TRUE(WaitUntil([&] { return client.QueuedCount() == 0; }));
+    std::vector<TestHttpServer::Request> requests = server.Requests();
+    ASSERT_EQ(requests.size(), c.requests);
+    EXPECT_EQ(client.Stats().failures, c.failures);
+    EXPECT_EQ(client.Stats().eventsSent, 2u);
+    // A retry after a reply the client never saw is a copy the collector can tell by its ids.
+    for (const auto& request : requests) EXPECT_EQ(request.body, requests[0].body);
+    json events = json::parse(requests[0].body)["events"];
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_NE(events[0]["id"], events[1]["id"]);
   }
-  LogCapture log;
-  AnalyticsClient client(Settings("https://collect.example.com/v1"));
-  EXPECT_NE(log.Lines()[0].find("https URLs are not supported (no TLS library)"),
-            std::string::npos);
 }
 
-TEST_F(AnalyticsClientTest, CorruptOutboxFileFallsBackToMemory) {
-  std::ofstream(path_) << "this is not a database, it is a text file of some length\n";
+INSTANTIATE_TEST_SUITE_P(Schemes, AnalyticsFaultTest, testing::Bool(), SchemeName);
+
+TEST_F(AnalyticsClientTest, HttpsRefusesCertificatesItCannotTrustAndKeepsTheEvents) {
+  std::string error;
+  const TestCertificates* certificates = TestCertificates::Get(&error);
+  ASSERT_TRUE(certificates) << error;
+  struct Case {
+    const char* name;
+    TestHttpServer::Tls serverCertificate;
+    std::string trustedCa;
+    bool handshakeFails;  // the host name is checked after the handshake
+  };
+  const Case cases[] = {
+      {"signed by a CA nobody trusts", certificates->untrusted, certificates->caFile, true},
+      {"made for another host", certificates->otherHost, certificates->caFile, false},
+      {"test CA not trusted: the system store alone", certificates->server, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveOutbox();
+    TestHttpServer::Config config;
+    config.tls = c.serverCertificate;
+    TestHttpServer server(config);
+    {
+      LogCapture log;
+      AnalyticsClient::Settings settings = Settings(server.Url("/collect"));
+      settings.testCaFile = c.trustedCa;
+      settings.maxAttempts = 2;
+      AnalyticsClient client(settings);
+      client.ReportEvent("level_start", LevelStartParams());
+      client.ReportEvent("level_finish", {});
+      client.SendNow();
+      ASSERT_TRUE(WaitUntil([&] { return client.Stats().sendsGivenUp == 1; }));
+      EXPECT_EQ(client.Stats().failures, 2);
+      EXPECT_EQ(client.QueuedCount(), 2u);
+      client.SendNow();  // brings the worker's warnings to the log
+      EXPECT_TRUE(HasLineWith(log, "Warning: analytics: upload failed 2 times ("));
+    }
+    EXPECT_TRUE(server.Requests().empty());
+    if (c.handshakeFails) {
+      EXPECT_GE(server.FailedHandshakes(), 1);
+    }
+    EXPECT_EQ(OutboxRows().size(), 2u);
+  }
+}
+
+TEST_F(AnalyticsClientTest, BodiesGoGzippedOnceTheCollectorSaysItTakesGzip) {
+  TestHttpServer::Config config;
+  config.acceptGzip = true;
+  TestHttpServer server(config);
+  AnalyticsClient client(Settings(server.Url("/collect")));
+  for (const char* name : {"level_start", "level_finish"}) {
+    client.ReportEvent(name, {{"level", 1}});
+    client.SendNow();
+    ASSERT_TRUE(WaitUntil([&] { return client.QueuedCount() == 0; }));
+  }
+  std::vector<TestHttpServer::Request> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  // The first body cannot know yet; the second is packed and unpacks to the same form.
+  EXPECT_FALSE(requests[0].gzipped);
+  EXPECT_TRUE(requests[1].gzipped);
+  json events = json::parse(requests[1].body)["events"];
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0]["name"], "level_finish");
+  EXPECT_EQ(events[0]["params"], json::parse(R"({"level":1})"));
+}
+
+TEST_F(AnalyticsClientTest, LockedOutboxKeepsEventsInMemoryUntilItCanWrite) {
+  TestHttpServer server({200});
+  { AnalyticsClient create(Settings()); }
+  // Another program holds the outbox's write lock.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.string().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
   LogCapture log;
-  AnalyticsClient client(Settings());
-  ASSERT_EQ(log.Lines().size(), 1u);
-  EXPECT_NE(log.Lines()[0].find("keeping events in memory only"), std::string::npos);
-  client.ReportEvent("level_start", {{"name", std::string("bad \xff utf-8")}});
-  EXPECT_EQ(client.QueuedCount(), 1u);
+  AnalyticsClient client(Settings(server.Url("/collect")));
+  for (int i = 0; i < 10; ++i) {
+    client.ReportEvent("level_start", {{"level", i}});
+    client.SendNow();
+  }
+  EXPECT_EQ(client.QueuedCount(), 10u);
+  // Nothing reaches the outbox, so nothing is sent yet, and nothing is lost.
+  ASSERT_TRUE(WaitUntil([&] {
+    client.SendNow();
+    return HasLineWith(log, "keeping 10 events in memory until it can");
+  }));
+  EXPECT_TRUE(server.Requests().empty());
+
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  client.SendNow();
+  ASSERT_TRUE(WaitUntil([&] { return client.Stats().eventsSent == 10; }));
+  std::vector<int> levels;
+  ASSERT_TRUE(server.WaitForRequests(1));
+  for (const auto& request : server.Requests()) {
+    const json body = json::parse(request.body);
+    for (const json& event : body["events"]) {
+      levels.push_back(event["params"]["level"]);
+    }
+  }
+  EXPECT_EQ(levels, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("cannot queue"), line.npos);
+}
+
+TEST(AnalyticsEventIdTest, IsAVersionFourUuidOfTheGivenBits) {
+  struct Case {
+    std::uint64_t high, low;
+    const char* id;
+  };
+  const Case cases[] = {
+      {0, 0, "00000000-0000-4000-8000-000000000000"},
+      {~0ULL, ~0ULL, "ffffffff-ffff-4fff-bfff-ffffffffffff"},
+      {0x0123456789abcdefULL, 0xfedcba9876543210ULL, "01234567-89ab-4def-bedc-ba9876543210"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AnalyticsEventId(c.high, c.low), c.id);
+}
+
+TEST(AnalyticsUploaderTest, TakesHttpAndHttpsUrlsAndRefusesTheRestWithAReason) {
+  for (const char* url :
+       {"http://127.0.0.1:8080/collect?x=1", "https://stats.local", "HTTPS://stats.local?x",
+        "http://[::1]:81/a#frag", "https://collect.example.com/v1/events"}) {
+    EXPECT_EQ(AnalyticsUploader::CheckUrl(url), std::nullopt) << url;
+  }
+  const std::vector<std::string> refused = {"http://h/x HTTP/1.1\r\nX-Injected: yes",
+                                            "http://h/x\rY",
+                                            "http://h/x\nY",
+                                            "http://h/a b",
+                                            "http://h/a\tb",
+                                            std::string("http://h/a\0b", 12),
+                                            "ftp://h/",
+                                            "file:///etc/passwd",
+                                            "stats.local/collect",
+                                            "http://",
+                                            "http://h:65536",
+                                            "http://h:8x",
+                                            "http://user@h/",
+                                            "https://user:secret@h/",
+                                            "http://[::1"};
+  for (const std::string& url : refused) {
+    std::optional<std::string> problem = AnalyticsUploader::CheckUrl(url);
+    EXPECT_TRUE(problem) << url;
+    if (problem) {
+      EXPECT_FALSE(problem->empty()) << url;
+    }
+  }
 }
 
 struct RetryDelayCase {
@@ -334,39 +594,6 @@ TEST(AnalyticsRetryDelayTest, DoublesFromInitialUpToMaximumWithJitterInUpperHalf
   for (const RetryDelayCase& c : cases) {
     EXPECT_EQ(AnalyticsClient::RetryDelay(settings, c.failures, c.jitter), c.expected)
         << c.failures << " failures, jitter " << c.jitter;
-  }
-}
-
-TEST(HttpPostTest, ParsesHttpUrls) {
-  struct Case {
-    const char* url;
-    const char* host;
-    int port;
-    const char* path;
-  };
-  const Case cases[] = {
-      {"http://127.0.0.1:8080/collect?x=1", "127.0.0.1", 8080, "/collect?x=1"},
-      {"http://stats.local", "stats.local", 80, "/"},
-      {"HTTP://stats.local?x", "stats.local", 80, "/?x"},
-      {"http://[::1]:81/a#frag", "::1", 81, "/a"},
-  };
-  for (const Case& c : cases) {
-    std::string error;
-    std::optional<HttpUrl> url = HttpPost::ParseUrl(c.url, &error);
-    ASSERT_TRUE(url) << c.url << ": " << error;
-    EXPECT_EQ(url->host, c.host) << c.url;
-    EXPECT_EQ(url->port, c.port) << c.url;
-    EXPECT_EQ(url->path, c.path) << c.url;
-  }
-}
-
-TEST(HttpPostTest, RefusesUrlsItCannotServe) {
-  for (const char* url :
-       {"https://stats.local/", "http://", "http://:80/", "http://h:0", "http://h:65536",
-        "http://h:", "http://h:8x", "http://user@h/", "http://[::1", "stats.local/collect"}) {
-    std::string error;
-    EXPECT_FALSE(HttpPost::ParseUrl(url, &error)) << url;
-    EXPECT_FALSE(error.empty()) << url;
   }
 }
 
