@@ -107,7 +107,8 @@ struct AnalyticsUploader::Impl {
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!options.testCaFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, options.testCaFile.c_str());
+    if (!options.testCaFile.empty())
+      curl_easy_setopt(easy, CURLOPT_CAINFO, options.testCaFile.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // Leave a name lookup that is still running behind instead of waiting for it on cleanup.
     curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
@@ -245,7 +246,8 @@ AnalyticsUploader::Result AnalyticsUploader::Post(std::string_view json) {
   if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && impl.replyTooLong && status != 0)) {
     result.status = static_cast<int>(status);
   } else {
-    result.error = impl.errorText[0] != '\0' ? std::string(impl.errorText) : curl_easy_strerror(code);
+    result.error =
+        impl.errorText[0] != '\0' ? std::string(impl.errorText) : curl_easy_strerror(code);
   }
   if (impl.replyAcceptsGzip) impl.compress = true;
   if (compressed && status == 415) impl.compress = false;
