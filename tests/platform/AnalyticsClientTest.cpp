@@ -29,6 +29,7 @@
 #include "platform/Log.h"
 #include "platform/TestHttpServer.h"
 #include "platform/Trace.h"
+#include "robustness/ChildProcess.h"
 
 namespace dt {
 namespace {
@@ -694,6 +695,111 @@ TEST_F(AnalyticsClientTest, StopsAtOnceWhileTheNameLookupNeverAnswers) {
   // Not a limit (timing is for benchmarks): the figure for the record.
   RecordProperty("exit_microseconds", std::to_string(micros));
   std::printf("analytics client stopped %ld us into a lookup that never ends\n", micros);
+}
+
+// The game binary itself, headless, winning the first level through the developer controls.
+class AnalyticsGameRunTest : public AnalyticsClientTest {
+ protected:
+  static constexpr const char* kWinScript =
+      "until MenuView\n"
+      "tap 360 640\n"
+      "until InGameView._throwDicesButton\n"
+      "click InGameView._throwDicesButton\n"
+      "until DicePicker._dieceCheat\n"
+      "type DicePicker._cheatInputField 99\n"
+      "click DicePicker._dieceCheat\n"
+      "until WinView._next\n"
+      "click WinView._next\n"
+      "until MenuView\n";
+
+  std::vector<std::string> Args(const std::string& url, const std::string& script) {
+    const std::string scriptFile = path_.string() + ".script";
+    std::ofstream(scriptFile) << script;
+    return {"--headless",
+            "--seed",
+            "7",
+            "--levels",
+            std::string(DICETRAIL_SOURCE_DIR) + "/tests/levels/win",
+            "--save",
+            SavePath(),
+            "--input",
+            scriptFile,
+            "--analytics-url",
+            url};
+  }
+  std::string SavePath() const { return path_.string() + ".save"; }
+  void TearDown() override {
+    for (const char* suffix : {".save", ".save-wal", ".save-shm", ".save-analytics",
+                               ".save-analytics-wal", ".save-analytics-shm", ".script"}) {
+      std::filesystem::remove(path_.string() + suffix);
+    }
+    AnalyticsClientTest::TearDown();
+  }
+};
+
+// What reached the collector, by event name, in order.
+std::vector<json> EventsReceived(const TestHttpServer& server) {
+  std::vector<json> events;
+  for (const auto& request : server.Requests()) {
+    const json body = json::parse(request.body);
+    for (const json& event : body["events"]) events.push_back(event);
+  }
+  return events;
+}
+
+TEST_F(AnalyticsGameRunTest, AWonLevelReachesTheCollectorOverHttps) {
+  std::string error;
+  const TestCertificates* certificates = TestCertificates::Get(&error);
+  ASSERT_TRUE(certificates) << error;
+  TestHttpServer::Config config;
+  config.tls = certificates->server;
+  TestHttpServer server(config);
+
+  setenv("DICETRAIL_ANALYTICS_TEST_CA_FILE", certificates->caFile.c_str(), 1);
+  // The game goes on idling after the win; the collector decides when the test has seen enough.
+  test::ChildProcess game = test::ChildProcess::Start(
+      DICETRAIL_BINARY, Args(server.Url("/collect"), std::string(kWinScript) + "wait 100000\n"));
+  unsetenv("DICETRAIL_ANALYTICS_TEST_CA_FILE");
+  ASSERT_TRUE(WaitUntil([&] {
+    std::vector<json> events = EventsReceived(server);
+    return std::count_if(events.begin(), events.end(),
+                         [](const json& e) { return e["name"] == "level_finish"; }) > 0;
+  }));
+  (void)game.KillAndWait();
+
+  std::vector<json> events = EventsReceived(server);
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[0]["name"], "level_start");
+  EXPECT_EQ(events[0]["params"], json::parse(R"({"level":0})"));
+  EXPECT_EQ(events[1]["name"], "level_finish");
+  json finish = events[1]["params"];
+  EXPECT_EQ(finish["level"], 0);
+  EXPECT_EQ(finish["result"], "win");
+  EXPECT_EQ(finish["progress"], 100);
+  EXPECT_TRUE(finish["time"].is_number());
+  EXPECT_EQ(finish.size(), 4u);
+}
+
+TEST_F(AnalyticsGameRunTest, AnUntrustedCollectorGetsNothingAndTheEventsWaitInTheOutbox) {
+  std::string error;
+  const TestCertificates* certificates = TestCertificates::Get(&error);
+  ASSERT_TRUE(certificates) << error;
+  TestHttpServer::Config config;
+  config.tls = certificates->server;  // signed by the test CA, which this run does not trust
+  TestHttpServer server(config);
+
+  test::ChildProcess::Result run = test::ChildProcess::Run(
+      DICETRAIL_BINARY, Args(server.Url("/collect"), std::string(kWinScript) + "quit\n"));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(server.Requests().empty());
+  std::string openError;
+  auto outbox = AnalyticsOutbox::Open(SavePath() + "-analytics", &openError);
+  ASSERT_TRUE(outbox) << openError;
+  std::vector<OutboxRow> rows = outbox->Oldest(100);
+  ASSERT_EQ(rows.size(), 3u);  // the won level's two, and the next level's start
+  EXPECT_EQ(rows[0].name, "level_start");
+  EXPECT_EQ(rows[1].name, "level_finish");
+  EXPECT_EQ(rows[2].name, "level_start");
 }
 
 }  // namespace
