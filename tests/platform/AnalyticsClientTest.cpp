@@ -64,6 +64,11 @@ std::vector<AnalyticsParam> LevelStartParams() {
 class AnalyticsClientTest : public testing::Test {
  protected:
   void SetUp() override {
+    // The collectors are on loopback: a proxy from the test's environment must not step in.
+    for (const char* name :
+         {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+      unsetenv(name);
+    }
     Trace::SetRecording(true);
     Trace::ClearRecorded();
     // Unique per test and process: other build trees may run these tests at the same time.
@@ -502,6 +507,23 @@ TEST_F(AnalyticsClientTest, BodiesGoGzippedOnceTheCollectorSaysItTakesGzip) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0]["name"], "level_finish");
   EXPECT_EQ(events[0]["params"], json::parse(R"({"level":1})"));
+}
+
+TEST_F(AnalyticsClientTest, PostsThroughTheProxyTheEnvironmentNames) {
+  TestHttpServer proxy({200});
+  setenv("http_proxy", proxy.Url("").c_str(), 1);
+  {
+    AnalyticsClient client(Settings("http://collector.dicetrail.test/collect"));
+    client.ReportEvent("level_start", LevelStartParams());
+    client.SendNow();
+    EXPECT_TRUE(WaitUntil([&] { return client.QueuedCount() == 0; }));
+  }
+  unsetenv("http_proxy");
+  std::vector<TestHttpServer::Request> requests = proxy.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  // A proxy is asked for the whole URL.
+  EXPECT_EQ(requests[0].path, "http://collector.dicetrail.test/collect");
+  EXPECT_NE(requests[0].headers.find("\r\nhost: collector.dicetrail.test\r\n"), std::string::npos);
 }
 
 TEST_F(AnalyticsClientTest, LockedOutboxKeepsEventsInMemoryUntilItCanWrite) {
