@@ -629,94 +629,145 @@ TEST(AnalyticsRetryDelayTest, DoublesFromInitialUpToMaximumWithJitterInUpperHalf
 }
 
 // The uploader stuck in a name lookup that never ends: a child process gets its own user,
-// mount and network namespaces, a resolv.conf that points at a UDP socket on its loopback
-// which reads queries and never answers, and destroys its client once the query has arrived.
-// The child writes how long the destructor took, in microseconds, to *micros.
-enum class DnsChildResult { kStopped, kNoNamespaces, kNoQuery, kLeftBehind };
+// mount and network namespaces and a resolv.conf that points at a UDP socket on its loopback,
+// which takes queries and never answers. There it runs `body` with that socket; the body's
+// result (0 for success) and a figure it writes to *figure come back.
+enum class DnsChild { kNoNamespaces = 10 };
 
-DnsChildResult RunClientAgainstBlackHoledDns(const std::string& resolvConf, long* micros) {
+int InBlackHoledDnsNamespace(const std::string& resolvConf,
+                             const std::function<int(int dnsSocket, long* figure)>& body,
+                             long* figure) {
   int pipeFds[2];
-  if (pipe(pipeFds) != 0) return DnsChildResult::kNoNamespaces;
+  if (pipe(pipeFds) != 0) return static_cast<int>(DnsChild::kNoNamespaces);
   const uid_t uid = getuid();
   const gid_t gid = getgid();
   pid_t pid = fork();
   if (pid == 0) {
     close(pipeFds[0]);
+    constexpr int kNoNamespaces = static_cast<int>(DnsChild::kNoNamespaces);
     auto write = [](const std::string& path, const std::string& text) {
       std::ofstream out(path);
       out << text;
       return static_cast<bool>(out.flush());
     };
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWNET) != 0) _exit(10);
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS | CLONE_NEWNET) != 0) _exit(kNoNamespaces);
     write("/proc/self/setgroups", "deny");
     if (!write("/proc/self/uid_map", fmt::format("0 {} 1", uid)) ||
         !write("/proc/self/gid_map", fmt::format("0 {} 1", gid))) {
-      _exit(10);
+      _exit(kNoNamespaces);
     }
     // The new network namespace's loopback starts down.
     int control = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     ifreq request{};
     std::snprintf(request.ifr_name, IFNAMSIZ, "lo");
-    if (ioctl(control, SIOCGIFFLAGS, &request) != 0) _exit(10);
+    if (ioctl(control, SIOCGIFFLAGS, &request) != 0) _exit(kNoNamespaces);
     request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
-    if (ioctl(control, SIOCSIFFLAGS, &request) != 0) _exit(10);
+    if (ioctl(control, SIOCSIFFLAGS, &request) != 0) _exit(kNoNamespaces);
     if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount(resolvConf.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0) {
-      _exit(10);
+      _exit(kNoNamespaces);
     }
     int dns = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(53);
-    if (bind(dns, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(10);
+    if (bind(dns, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      _exit(kNoNamespaces);
+    }
+    long value = -1;
+    int result = body(dns, &value);
+    if (::write(pipeFds[1], &value, sizeof value) != sizeof value) result = 99;
+    // The lookup may still be blocked in its thread: leave without waiting for anything.
+    _exit(result);
+  }
+  close(pipeFds[1]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (read(pipeFds[0], figure, sizeof *figure) != sizeof *figure) *figure = -1;
+  close(pipeFds[0]);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
+class AnalyticsBlackHoledDnsTest : public AnalyticsClientTest {
+ protected:
+  int Run(const std::function<int(int dnsSocket, long* figure)>& body, long* figure) {
+    // glibc would otherwise wait 5 s per try and give up on its own; make it wait far longer.
+    const std::string resolvConf = path_.string() + ".resolv.conf";
+    std::ofstream(resolvConf) << "nameserver 127.0.0.1\noptions timeout:30 attempts:5\n";
+    int result = InBlackHoledDnsNamespace(resolvConf, body, figure);
+    std::filesystem::remove(resolvConf);
+    return result;
+  }
+  static AnalyticsClient::Settings Unresolvable() {
     AnalyticsClient::Settings settings;
     settings.endpointUrl = "https://collector.dicetrail.test/collect";
     settings.resolveTimeout = 60s;
     settings.connectTimeout = 60s;
     settings.requestTimeout = 60s;
-    auto client = std::make_unique<AnalyticsClient>(settings);
-    client->ReportEvent("level_start", {{"level", 0}});
-    client->SendNow();
-    pollfd query{dns, POLLIN, 0};
-    if (poll(&query, 1, 20000) != 1) _exit(11);
-    LogCapture log;
-    auto start = std::chrono::steady_clock::now();
-    client.reset();
-    long elapsed = static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                         std::chrono::steady_clock::now() - start)
-                                         .count());
-    if (::write(pipeFds[1], &elapsed, sizeof elapsed) != sizeof elapsed) _exit(12);
-    // The lookup is still blocked in its thread: leave without waiting for anything.
-    _exit(HasLineWith(log, "did not stop") ? 13 : 0);
+    return settings;
   }
-  close(pipeFds[1]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  bool got = read(pipeFds[0], micros, sizeof *micros) == sizeof *micros;
-  close(pipeFds[0]);
-  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (code == 10) return DnsChildResult::kNoNamespaces;
-  if (code == 11) return DnsChildResult::kNoQuery;
-  return code == 0 && got ? DnsChildResult::kStopped : DnsChildResult::kLeftBehind;
-}
+  static bool QueryArrives(int dnsSocket) {
+    pollfd query{dnsSocket, POLLIN, 0};
+    return poll(&query, 1, 20000) == 1;
+  }
+};
 
-TEST_F(AnalyticsClientTest, StopsAtOnceWhileTheNameLookupNeverAnswers) {
-  // glibc would otherwise wait 5 s per try and give up on its own; make it wait far longer.
-  const std::string resolvConf = path_.string() + ".resolv.conf";
-  std::ofstream(resolvConf) << "nameserver 127.0.0.1\noptions timeout:30 attempts:5\n";
+TEST_F(AnalyticsBlackHoledDnsTest, StopsAtOnceWhileTheNameLookupNeverAnswers) {
+  enum { kStopped, kNoQuery = 1, kLeftBehind = 2 };
   long micros = -1;
-  DnsChildResult result = RunClientAgainstBlackHoledDns(resolvConf, &micros);
-  std::filesystem::remove(resolvConf);
-  if (result == DnsChildResult::kNoNamespaces) {
+  int result = Run(
+      [](int dns, long* figure) {
+        auto client = std::make_unique<AnalyticsClient>(Unresolvable());
+        client->ReportEvent("level_start", {{"level", 0}});
+        client->SendNow();
+        if (!QueryArrives(dns)) return static_cast<int>(kNoQuery);
+        LogCapture log;
+        auto start = std::chrono::steady_clock::now();
+        client.reset();
+        *figure = static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::steady_clock::now() - start)
+                                        .count());
+        return static_cast<int>(HasLineWith(log, "did not stop") ? kLeftBehind : kStopped);
+      },
+      &micros);
+  if (result == static_cast<int>(DnsChild::kNoNamespaces)) {
     GTEST_SKIP() << "no user, mount and network namespaces here";
   }
-  ASSERT_NE(result, DnsChildResult::kNoQuery) << "the lookup never reached the DNS socket";
-  EXPECT_EQ(result, DnsChildResult::kStopped) << "the uploader was left behind";
+  ASSERT_NE(result, kNoQuery) << "the lookup never reached the DNS socket";
+  EXPECT_EQ(result, kStopped) << "the uploader was left behind";
   // Not a limit (timing is for benchmarks): the figure for the record.
   RecordProperty("exit_microseconds", std::to_string(micros));
   std::printf("analytics client stopped %ld us into a lookup that never ends\n", micros);
+}
+
+TEST_F(AnalyticsBlackHoledDnsTest, ANameLookupThatNeverAnswersTimesOutAndKeepsTheEvents) {
+  enum { kTimedOut, kNoQuery = 1, kNoFailure = 2, kWrongReason = 3, kEventsLost = 4 };
+  long unused = 0;
+  int result = Run(
+      [](int dns, long*) {
+        AnalyticsClient::Settings settings = Unresolvable();
+        settings.resolveTimeout = 200ms;
+        settings.maxAttempts = 1;
+        LogCapture log;
+        AnalyticsClient client(settings);
+        client.ReportEvent("level_start", {{"level", 0}});
+        client.SendNow();
+        if (!QueryArrives(dns)) return static_cast<int>(kNoQuery);
+        if (!WaitUntil([&] { return client.Stats().sendsGivenUp == 1; })) {
+          return static_cast<int>(kNoFailure);
+        }
+        client.SendNow();  // brings the worker's warning to the log
+        if (!HasLineWith(log, "(name lookup timed out after 200 ms)")) {
+          return static_cast<int>(kWrongReason);
+        }
+        return static_cast<int>(client.QueuedCount() == 1 ? kTimedOut : kEventsLost);
+      },
+      &unused);
+  if (result == static_cast<int>(DnsChild::kNoNamespaces)) {
+    GTEST_SKIP() << "no user, mount and network namespaces here";
+  }
+  EXPECT_EQ(result, kTimedOut);
 }
 
 // The game binary itself, headless, winning the first level through the developer controls.
