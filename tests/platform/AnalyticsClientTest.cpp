@@ -526,6 +526,23 @@ TEST_F(AnalyticsClientTest, PostsThroughTheProxyTheEnvironmentNames) {
   EXPECT_NE(requests[0].headers.find("\r\nhost: collector.dicetrail.test\r\n"), std::string::npos);
 }
 
+TEST_F(AnalyticsClientTest, RedirectsAreNotFollowedAndCountAsFailures) {
+  TestHttpServer elsewhere({200});
+  for (int status : {301, 302, 303, 307, 308}) {
+    SCOPED_TRACE(status);
+    TestHttpServer::Config config;
+    config.replies = {{status, TestHttpServer::Fault::kNone, elsewhere.Url("/stolen")}, {200}};
+    TestHttpServer server(config);
+    AnalyticsClient client(Settings(server.Url("/collect")));
+    client.ReportEvent("level_start", LevelStartParams());
+    client.SendNow();
+    ASSERT_TRUE(WaitUntil([&] { return client.QueuedCount() == 0; }));
+    EXPECT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(client.Stats().failures, 1);
+  }
+  EXPECT_TRUE(elsewhere.Requests().empty());
+}
+
 TEST_F(AnalyticsClientTest, LockedOutboxKeepsEventsInMemoryUntilItCanWrite) {
   TestHttpServer server({200});
   { AnalyticsClient create(Settings()); }

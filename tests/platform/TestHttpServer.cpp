@@ -247,6 +247,7 @@ void TestHttpServer::Serve(Connection& connection, int number, std::size_t* serv
 
     std::string head = fmt::format("HTTP/1.1 {} Scripted\r\n", reply.status);
     if (config_.acceptGzip) head += "Accept-Encoding: gzip\r\n";
+    if (!reply.location.empty()) head += fmt::format("Location: {}\r\n", reply.location);
     switch (reply.fault) {
       case Fault::kNone:
         if (!connection.Write(head + "Content-Length: 2\r\n\r\nok")) return;

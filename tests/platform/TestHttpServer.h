@@ -25,8 +25,11 @@ class TestHttpServer {
     kHugeBody,  // the reply announces 1 GB of body and sends until the client stops reading
   };
   struct Reply {
-    int status = 200;
-    Fault fault = Fault::kNone;
+    Reply(int status = 200, Fault fault = Fault::kNone, std::string location = {})
+        : status(status), fault(fault), location(std::move(location)) {}
+    int status;
+    Fault fault;
+    std::string location;  // a Location header, when not empty
   };
   struct Tls {
     std::string certificateFile;  // PEM, the chain the server presents
