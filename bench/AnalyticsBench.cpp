@@ -63,10 +63,9 @@ void BM_ReportEventAndSend(benchmark::State& state) {
     settings.outboxPath = path;
     AnalyticsClient client(settings);
     for (auto _ : state) {
-      client.ReportEvent("level_finish", {{"level", 3},
-                                          {"result", std::string("win")},
-                                          {"time", 42.5f},
-                                          {"progress", 100}});
+      client.ReportEvent(
+          "level_finish",
+          {{"level", 3}, {"result", std::string("win")}, {"time", 42.5f}, {"progress", 100}});
       client.SendNow();
     }
   }

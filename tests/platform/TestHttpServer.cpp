@@ -312,6 +312,12 @@ const TestCertificates* TestCertificates::Get(std::string* error) {
     namespace fs = std::filesystem;
     const fs::path dir = fs::path(::testing::TempDir()) / fmt::format("dicetrail_tls_{}", getpid());
     fs::create_directories(dir);
+    static std::string made;
+    made = dir.string();
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(made, ignored);
+    });
     auto file = [&](std::string_view name) { return (dir / name).string(); };
     auto run = [&](const std::string& command) {
       if (std::system((command + " >/dev/null 2>&1").c_str()) == 0) return true;
