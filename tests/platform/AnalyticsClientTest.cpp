@@ -543,6 +543,27 @@ TEST_F(AnalyticsClientTest, RedirectsAreNotFollowedAndCountAsFailures) {
   EXPECT_TRUE(elsewhere.Requests().empty());
 }
 
+TEST_F(AnalyticsClientTest, AnUnsupportedMediaTypeReplyTurnsCompressionOff) {
+  TestHttpServer::Config config;
+  config.acceptGzip = true;
+  config.replies = {{200}, {415}, {200}};
+  TestHttpServer server(config);
+  AnalyticsClient client(Settings(server.Url("/collect")));
+  for (const char* name : {"level_start", "level_finish"}) {
+    client.ReportEvent(name, {{"level", 1}});
+    client.SendNow();
+    ASSERT_TRUE(WaitUntil([&] { return client.QueuedCount() == 0; }));
+  }
+  // Plain, then packed and refused, then the same events plain again.
+  std::vector<TestHttpServer::Request> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_FALSE(requests[0].gzipped);
+  EXPECT_TRUE(requests[1].gzipped);
+  EXPECT_FALSE(requests[2].gzipped);
+  EXPECT_EQ(requests[2].body, requests[1].body);
+  EXPECT_EQ(client.Stats().failures, 1);
+}
+
 TEST_F(AnalyticsClientTest, LockedOutboxKeepsEventsInMemoryUntilItCanWrite) {
   TestHttpServer server({200});
   { AnalyticsClient create(Settings()); }
