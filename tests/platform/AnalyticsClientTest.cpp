@@ -1,6 +1,7 @@
 // Tests of the analytics client: outbox, trace, bounding, and uploads to a local server.
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -228,6 +229,11 @@ struct RetryCase {
   int failures;
 };
 
+// Printed by the replies, so the names ctest gives these cases stay the same across builds.
+void PrintTo(const RetryCase& c, std::ostream* out) {
+  *out << fmt::format("{}", fmt::join(c.statuses, " "));
+}
+
 class AnalyticsRetryTest : public AnalyticsClientTest,
                            public ::testing::WithParamInterface<RetryCase> {};
 
@@ -247,7 +253,10 @@ TEST_P(AnalyticsRetryTest, FailedUploadIsRetriedUntilAccepted) {
 
 INSTANTIATE_TEST_SUITE_P(Statuses, AnalyticsRetryTest,
                          testing::Values(RetryCase{{500, 200}, 1}, RetryCase{{503, 404, 204}, 2},
-                                         RetryCase{{301, 500, 500, 202}, 3}));
+                                         RetryCase{{301, 500, 500, 202}, 3}),
+                         [](const testing::TestParamInfo<RetryCase>& info) {
+                           return fmt::format("{}", fmt::join(info.param.statuses, "_"));
+                         });
 
 TEST_F(AnalyticsClientTest, GivesUpAfterMaxAttemptsUntilNextSend) {
   LogCapture log;
