@@ -1,5 +1,6 @@
 #include "platform/FramePacer.h"
 
+#include <bit>
 #include <chrono>
 #include <thread>
 
@@ -66,10 +67,13 @@ void FramePacer::FramePresented() {
       }
       return;
     }
-    case Mode::SwapWaits:
-      fastInARow_ = since < 0.5 * interval_ ? fastInARow_ + 1 : 0;
-      if (fastInARow_ >= kFastFramesToStopTrusting) StartSleeping(now);
+    case Mode::SwapWaits: {
+      const unsigned window = (1u << kProbeFrames) - 1;
+      recentEarly_ =
+          ((recentEarly_ << 1) | (since < kWaitedFraction * interval_ ? 1u : 0u)) & window;
+      if (2 * std::popcount(recentEarly_) > kProbeFrames) StartSleeping(now);
       return;
+    }
     case Mode::Sleeping:
     case Mode::Uncapped:
       return;

@@ -47,13 +47,13 @@ class FramePacer {
  private:
   // Start-up frames (shaders compiling, the window mapping) say nothing about the swap.
   static constexpr int kWarmUpFrames = 3;
-  static constexpr int kProbeFrames = 12;
-  // A swap that waits for the display gives intervals near the frame interval; 0.75 leaves room
-  // for a display a little faster than the rate asked for.
-  static constexpr double kWaitedFraction = 0.75;
-  // Once trusted, this many fast frames in a row (under half the interval) mean the swap stopped
-  // waiting (the window moved to another screen, a compositor was turned off).
-  static constexpr int kFastFramesToStopTrusting = 8;
+  static constexpr int kProbeFrames = 12;  // at most the bits of recentEarly_
+  // A swap that waits for the display gives intervals at the frame interval, give or take the
+  // jitter of a busy machine; a frame more than a tenth early did not wait.
+  static constexpr double kWaitedFraction = 0.9;
+  // Once the swap is trusted, the last kProbeFrames go on being watched the same way: when most
+  // came early, the swap stopped waiting (the window moved to another screen, a compositor was
+  // turned off) or never did and the first frames were only slow.
   // A frame more than this part of an interval past its deadline is late and moves the grid.
   static constexpr double kLateFraction = 0.5;
 
@@ -65,8 +65,8 @@ class FramePacer {
   double lastPresented_ = -1;
   int framesSeen_ = 0;
   int probeWaited_ = 0;
-  int fastInARow_ = 0;
-  double deadline_ = 0;  // the next frame's, in Sleeping mode
+  unsigned recentEarly_ = 0;  // one bit per frame, the newest lowest: came before its time
+  double deadline_ = 0;       // the next frame's, in Sleeping mode
 };
 
 }  // namespace dt

@@ -2,12 +2,12 @@
 // the next 60 Hz vertical blank or returns at once, and sleeping advances the clock (late by a
 // set amount, as an OS sleep can be). Nothing here sleeps for real.
 
-#include "platform/FramePacer.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
+
+#include "platform/FramePacer.h"
 
 namespace dt {
 namespace {
@@ -114,19 +114,32 @@ TEST_F(FramePacerTest, ALateFrameIsShownAtOnceAndTheNextOneAFullIntervalAfterIt)
     EXPECT_NEAR(after[i] - after[i - 1], kInterval, 1e-4) << "frame " << i;
 }
 
-TEST_F(FramePacerTest, AVsyncThatStopsWaitingIsNoticedAndPacedBySleeping) {
+// Frames that stop being held back by the swap: cheap ones, and ones only a little under the
+// interval (4 ms early).
+class StopsWaitingTest : public FramePacerTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(StopsWaitingTest, AVsyncThatStopsWaitingIsNoticedAndPacedBySleeping) {
   swapWaits_ = true;
-  RunProbe();
+  (void)RunProbe();
   ASSERT_EQ(pacer_.GetMode(), FramePacer::Mode::SwapWaits);
 
-  // The window moves to a screen without vsync: frames would now take only their work.
+  // The window moves to a screen without vsync: frames now take only their work. Within a
+  // probe's worth of frames the pacer takes over.
   swapWaits_ = false;
-  (void)PresentTimes(10);
+  int frames = 0;
+  for (; frames < 24 && pacer_.GetMode() != FramePacer::Mode::Sleeping; ++frames)
+    (void)Frame(GetParam());
   EXPECT_EQ(pacer_.GetMode(), FramePacer::Mode::Sleeping);
-  const std::vector<double> times = PresentTimes(30);
-  for (std::size_t i = 1; i < times.size(); ++i)
-    EXPECT_NEAR(times[i] - times[i - 1], kInterval, 1e-4) << "frame " << i;
+  EXPECT_LE(frames, 12);
+  double last = Frame(GetParam());
+  for (int i = 0; i < 30; ++i) {
+    const double now = Frame(GetParam());
+    EXPECT_NEAR(now - last, kInterval, 1e-4) << "frame " << i;
+    last = now;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(FrameWork, StopsWaitingTest, ::testing::Values(kWork, kInterval - 0.004));
 
 TEST_F(FramePacerTest, SlowFramesAreNeverHeldBack) {
   // Frames that take longer than the interval on their own (software GL on a busy machine).
