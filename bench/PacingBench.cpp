@@ -82,7 +82,7 @@ void GameCpu(benchmark::State& state, const std::function<bool()>& beforeSample)
     Wait(kSampleSeconds);
     const double cpu = game.CpuSeconds() - cpuBefore;
     const double wall = SecondsSince(start);
-    state.counters["threads"] = game.Threads();
+    state.counters["game_threads"] = game.Threads();
     if (cpuBefore < 0 || game.Stop() != 0) {
       state.SkipWithError(("the game failed; see " + LogPath()).c_str());
       return;

@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
       {"Stripped binary size", get("BM_BinarySize", "stripped_mb"), "MB", "≤ 8", atMost(8)},
       {"CPU, idle start menu, Xvfb window (all threads)", get("BM_CpuIdleMenuWindow", "cores"),
        "cores", "≤ 0.5", atMost(0.5)},
-      {"Threads, idle start menu, Xvfb window", get("BM_CpuIdleMenuWindow", "threads"), "", "",
+      {"Threads, idle start menu, Xvfb window", get("BM_CpuIdleMenuWindow", "game_threads"), "", "",
        nullptr},
       {"CPU, character walking, Xvfb window at 60 Hz (all threads)",
        get("BM_WalkWindowAtDisplayRate", "cores"), "cores", "", nullptr},
