@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   app.add_option("--max-seconds", options.maxSeconds, "Stop after this much game clock")
       ->check(FiniteRange(0, 1e9));
   app.add_option("--analytics-url", options.analyticsUrl,
-                 "Analytics endpoint (http://host:port/path)");
+                 "Analytics collector (https:// or http://host[:port]/path)");
   app.add_flag("--no-analytics", options.noAnalytics, "Run without an analytics client");
   app.add_flag("--social-fail", options.socialFail, "Make the social SDK's start-up fail");
   app.add_option("--screenshot", options.screenshot, "Write the last frame as a PNG (window runs)");
@@ -98,6 +98,9 @@ int main(int argc, char** argv) {
   app.add_flag("--window", options.window, "With --autoplay: play in the window");
   app.add_option("--width", options.width, "Window width")->check(CLI::PositiveNumber);
   app.add_option("--height", options.height, "Window height")->check(CLI::PositiveNumber);
+  app.add_option("--fps", options.maxFps,
+                 "Window frames per second at most (default: the display's rate; 0: no limit)")
+      ->check(CLI::NonNegativeNumber);
 
   std::string validateFolder;
   auto* schema = app.add_subcommand("schema", "Print every component type with its fields as JSON");
