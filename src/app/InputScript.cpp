@@ -46,8 +46,8 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptCommand>* comma
       return false;
     };
     std::string extra;
-    // A day of game time is far beyond any real script, and keeps every count in range.
-    const std::string seconds = "0 to " + std::to_string(static_cast<int>(kMaxScriptWaitSeconds));
+    const std::string seconds =
+        "0 to " + std::to_string(static_cast<long long>(kMaxScriptWaitSeconds));
     if (c.verb == "wait") {
       if (!ReadNumber(in, &c.number) || c.number < 0 || c.number > kMaxScriptWaitSeconds)
         return fail("wait needs seconds, " + seconds);

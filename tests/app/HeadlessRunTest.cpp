@@ -111,11 +111,11 @@ TEST_F(HeadlessRunTest, HostileScriptsAndFlagsGetAMessageAndTheirExitCode) {
       {"a path of 30,000 characters", "click " + longPath + "\n", "", 3, "no object at '"},
       {"an index beyond int", "click Button[99999999999999999999]\n", "", 3,
        "the scene has no Button number beyond the int range"},
-      {"a wait of 1e300 s", "wait 1e300\n", "", 3, "line 1: wait needs seconds, 0 to 86400"},
+      {"a wait of 1e300 s", "wait 1e300\n", "", 3, "line 1: wait needs seconds, 0 to 1000000000"},
       {"1e300 frames", "frames 1e300\n", "", 3, "line 1: frames needs a whole number"},
       {"2e19 frames", "frames 2e19\n", "", 3, "line 1: frames needs a whole number"},
       {"an until limit of 1e300 s", "until MenuView 1e300\n", "", 3,
-       "line 1: until's limit must be seconds, 0 to 86400"},
+       "line 1: until's limit must be seconds, 0 to 1000000000"},
       {"a folder as the script", "", "--input " + dir.string(), 2, "is a folder, not a file"},
       {"a device as the script", "", "--input /dev/zero", 2, "is not a regular file"},
       {"--max-seconds nan", "quit\n", "--max-seconds nan", 2, "--max-seconds"},
@@ -132,8 +132,9 @@ TEST_F(HeadlessRunTest, HostileScriptsAndFlagsGetAMessageAndTheirExitCode) {
 }
 
 TEST_F(HeadlessRunTest, ALongWaitEndsAtTheTimeLimit) {
-  // 80,000 s would be millions of frames; the limit of 2 s ends the run, and the script with it.
-  RunResult r = Run("wait 80000\nprint MenuView\n", "--max-seconds 2");
+  // 10,000,000 s would be 600 million frames; the limit of 2 s ends the run, and the script with
+  // it.
+  RunResult r = Run("wait 1e7\nprint MenuView\n", "--max-seconds 2");
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(r.output.find("> MenuView"), std::string::npos) << r.output;
 }
