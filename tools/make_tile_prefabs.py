@@ -394,7 +394,8 @@ def spinner_dialog():
     p.add("winGlow", "dialog", name="WinGlow", pos=[360, 655 + radius], active=False,
           comps=[image("circle", color(1, 1, 0.8, 0.45), (128, 128))])
     p.add("winAmount", "dialog", name="WinAmount", pos=[360, 655], active=False,
-          comps=[text("+0", color(1.0, 0.85, 0.2), 72, (220, 100))])
+          comps=[image("pill", color(0.12, 0.12, 0.2, 0.9), (190, 96)),
+                 text("+0", color(1.0, 0.85, 0.2), 64, (170, 90))])
     p.add("pointer", "dialog", pos=[360, 872], comps=[image("arrow", WHITE, (50, 56))])
     button(p, "spin", "dialog", [360, 355], "SPIN", GREEN, (320, 110))
     p.write("dialogs/spinner.json")
@@ -434,9 +435,10 @@ def meter():
     p.add("arrowShaft", "arrow", pos=[0.42, 0, 0], scale=[0.84, 0.06, 0.06], comps=[mesh("cube", WHITE)])
     p.add("arrowTip", "arrow", pos=[0.9, 0, 0], rot=[0, 0, -90], scale=[0.16, 0.18, 0.16], comps=[mesh("cone", WHITE)])
     p.add("hub", "dial", scale=[0.16, 0.16, 0.16], comps=[mesh("sphere", color(0.9, 0.3, 0.3))])
-    # The damage sits under the hub, where the needle never swings; the cue pulses above the dial.
+    # Under the hub, where the needle never swings: the cue pulses there during the swing and the
+    # damage takes its place after the tap.
     p.add("damage", "meter", pos=[0, -0.1, -0.04], comps=[world_text("", color(1.0, 0.85, 0.2), 20)])
-    p.add("tapCue", "meter", name="TapCue", pos=[0, 0.56, -0.04], comps=[world_text("TAP!", WHITE, 18)])
+    p.add("tapCue", "meter", name="TapCue", pos=[0, -0.1, -0.04], comps=[world_text("TAP!", WHITE, 16)])
     p.write("tap_to_time.json")
 
 for f in (plain, money, power_up, bandit, dog, policemen, train_killer, tree_killer, win, bank, gym,

@@ -66,6 +66,11 @@ void InGameView::OnPowerChanged(int power) {
   shownPower_ = power;
 }
 
+void InGameView::ForgetGains() {
+  // Values set before a turn (the saved progress at the start) are no gain to show.
+  moneyGained_ = powerGained_ = 0;
+}
+
 void InGameView::Landed(const Text& counter) {
   const bool money = &counter == _moneyText.Get();
   int& gained = money ? moneyGained_ : powerGained_;
@@ -89,7 +94,7 @@ Routine<> InGameView::PunchRoutine(Ref<Text> counter, Ref<Text> gain) {
         if (Text* text = counter.Get())
           text->transform().SetLocalScale(glm::vec3(1 + 0.35f * std::sin(k * 3.14159265f)));
         if (Text* label = gain.Get()) {
-          label->transform().SetLocalPosition(gainStart + glm::vec3(0, -30 * t, 0));
+          label->transform().SetLocalPosition(gainStart + glm::vec3(0, 36 * t, 0));
           glm::vec4 c = label->Color();
           label->SetColor({c.x, c.y, c.z, 1 - t * t});
         }
@@ -104,6 +109,7 @@ Routine<> InGameView::PunchRoutine(Ref<Text> counter, Ref<Text> gain) {
 }
 
 Task<int> InGameView::GetNumberOfMoves() {
+  ForgetGains();
   _throwDicesButton->gameObject().SetActive(true);
   co_await ButtonUtility::WaitForClick(*_throwDicesButton);
   _throwDicesButton->gameObject().SetActive(false);
@@ -113,6 +119,7 @@ Task<int> InGameView::GetNumberOfMoves() {
 
 Task<int> InGameView::GetNumberOfMoves(int leftDice, int rightDice,
                                        std::optional<bool> isForceLeft) {
+  ForgetGains();
   _throwDicesButton->gameObject().SetActive(true);
   co_await ButtonUtility::WaitForClick(*_throwDicesButton);
   _throwDicesButton->gameObject().SetActive(false);

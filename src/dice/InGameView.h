@@ -70,6 +70,7 @@ class InGameView : public Component {
   // A flight reached a counter: the counter punches and shows what it gained since the last
   // landing (the number itself changed at once, when the value did).
   void Landed(const Text& counter);
+  void ForgetGains();
   [[nodiscard]] Routine<> PunchRoutine(Ref<Text> counter, Ref<Text> gain);
 
   int shownMoney_ = 0, shownPower_ = 0;

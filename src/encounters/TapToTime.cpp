@@ -13,6 +13,8 @@ namespace dt {
 
 Task<float> TapToTime::StartMovingAsync(float moveTime) {
   if (GameObject* cue = _tapCue.Get()) cue->SetActive(true);
+  // The last fight's damage would otherwise still show under the swinging needle.
+  if (Text* damage = _damage.Get()) damage->SetText("");
   gameObject().SetActive(true);
   std::optional<float> tap = co_await RunRoutine(StartMoving(moveTime));
   gameObject().SetActive(false);

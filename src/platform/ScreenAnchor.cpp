@@ -8,10 +8,6 @@
 namespace dt {
 
 void ScreenAnchor::Awake() {
-  basePosition_ = transform().LocalPosition();
-  for (const auto& component : gameObject().Components())
-    if (auto* widget = dynamic_cast<Widget*>(component.get()))
-      baseSizes_.emplace_back(widget, widget->_size);
   Apply();
 }
 
@@ -24,6 +20,14 @@ void ScreenAnchor::Update() {
 }
 
 void ScreenAnchor::Apply() {
+  if (!recorded_) {
+    // The level data's place and sizes are those of the reference screen.
+    recorded_ = true;
+    basePosition_ = transform().LocalPosition();
+    for (const auto& component : gameObject().Components())
+      if (auto* widget = dynamic_cast<Widget*>(component.get()))
+        baseSizes_.emplace_back(widget, widget->_size);
+  }
   appliedGeneration_ = Screen::Generation();
   const glm::vec4 bounds = Screen::Bounds();
   const glm::vec2 reference(Input::kReferenceWidth, Input::kReferenceHeight);

@@ -36,6 +36,7 @@ class ScreenAnchor : public Component {
   glm::vec3 basePosition_{0};
   std::vector<std::pair<Widget*, glm::vec2>> baseSizes_;
   int appliedGeneration_ = -1;
+  bool recorded_ = false;
 };
 
 }  // namespace dt

@@ -10,7 +10,7 @@ std::string ChooseTextFace(const std::string& wanted) {
   if (!wanted.empty()) return wanted;
   if (std::ifstream(kTextFacePath, std::ios::binary).good()) return kTextFacePath;
   Log::Warning(Format("the text face {0} is missing (install fonts-comfortaa); texts use {1}",
-                   kTextFacePath, kFallbackFacePath));
+                      kTextFacePath, kFallbackFacePath));
   return kFallbackFacePath;
 }
 

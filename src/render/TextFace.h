@@ -6,7 +6,8 @@
 
 namespace dt {
 
-inline constexpr const char* kTextFacePath = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
+inline constexpr const char* kTextFacePath =
+    "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
 inline constexpr const char* kFallbackFacePath =
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
