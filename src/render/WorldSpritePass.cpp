@@ -157,6 +157,11 @@ void WorldSpritePass::BuildShadows(const SceneSnapshot& snapshot, const MeshLibr
   }
 }
 
+namespace {
+constexpr float kLabelFadeStart = 10.5f;
+constexpr float kLabelFadeEnd = 13.5f;
+}  // namespace
+
 void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atlas,
                                  const WorldView& view) {
   if (!atlas.HasFont()) return;
@@ -168,6 +173,12 @@ void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atla
     const glm::vec3 forward(item.world[2]);
     const float depth = glm::dot(origin - view.cameraPosition, view.cameraForward);
     if (depth <= 0.05f) continue;
+    // Labels of tiles far up the track fade out instead of piling up near the horizon: the
+    // overview camera sees the character's tile at a depth of about 8, and each tile further
+    // adds about 0.8.
+    const float nearness =
+        std::clamp((kLabelFadeEnd - depth) / (kLabelFadeEnd - kLabelFadeStart), 0.0f, 1.0f);
+    if (nearness <= 0) continue;
     // Seen from the front of its forward axis the text would read mirrored: flip it.
     if (glm::dot(forward, view.cameraPosition - origin) > 0) right = -right;
     const float em = text._fontSize / 100.0f;
@@ -177,7 +188,8 @@ void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atla
     const float boxPixels = text._size.x / 100.0f / unitsPerPixel;
     layout_.Build(atlas, text.GetText(), pixels, boxPixels, TextAlign::Center);
     auto at = [&](float x, float y) { return origin + (right * x + up * y) * unitsPerPixel; };
-    const glm::vec4 color = text.Color();
+    glm::vec4 color = text.Color();
+    color.w *= nearness;
     const float luminance = 0.3f * color.x + 0.59f * color.y + 0.11f * color.z;
     // Light text gets a dark copy just below it so it reads on bright tiles.
     for (int pass = luminance > 0.6f ? 0 : 1; pass < 2; ++pass) {

@@ -1,8 +1,9 @@
 // Every screen and dialog at the five window shapes the game is checked at (phones, a
 // landscape window and a tablet), with the widgets anchored as the window places them: no two
-// pressable elements overlap, no text box lies on a pressable element it does not label, every pressable element lies inside the window, and every text
-// fits its box at its longest, measured with the game's own text face as the painter lays it
-// out (shrunk when too wide, as the painter does, never below half size).
+// pressable elements overlap, no text box lies on a pressable element it does not label, every
+// pressable element lies inside the window, and every text fits its box at its longest, measured
+// with the game's own text face as the painter lays it out (shrunk when too wide, as the painter
+// does, never below half size).
 
 #ifdef DICETRAIL_HAS_WINDOW
 
@@ -45,12 +46,21 @@ const std::vector<std::vector<std::string>> kGroups = {
     {"SpinnerView", "SettingsView"},    {"TrainWinView", "SettingsView"}};
 
 // The longest text the game puts into a label at run time, by "parent/name" or by name.
-const std::map<std::string, std::string> kLongestTexts = {
-    {"Sound/Label", "SOUND OFF"}, {"Haptics/Label", "BUZZ OFF"}, {"LevelCounter", "LEVEL 30"},
-    {"LevelIndex", "Level 30"},   {"Reward", "+50"},             {"PowerText", "9999"},
-    {"MoneyText", "9999"},        {"PowerGain", "+99"},          {"MoneyGain", "+99"},
-    {"prize", "+99"},             {"upgratePrice", "-99"},       {"trainPriceText", "-99"},
-    {"price", "999"},             {"powerUpValue", "+99"},       {"WinAmount", "+99"}};
+const std::map<std::string, std::string> kLongestTexts = {{"Sound/Label", "SOUND OFF"},
+                                                          {"Haptics/Label", "BUZZ OFF"},
+                                                          {"LevelCounter", "LEVEL 30"},
+                                                          {"LevelIndex", "Level 30"},
+                                                          {"Reward", "+50"},
+                                                          {"PowerText", "9999"},
+                                                          {"MoneyText", "9999"},
+                                                          {"PowerGain", "+99"},
+                                                          {"MoneyGain", "+99"},
+                                                          {"prize", "+99"},
+                                                          {"upgratePrice", "-99"},
+                                                          {"trainPriceText", "-99"},
+                                                          {"price", "999"},
+                                                          {"powerUpValue", "+99"},
+                                                          {"WinAmount", "+99"}};
 
 std::string LongestText(const Text& text) {
   const GameObject& object = text.gameObject();
