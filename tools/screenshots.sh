@@ -5,7 +5,7 @@
 # Each moment is an input script (tools/screenshots/*.script) played on a shipped or sandbox
 # level; the frame at the end of the script is written with --screenshot. Every level listed in
 # levels/build.json is also shot at its start and halfway along its track. Shots run in
-# parallel (JOBS, default 6). The developer controls stay usable by the scripts but are not
+# parallel (JOBS, default 6; SIZES picks sizes). The developer controls stay usable by the scripts but are not
 # drawn (--hide-dev).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +17,9 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 work=$(mktemp -d /tmp/dicetrail-shots-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-sizes=("720 1280" "1080 1920" "600 1280" "1280 720" "1536 2048")
+# SIZES="720x1280 1280x720" shoots only those sizes (a quicker look).
+read -r -a sizes <<< "$(echo "${SIZES:-720x1280 1080x1920 600x1280 1280x720 1536x2048}" | tr 'x' ' ' |
+  awk '{ for (i = 1; i < NF; i += 2) printf "%s:%s ", $i, $(i + 1) }')"
 moments=(
   "menu levels menu"
   "walk levels walk"
@@ -80,5 +82,5 @@ export -f shoot
 export build out
 
 for size in "${sizes[@]}"; do
-  for moment in "${moments[@]}"; do echo "$moment $size"; done
+  for moment in "${moments[@]}"; do echo "$moment ${size/:/ }"; done
 done | xargs -P "$jobs" -L 1 bash -c 'shoot "$@"' _

@@ -158,8 +158,8 @@ void WorldSpritePass::BuildShadows(const SceneSnapshot& snapshot, const MeshLibr
 }
 
 namespace {
-constexpr float kLabelFadeStart = 10.5f;
-constexpr float kLabelFadeEnd = 13.5f;
+constexpr float kLabelFadeStart = 9.5f;
+constexpr float kLabelFadeEnd = 12.5f;
 }  // namespace
 
 void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atlas,
