@@ -13,6 +13,7 @@ inline constexpr const char* kFallbackFacePath =
 
 // The face to load: `wanted` when given, else the game's face if its file can be read, else
 // the fallback, with one log line saying so.
-[[nodiscard]] std::string ChooseTextFace(const std::string& wanted);
+[[nodiscard]] std::string ChooseTextFace(const std::string& wanted,
+                                         const std::string& face = kTextFacePath);
 
 }  // namespace dt

@@ -41,12 +41,12 @@ TEST_F(ScreenAnchorTest, KeepsItsDistanceToItsEdgeOrCornerOfTheWindow) {
     glm::vec2 anchor, at, expected;
   };
   const Case cases[] = {
-      {wide, {0, 1}, {100, 1200}, {-677.8f, 1200}},   // top left corner
-      {wide, {1, 1}, {650, 1200}, {1427.8f, 1200}},   // top right corner
-      {wide, {0.5f, 0}, {360, 150}, {360, 150}},      // bottom centre: the room is shared evenly
-      {tall, {0, 1}, {100, 1200}, {100, 1328}},       // top left moves up
-      {tall, {0.5f, 0}, {360, 150}, {360, 22}},       // bottom centre moves down
-      {tall, {0.5f, 0.5f}, {360, 640}, {360, 640}},   // the centre stays
+      {wide, {0, 1}, {100, 1200}, {-677.8f, 1200}},  // top left corner
+      {wide, {1, 1}, {650, 1200}, {1427.8f, 1200}},  // top right corner
+      {wide, {0.5f, 0}, {360, 150}, {360, 150}},     // bottom centre: the room is shared evenly
+      {tall, {0, 1}, {100, 1200}, {100, 1328}},      // top left moves up
+      {tall, {0.5f, 0}, {360, 150}, {360, 22}},      // bottom centre moves down
+      {tall, {0.5f, 0.5f}, {360, 640}, {360, 640}},  // the centre stays
   };
   for (const Case& c : cases) {
     ScreenAnchor* anchor = nullptr;
