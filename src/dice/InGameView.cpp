@@ -56,13 +56,13 @@ void InGameView::Initalize(Character& character) {
 
 void InGameView::OnMoneyChanged(int money) {
   _moneyText->SetText(std::to_string(money));
-  if (money > shownMoney_) moneyGained_ += money - shownMoney_;
+  if (money > shownMoney_) moneyGained_ += static_cast<long long>(money) - shownMoney_;
   shownMoney_ = money;
 }
 
 void InGameView::OnPowerChanged(int power) {
   _powerText->SetText(std::to_string(power));
-  if (power > shownPower_) powerGained_ += power - shownPower_;
+  if (power > shownPower_) powerGained_ += static_cast<long long>(power) - shownPower_;
   shownPower_ = power;
 }
 
@@ -73,7 +73,7 @@ void InGameView::ForgetGains() {
 
 void InGameView::Landed(const Text& counter) {
   const bool money = &counter == _moneyText.Get();
-  int& gained = money ? moneyGained_ : powerGained_;
+  long long& gained = money ? moneyGained_ : powerGained_;
   Ref<Text> gain = money ? _moneyGain : _powerGain;
   if (Text* label = gain.Get()) {
     label->SetText("+" + std::to_string(gained));

@@ -74,7 +74,7 @@ class InGameView : public Component {
   [[nodiscard]] Routine<> PunchRoutine(Ref<Text> counter, Ref<Text> gain);
 
   int shownMoney_ = 0, shownPower_ = 0;
-  int moneyGained_ = 0, powerGained_ = 0;
+  long long moneyGained_ = 0, powerGained_ = 0;  // wide: counters may hold any int
 
   // Copies the template under _position, flies the copy to the counter and destroys it.
   [[nodiscard]] Routine<> FlySpawnedIcon(Ref<GameObject> iconTemplate, Ref<Text> counter);
