@@ -27,6 +27,7 @@ struct Options {
   bool hideDev = false;  // developer controls usable by a script or the bot, not drawn
   int width = 720;
   int height = 1280;
+  std::optional<int> maxFps;  // window frames per second at most; 0: none; unset: the display's
 };
 
 // Exit codes of the program.

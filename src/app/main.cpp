@@ -73,6 +73,9 @@ int main(int argc, char** argv) {
                "Keep the developer controls usable by a script or the bot but do not draw them");
   app.add_option("--width", options.width, "Window width")->check(CLI::PositiveNumber);
   app.add_option("--height", options.height, "Window height")->check(CLI::PositiveNumber);
+  app.add_option("--fps", options.maxFps,
+                 "Window frames per second at most (default: the display's rate; 0: no limit)")
+      ->check(CLI::NonNegativeNumber);
 
   std::string validateFolder;
   auto* schema = app.add_subcommand("schema", "Print every component type with its fields as JSON");
