@@ -259,9 +259,12 @@ def button(p, id, parent, pos, label, col, box):
 def dialog(view, title, comment, **fields):
     p = Prefab(DIALOG_COMMENT.format(fields=comment))
     p.add("dialog", name=view, active=False, comps=[C("Canvas", _sortOrder=10), C(view, **fields)])
-    p.add("dim", "dialog", pos=[360, 640], comps=[image("", color(0, 0, 0, 0.55), (720, 1280))])
+    # The dim covers the whole window, whatever its shape.
+    p.add("dim", "dialog", pos=[360, 640], comps=[image("", color(0, 0, 0, 0.55), (720, 1280)),
+                                                  C("ScreenAnchor", _anchor=[0.5, 0.5], _stretch=[1, 1])])
     p.add("panel", "dialog", pos=[360, 640], comps=[image("", PANEL, (620, 760))])
-    p.add("title", "dialog", pos=[360, 955], comps=[text(title, DARK, 56, (560, 80))])
+    # The title's box ends well left of the close button, so a long title shrinks instead.
+    p.add("title", "dialog", pos=[330, 955], comps=[text(title, DARK, 56, (460, 80))])
     button(p, "close", "dialog", [625, 975], "X", RED, (80, 80))
     return p
 
@@ -311,7 +314,8 @@ def spinner_dialog():
                "Segment k sits under the pointer (straight above the hub) when the wheel's angle is "
                "45k + 22.5 degrees; the wheel rests at 22.5, where every spin starts. " + HUD_NOTE,
                _closeButton="close", _claimButton="spin", _rulette="wheel", _spinnerOptions=ids,
-               _moneySprite="coin", _powerSprite="dumbbell", _circleRotateTime=2.0, _inGameView=None)
+               _moneySprite="coin", _powerSprite="dumbbell", _circleRotateTime=2.0, _inGameView=None,
+               _winGlow="winGlow", _winAmount="winAmount")
     p.add("wheel", "dialog", pos=[360, 655], rot=[0, 0, 22.5], comps=[image("wheel", WHITE, (400, 400))])
     radius = 132
     for k in range(8):
@@ -324,6 +328,13 @@ def spinner_dialog():
             C("SpinnerOption", _icon=seg + "Icon", _text=seg + "Text")])
         p.add(seg + "Icon", seg, pos=[0, 18, 0], comps=[image("dumbbell" if power else "coin", WHITE, (60, 60))])
         p.add(seg + "Text", seg, pos=[0, -30, 0], comps=[text("", WHITE, 36, (90, 48))])
+    # Shown once the wheel stops: a light over the won segment (the one under the pointer) and
+    # the amount it paid over the hub.
+    p.add("winGlow", "dialog", name="WinGlow", pos=[360, 655 + radius], active=False,
+          comps=[image("circle", color(1, 1, 0.8, 0.45), (128, 128))])
+    p.add("winAmount", "dialog", name="WinAmount", pos=[360, 655], active=False,
+          comps=[image("pill", color(0.12, 0.12, 0.2, 0.9), (190, 96)),
+                 text("+0", color(1.0, 0.85, 0.2), 64, (170, 90))])
     p.add("pointer", "dialog", pos=[360, 872], comps=[image("arrow", WHITE, (50, 56))])
     button(p, "spin", "dialog", [360, 355], "SPIN", GREEN, (320, 110))
     p.write("dialogs/spinner.json")
@@ -345,7 +356,7 @@ def meter():
                "(0, 0.5, 2.2), in front of the character seen from the close camera. Fight tiles refer "
                "to it through their _tapToTime field.")
     p.add("meter", name="TapToTime", active=False, comps=[
-        C("TapToTime", _arrow="arrow", _minAngel=-60.0, _maxAnge=60.0, _damage="damage")])
+        C("TapToTime", _arrow="arrow", _minAngel=-60.0, _maxAnge=60.0, _damage="damage", _tapCue="tapCue")])
     p.add("dial", "meter", scale=[0.38, 0.38, 0.38])
     p.add("backdrop", "dial", pos=[0, 0.35, 0.06], rot=[90, 0, 0], scale=[2.6, 0.02, 1.7], comps=[mesh("cylinder", color(0.12, 0.12, 0.18))])
     band_colors = {0.2: RED, 0.4: color(1.0, 0.55, 0.1), 0.6: color(1.0, 0.9, 0.2), 0.8: color(0.6, 0.9, 0.3), 1.0: color(0.15, 0.8, 0.3)}
@@ -363,7 +374,10 @@ def meter():
     p.add("arrowShaft", "arrow", pos=[0.42, 0, 0], scale=[0.84, 0.06, 0.06], comps=[mesh("cube", WHITE)])
     p.add("arrowTip", "arrow", pos=[0.9, 0, 0], rot=[0, 0, -90], scale=[0.16, 0.18, 0.16], comps=[mesh("cone", WHITE)])
     p.add("hub", "dial", scale=[0.16, 0.16, 0.16], comps=[mesh("sphere", color(0.9, 0.3, 0.3))])
-    p.add("damage", "meter", pos=[0, 0.17, -0.04], comps=[world_text("", color(1.0, 0.85, 0.2), 20)])
+    # Under the hub, where the needle never swings: the cue pulses there during the swing and the
+    # damage takes its place after the tap.
+    p.add("damage", "meter", pos=[0, -0.1, -0.04], comps=[world_text("", color(1.0, 0.85, 0.2), 20)])
+    p.add("tapCue", "meter", name="TapCue", pos=[0, -0.1, -0.04], comps=[world_text("TAP!", WHITE, 16)])
     p.write("tap_to_time.json")
 
 for f in (plain, money, power_up, bandit, dog, policemen, train_killer, tree_killer, win, bank, gym,

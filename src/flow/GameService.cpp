@@ -72,6 +72,7 @@ Task<> GameService::RunLevelLoop() {
     } else if (result == Tile::ResultType::Win) {
       const int wonLevel = LevelLoader::CurrentLevelIndex();
       StoreWin(wonLevel);
+      _winView->SetReward(_levelReward);
       co_await _winView->ShowWinView(wonLevel);
       // The stored money already holds the reward; the HUD shows it only now.
       _character->SetMoney(SaturatingAdd(_character->Money(), _levelReward));

@@ -23,6 +23,7 @@ Task<> WinView::ShowWinView(int wonLevelIndex) {
   Sound::Play("win");
   gameObject().SetActive(true);
   _levelIndex->SetText(Format("Level {0}", SaturatingAdd(wonLevelIndex, 1)));
+  if (Text* reward = _reward.Get()) reward->SetText(Format("+{0}", reward_));
   co_await ButtonUtility::WaitForClick(*_next);
   gameObject().SetActive(false);
 }

@@ -10,6 +10,7 @@
 #include "platform/Input.h"
 #include "platform/Scene.h"
 #include "render/Lighting.h"
+#include "render/TextFace.h"
 
 namespace dt {
 namespace {
@@ -65,7 +66,7 @@ bool Renderer::Init(bool gles, const std::string& fontPath, std::string* error) 
   }
   glyphTexture_.Init(atlas_.Size());
   std::string fontError;
-  if (!atlas_.LoadFont(fontPath, &fontError) && error) *error = fontError;
+  if (!atlas_.LoadFont(ChooseTextFace(fontPath), &fontError) && error) *error = fontError;
   return true;
 }
 
@@ -135,9 +136,11 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
     meshPass_.DrawTransparent(snapshot_.meshes, v.viewProjection, v.position, light);
     stats_.meshDrawCalls += meshPass_.DrawCalls();
   }
-  glViewport(box.x, box.y, box.width, box.height);
-  glScissor(box.x, box.y, box.width, box.height);
-  uiPass_.Draw(batch_, glyphTexture_, box.width, box.height);
+  // The interface covers the whole window: anchored widgets and backdrops reach into the room
+  // beside the reference screen.
+  glViewport(0, 0, box.windowWidth, box.windowHeight);
+  glScissor(0, 0, box.windowWidth, box.windowHeight);
+  uiPass_.Draw(batch_, glyphTexture_, {box.x, box.y}, box.windowWidth, box.windowHeight);
   stats_.uiVertices = batch_.Vertices().size();
   glDisable(GL_SCISSOR_TEST);
 }
