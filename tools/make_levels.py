@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
-"""Writes the shipped level scenes (levels/level*.json) and levels/build.json from the track
-lists below. Each scene is the same frame (camera rig, character, HUD, screens, dialogs, dice,
-meter) around its own track of tile prefabs. Edit a track here and run the script again; the
-JSON it writes is what the game loads. Tiles are laid along +z (see the board's ReorderTiles)
-one unit apart."""
+"""Writes the shipped level scenes (levels/level*.json), levels/build.json and the level frame
+(levels/prefabs/level_frame.json) from the track lists below. Each scene is the frame (camera
+rig, character, HUD, screens, dialogs, dice, meter, board) plus its own track of tile prefabs
+under "frame/board", its game service and, on the tutorial level, the tutorial. Edit a track
+here and run the script again; the JSON it writes is what the game loads. Tiles are laid along
++z (see the board's ReorderTiles) one unit apart.
 
+  tools/make_levels.py [--out DIR]   (default: levels/)"""
+
+import argparse
 import json
 import math
 import os
 
 LEVELS = os.path.join(os.path.dirname(__file__), "..", "levels")
+FRAME = "frame"
 
 # Each track entry: (prefab kind, {component fields}). The first tile is where the figure
 # starts; the last must be the goal.
@@ -83,7 +88,7 @@ def tile_pose(i):
 
 
 def frame_objects(hud_id):
-    """Everything a level holds besides its track."""
+    """Everything a level holds besides its track, its game service and its tutorial."""
     return [
         {"id": "camera", "name": "CameraMain", "position": [0, 6, -5], "rotation": [40, 0, 0],
          "components": [{"type": "CameraMain", "fields": {"_smoothDampTransform": "camera"}},
@@ -110,26 +115,38 @@ def frame_objects(hud_id):
          "fields": {"Canvas": {"_sortOrder": 10}, **({view: {"_inGameView": hud_id}} if view else {})}}
         for name, view in [("bank", "BankView"), ("gym", "GymView"), ("barbershop", "BarbershopView"),
                            ("boutique", "BoutiqueView"), ("spinner", "SpinnerView"), ("train_ticket", None)]
+    ] + [
+        {"id": "board", "name": "Board", "components": [{"type": "Tiles", "fields": {
+            "_boutiqueView": "boutique", "_barbershopView": "barbershop", "_bankView": "bank", "_gymView": "gym",
+            "_trainWinView": "train_ticket", "_spinnerView": "spinner", "_cameraMain": "camera"}}]},
     ]
 
 
+def frame_document(hud_id):
+    return {"comment": "The standard level frame: a level instances it as \"frame\" and adds its track "
+                       "under \"frame/board\". Written by tools/make_levels.py.",
+            "group": True, "objects": frame_objects(hud_id)}
+
+
+def in_frame(path):
+    return FRAME + "/" + path
+
+
 def level(number, layout, hud_id):
-    objects = frame_objects(hud_id)
-    objects.append({"id": "board", "name": "Board", "components": [{"type": "Tiles", "fields": {
-        "_boutiqueView": "boutique", "_barbershopView": "barbershop", "_bankView": "bank", "_gymView": "gym",
-        "_trainWinView": "train_ticket", "_spinnerView": "spinner", "_cameraMain": "camera"}}]})
+    objects = [{"id": FRAME, "prefab": "prefabs/level_frame.json"}]
     for i, (kind, fields) in enumerate(layout["track"]):
         position, rotation = tile_pose(i)
         fields = dict(fields)
         if kind in FIGHTS:
-            fields["_tapToTime"] = "meter"
+            fields["_tapToTime"] = in_frame("meter")
         entry = {"id": "t%02d" % i, "prefab": "prefabs/tiles/%s_tile.json" % kind if kind != "tile" else "prefabs/tiles/tile.json",
-                 "parent": "board", "position": position, "rotation": rotation}
+                 "parent": in_frame("board"), "position": position, "rotation": rotation}
         if fields:
             entry["fields"] = {TYPE_OF[kind]: fields}
         objects.append(entry)
-    service = {"_tiles": "board", "_character": "character", "_menuView": "menu", "_inGameView": hud_id,
-               "_winView": "win", "_loseView": "lose", "_levelReward": layout["reward"]}
+    service = {"_tiles": in_frame("board"), "_character": in_frame("character"), "_menuView": in_frame("menu"),
+               "_inGameView": in_frame(hud_id), "_winView": in_frame("win"), "_loseView": in_frame("lose"),
+               "_levelReward": layout["reward"]}
     if layout.get("tutorial"):
         objects.append({"id": "tutorial", "name": "Tutorial", "components": [{"type": "TutorialScenario"}]})
         service["_tutorialScenario"] = "tutorial"
@@ -142,19 +159,26 @@ def dump(path, doc):
         f.write("{\n")
         if "comment" in doc:
             f.write('  "comment": %s,\n' % json.dumps(doc["comment"]))
+        if doc.get("group"):
+            f.write('  "group": true,\n')
         f.write('  "objects": [\n')
         f.write(",\n".join("    " + json.dumps(o) for o in doc["objects"]))
         f.write("\n  ]\n}\n")
 
 
 def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--out", default=LEVELS, help="level folder to write (default: levels/)")
+    args = parser.parse_args()
     hud_id = os.environ.get("DICETRAIL_HUD_ID", "hud/hud")
+    os.makedirs(os.path.join(args.out, "prefabs"), exist_ok=True)
+    dump(os.path.join(args.out, "prefabs", "level_frame.json"), frame_document(hud_id))
     scenes = ["startup.json"]
     for n, layout in enumerate(TRACKS, start=1):
         name = "level%d.json" % n
-        dump(os.path.join(LEVELS, name), level(n, layout, hud_id))
+        dump(os.path.join(args.out, name), level(n, layout, hud_id))
         scenes.append(name)
-    with open(os.path.join(LEVELS, "build.json"), "w") as f:
+    with open(os.path.join(args.out, "build.json"), "w") as f:
         json.dump({"scenes": scenes}, f, indent=2)
         f.write("\n")
 

@@ -9,6 +9,7 @@
 #include "app/LevelRules.h"
 #include "app/Options.h"
 #include "app/ReorderTilesCommand.h"
+#include "app/SceneDump.h"
 #include "platform/LevelLibrary.h"
 #include "platform/Log.h"
 #include "platform/TypeRegistry.h"
@@ -33,6 +34,28 @@ int Validate(const std::string& folder) {
     std::printf("%s: %d scenes, all valid\n", folder.c_str(), library.SceneCount());
     return dt::kExitOk;
   } catch (const dt::LoadError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return dt::kExitError;
+  }
+}
+
+int DumpScenes(const std::string& folder, int only) {
+  try {
+    dt::LevelLibrary library(folder, dt::AllTypes());
+    dt::Log::SetStdout(false);
+    for (int i = 0; i < library.SceneCount(); ++i) {
+      if (only >= 0 && i != only) continue;
+      std::cout << "scene " << i << " " << library.SceneFiles()[i] << "\n"
+                << dt::DumpBuiltScene(library, i);
+    }
+    dt::Log::SetStdout(true);
+    if (only >= library.SceneCount()) {
+      std::fprintf(stderr, "dicetrail: there is no scene with build index %d\n", only);
+      return dt::kExitError;
+    }
+    return dt::kExitOk;
+  } catch (const dt::LoadError& e) {
+    dt::Log::SetStdout(true);
     std::fprintf(stderr, "%s\n", e.what());
     return dt::kExitError;
   }
@@ -78,6 +101,13 @@ int main(int argc, char** argv) {
                                      "Lay a level file's track straight along z, one unit apart");
   reorder->add_option("FILE", reorderFile, "Level scene file")->required();
 
+  std::string dumpFolder;
+  int dumpScene = -1;
+  auto* dump = app.add_subcommand(
+      "dump-scene", "Print each built scene: objects, poses, components, fields, references");
+  dump->add_option("DIR", dumpFolder, "Level folder")->required();
+  dump->add_option("--scene", dumpScene, "Only this build index")->check(CLI::NonNegativeNumber);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -87,6 +117,7 @@ int main(int argc, char** argv) {
   if (*schema) return Schema();
   if (*validate) return Validate(validateFolder);
   if (*reorder) return dt::ReorderTilesInFile(reorderFile);
+  if (*dump) return DumpScenes(dumpFolder, dumpScene);
   if (*seedOption) options.seed = seed;
   dt::GameSession session(options);
   return session.Run();
