@@ -1,19 +1,59 @@
 #!/usr/bin/env python3
-"""Writes the shipped level scenes (levels/level*.json), levels/build.json and the level frame
-(levels/prefabs/level_frame.json) from the track lists below. Each scene is the frame (camera
-rig, character, HUD, screens, dialogs, dice, meter, board) plus its own track of tile prefabs
-under "frame/board", its game service and, on the tutorial level, the tutorial. Edit a track
-here and run the script again; the JSON it writes is what the game loads. Tiles are laid along
-+z (see the board's ReorderTiles) one unit apart.
+"""Writes the shipped levels: levels/prefabs/level_frame.json (the set-up objects every level
+shares), levels/level1.json (the tutorial, laid by hand below) and levels 2 to 30 made by
+`dicetrail generate` from the plan below, each aimed at its target chance to win and started with
+the power and money that `dicetrail analyse` gives a winner of the level before; then
+levels/build.json (start-up scene first, then the levels in order) and docs/difficulty.svg.
 
-  tools/make_levels.py [--out DIR]   (default: levels/)"""
+  tools/make_levels.py [--binary build/test/src/dicetrail]
+  tools/make_levels.py --six DIR   the six earlier levels, frame plus track (a test copy)
+
+Each scene is the frame instanced as "frame", its world (prefabs/worlds/<theme>.json), its track
+under "frame/board", its game service and, on the tutorial level, the tutorial. Tiles are laid
+along +z one unit apart, as the board's ReorderTiles lays them."""
 
 import argparse
 import json
 import math
 import os
+import subprocess
 
-LEVELS = os.path.join(os.path.dirname(__file__), "..", "levels")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+LEVELS = os.path.join(ROOT, "levels")
+THEMES = ["meadow", "autumn", "desert", "snow", "beach", "dusk"]
+LEVEL_COUNT = 30
+# The order in which tile kinds join the levels; each first shows on an easy level.
+NEW_KINDS = {
+    1: ["money", "power_up", "bank", "gym", "bandit"],
+    2: ["dog", "barbershop", "spinner", "tree_killer"],
+    3: ["policemen", "boutique", "train_killer"],
+    5: ["train_win"],
+}
+
+
+def target(number):
+    """The chance to win (better die, meter skill 0.5) that level `number` aims at: above 0.9 for
+    the first three, then a slow fall to 0.55 at the last, with a breather every fifth level."""
+    if number <= 3:
+        return [0.97, 0.95, 0.93][number - 1]
+    fall = 0.90 - (0.90 - 0.55) * (number - 4) / (LEVEL_COUNT - 4)
+    return round(fall + (0.08 if number % 5 == 0 and number < LEVEL_COUNT else 0.0), 3)
+
+
+def length(number):
+    return 13 + round(number * 0.95)
+
+
+def reward(number):
+    return 4 + number
+
+
+def kinds_by(number):
+    kinds = []
+    for first in sorted(NEW_KINDS):
+        if first <= number:
+            kinds += NEW_KINDS[first]
+    return kinds
 FRAME = "frame"
 
 # Each track entry: (prefab kind, {component fields}). The first tile is where the figure
@@ -132,8 +172,10 @@ def in_frame(path):
     return FRAME + "/" + path
 
 
-def level(number, layout, hud_id):
+def level(number, layout, hud_id, theme=None):
     objects = [{"id": FRAME, "prefab": "prefabs/level_frame.json"}]
+    if theme:
+        objects.append({"id": "world", "prefab": "prefabs/worlds/%s.json" % theme})
     for i, (kind, fields) in enumerate(layout["track"]):
         position, rotation = tile_pose(i)
         fields = dict(fields)
@@ -166,21 +208,54 @@ def dump(path, doc):
         f.write("\n  ]\n}\n")
 
 
+def write_build(folder, count):
+    with open(os.path.join(folder, "build.json"), "w") as f:
+        json.dump({"scenes": ["startup.json"] + ["level%d.json" % n for n in range(1, count + 1)]}, f, indent=2)
+        f.write("\n")
+
+
+def write_six(folder, hud_id):
+    os.makedirs(folder, exist_ok=True)
+    for n, layout in enumerate(TRACKS, start=1):
+        dump(os.path.join(folder, "level%d.json" % n), level(n, layout, hud_id))
+    write_build(folder, len(TRACKS))
+
+
+def start_of_next(binary):
+    """Power and money a winner of the last level of the build has on average, plus its reward."""
+    out = subprocess.run([binary, "analyse", LEVELS, "--json"], check=True, capture_output=True, text=True).stdout
+    last = json.loads(out)["scenes"][-1]
+    return round(last["best"]["powerAtWin"]), round(last["best"]["moneyAtWin"]) + last["reward"]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--out", default=LEVELS, help="level folder to write (default: levels/)")
+    parser.add_argument("--binary", default=os.path.join(ROOT, "build", "test", "src", "dicetrail"))
+    parser.add_argument("--six", metavar="DIR", help="write the six earlier levels into DIR and stop")
     args = parser.parse_args()
     hud_id = os.environ.get("DICETRAIL_HUD_ID", "hud/hud")
-    os.makedirs(os.path.join(args.out, "prefabs"), exist_ok=True)
-    dump(os.path.join(args.out, "prefabs", "level_frame.json"), frame_document(hud_id))
-    scenes = ["startup.json"]
-    for n, layout in enumerate(TRACKS, start=1):
-        name = "level%d.json" % n
-        dump(os.path.join(args.out, name), level(n, layout, hud_id))
-        scenes.append(name)
-    with open(os.path.join(args.out, "build.json"), "w") as f:
-        json.dump({"scenes": scenes}, f, indent=2)
-        f.write("\n")
+    if args.six:
+        write_six(args.six, hud_id)
+        return
+    dump(os.path.join(LEVELS, "prefabs", "level_frame.json"), frame_document(hud_id))
+    # Level 1 is the tutorial, laid by hand: its tiles 2 and 5 steps from the start are safe.
+    dump(os.path.join(LEVELS, "level1.json"), level(1, TRACKS[0], hud_id, THEMES[0]))
+    write_build(LEVELS, 1)
+    for number in range(2, LEVEL_COUNT + 1):
+        power, money = start_of_next(args.binary)
+        command = [args.binary, "generate", "--levels", LEVELS, "--win", str(target(number)),
+                   "--length", str(length(number)), "--seed", str(number), "--kinds", ",".join(kinds_by(number)),
+                   "--power", str(power), "--money", str(money), "--reward", str(reward(number)),
+                   "--theme", THEMES[(number - 1) % len(THEMES)], "--number", str(number),
+                   "--out", os.path.join(LEVELS, "level%d.json" % number)]
+        result = subprocess.run(command, capture_output=True, text=True)
+        print("level %d: start %d/%d, %s" % (number, power, money, result.stderr.strip()))
+        if result.returncode != 0:
+            raise SystemExit("level %d missed its target" % number)
+        write_build(LEVELS, number)
+    os.makedirs(os.path.join(ROOT, "docs"), exist_ok=True)
+    subprocess.run([args.binary, "analyse", LEVELS, "--svg", os.path.join(ROOT, "docs", "difficulty.svg")],
+                   check=True)
 
 
 if __name__ == "__main__":

@@ -39,12 +39,12 @@ nlohmann::json ToPaths(const nlohmann::json& value,
 void DumpObject(const Transform& t, const std::map<std::string, std::string>& pathOfId,
                 std::string& out) {
   const GameObject& object = t.gameObject();
-  nlohmann::json pose = {{"active", object.ActiveSelf()},
-                         {"position", {t.LocalPosition().x, t.LocalPosition().y,
-                                       t.LocalPosition().z}},
-                         {"rotation", {t.LocalRotation().x, t.LocalRotation().y,
-                                       t.LocalRotation().z, t.LocalRotation().w}},
-                         {"scale", {t.LocalScale().x, t.LocalScale().y, t.LocalScale().z}}};
+  nlohmann::json pose = {
+      {"active", object.ActiveSelf()},
+      {"position", {t.LocalPosition().x, t.LocalPosition().y, t.LocalPosition().z}},
+      {"rotation",
+       {t.LocalRotation().x, t.LocalRotation().y, t.LocalRotation().z, t.LocalRotation().w}},
+      {"scale", {t.LocalScale().x, t.LocalScale().y, t.LocalScale().z}}};
   out += PathOf(t) + " " + pose.dump() + "\n";
   for (const auto& component : object.Components()) {
     nlohmann::json fields = nlohmann::json::object();

@@ -10,6 +10,7 @@
 #include "app/Options.h"
 #include "app/ReorderTilesCommand.h"
 #include "app/SceneDump.h"
+#include "app/analysis/AnalyseCommand.h"
 #include "platform/LevelLibrary.h"
 #include "platform/Log.h"
 #include "platform/TypeRegistry.h"
@@ -108,6 +109,8 @@ int main(int argc, char** argv) {
   dump->add_option("DIR", dumpFolder, "Level folder")->required();
   dump->add_option("--scene", dumpScene, "Only this build index")->check(CLI::NonNegativeNumber);
 
+  const dt::LevelCommands levelCommands = dt::AddLevelCommands(app);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -118,6 +121,7 @@ int main(int argc, char** argv) {
   if (*validate) return Validate(validateFolder);
   if (*reorder) return dt::ReorderTilesInFile(reorderFile);
   if (*dump) return DumpScenes(dumpFolder, dumpScene);
+  if (int code = levelCommands.Run(); code >= 0) return code;
   if (*seedOption) options.seed = seed;
   dt::GameSession session(options);
   return session.Run();

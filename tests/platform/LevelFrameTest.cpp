@@ -104,7 +104,8 @@ TEST_F(LevelFrameTest, BadPathsIntoAGroupAreNamed) {
        "level.json: object 'frame': field 'position' is not known here"},
       {R"({"objects": [{"id": "frame", "prefab": "prefabs/frame.json"},
           {"id": "x", "components": [{"type": "Button", "fields": {"_onClickShow": ["frame"]}}]}]})",
-       "level.json: object 'x': field 'Button._onClickShow': entry 0: refers to 'frame', which is not "
+       "level.json: object 'x': field 'Button._onClickShow': entry 0: refers to 'frame', which is "
+       "not "
        "an object of this scene"},
   };
   for (const Case& c : cases) {
