@@ -37,7 +37,8 @@ TEST(AnalyseTest, FullGamesAgreeWithTheChainWithinTheirInterval) {
       const double model = scene[pick]["win"];
       const auto& played = scene["played"][pick];
       EXPECT_EQ(played["runs"], 300);
-      EXPECT_LE(std::fabs(played["win"].get<double>() - model), played["winHalfWidth"].get<double>())
+      EXPECT_LE(std::fabs(played["win"].get<double>() - model),
+                played["winHalfWidth"].get<double>())
           << "played " << played["win"] << ", chain " << model;
     }
     // The better die is worth something on both tracks.
@@ -60,8 +61,7 @@ TEST(AnalyseTest, AGeneratedLevelAnalysesNearItsTargetAndValidates) {
   ASSERT_EQ(made.exitCode, 0) << made.output;
   auto valid = test::ChildProcess::Run(DICETRAIL_BINARY, {"validate", dir.string()});
   EXPECT_EQ(valid.exitCode, 0) << valid.output;
-  nlohmann::json doc =
-      AnalyseJson({"analyse", dir.string(), "--json"});
+  nlohmann::json doc = AnalyseJson({"analyse", dir.string(), "--json"});
   ASSERT_FALSE(doc.is_discarded());
   const auto& scene = doc["scenes"][0];
   EXPECT_NEAR(scene["best"]["win"].get<double>(), 0.7, 0.05);

@@ -39,16 +39,16 @@ TEST(ChainTest, WinChancesMatchTheCountsByHand) {
        5.0 / 6 + 0.5 / 6},
       // The lost fight is paid off when the money is there, exactly the penalty included.
       {"policemen paid", Track({plain, {K::Policemen, 100, 3}, goal}), 2, 3, halfFull, 1, 1},
-      {"policemen unpaid", Track({plain, {K::Policemen, 100, 3}, goal}), 2, 2, halfFull,
-       35.0 / 36, 5.0 / 6},
+      {"policemen unpaid", Track({plain, {K::Policemen, 100, 3}, goal}), 2, 2, halfFull, 35.0 / 36,
+       5.0 / 6},
       // Only a 1 reaches the ticket; every other number lands on a hazard.
-      {"a ticket bought", Track({plain, {K::TrainWin, 3}, hazard, hazard, hazard, hazard, hazard,
-                                 goal}),
-       2, 3, halfFull, 11.0 / 36, 1.0 / 6},
+      {"a ticket bought",
+       Track({plain, {K::TrainWin, 3}, hazard, hazard, hazard, hazard, hazard, goal}), 2, 3,
+       halfFull, 11.0 / 36, 1.0 / 6},
       // Declined for want of money: from the ticket only a 6 reaches the goal.
-      {"a ticket too dear", Track({plain, {K::TrainWin, 3}, hazard, hazard, hazard, hazard, hazard,
-                                   goal}),
-       2, 2, halfFull, 11.0 / 36 * 11.0 / 36, 1.0 / 36},
+      {"a ticket too dear",
+       Track({plain, {K::TrainWin, 3}, hazard, hazard, hazard, hazard, hazard, goal}), 2, 2,
+       halfFull, 11.0 / 36 * 11.0 / 36, 1.0 / 36},
       // Landing on a last tile that is no goal: the next turn wins at once.
       {"no goal at the end", Track({plain, hazard, plain}), 3, 3, halfFull, 35.0 / 36, 5.0 / 6},
   };
@@ -63,9 +63,8 @@ TEST(ChainTest, WinChancesMatchTheCountsByHand) {
       Chain chain(in);
       EXPECT_NEAR(chain.Result().win, pick == Pick::Best ? c.best : c.random, 1e-12)
           << c.what << (pick == Pick::Best ? ", best pick" : ", random pick");
-      EXPECT_NEAR(chain.Result().win +
-                      std::accumulate(chain.Result().loseAt.begin(), chain.Result().loseAt.end(),
-                                      0.0),
+      EXPECT_NEAR(chain.Result().win + std::accumulate(chain.Result().loseAt.begin(),
+                                                       chain.Result().loseAt.end(), 0.0),
                   1.0, 1e-12)
           << c.what << ": every run ends in a win or a loss on some tile";
     }
@@ -74,8 +73,14 @@ TEST(ChainTest, WinChancesMatchTheCountsByHand) {
 
 TEST(ChainTest, TheTutorialWalksTwoThenThreeAndItsTilesNeverEndTheLevel) {
   // Tiles 2 and 5 are hazards here: the tutorial's walks land on them and go on.
-  LevelModel level = Track({{K::Plain}, {K::Plain}, {K::TreeKiller}, {K::Plain},
-                            {K::Plain}, {K::TrainKiller}, {K::Plain}, {K::Win}});
+  LevelModel level = Track({{K::Plain},
+                            {K::Plain},
+                            {K::TreeKiller},
+                            {K::Plain},
+                            {K::Plain},
+                            {K::TrainKiller},
+                            {K::Plain},
+                            {K::Win}});
   level.tutorial = true;
   ChainInput in;
   in.level = &level;

@@ -77,7 +77,8 @@ int RunGenerate() {
         return kExitError;
       }
     }
-    std::fprintf(stderr, "generated %zu tiles: win %.3f (best pick), %.3f (random pick), target %.3f\n",
+    std::fprintf(stderr,
+                 "generated %zu tiles: win %.3f (best pick), %.3f (random pick), target %.3f\n",
                  level.tiles, level.win, level.randomWin, args.options.win);
     return level.withinTarget ? kExitOk : kExitError;
   } catch (const std::exception& e) {
@@ -107,8 +108,9 @@ LevelCommands AddLevelCommands(CLI::App& app) {
       ->check(CLI::Range(0.0, 1.0));
   analyse->add_option("--runs", a.options.runs, "Measured meter taps per half-swing time")
       ->check(CLI::PositiveNumber);
-  analyse->add_option("--full-runs", a.options.fullRuns,
-                      "Full games per scene and pick, to check the figures")
+  analyse
+      ->add_option("--full-runs", a.options.fullRuns,
+                   "Full games per scene and pick, to check the figures")
       ->check(CLI::NonNegativeNumber);
   analyse->add_option("--jobs", a.options.jobs, "Processes to measure with (default: all cores)")
       ->check(CLI::Range(1, 256));

@@ -85,9 +85,8 @@ SceneAnalysis AnalyseModel(const LevelModel& level, int power, int money,
   for (auto& t : level.track)
     if (IsOffer(t.kind) && std::find(offers.begin(), offers.end(), t.kind) == offers.end())
       offers.push_back(t.kind);
-  auto random = std::async(std::launch::async, [&] {
-    return RunChain(level, Pick::Random, power, money, strength);
-  });
+  auto random = std::async(std::launch::async,
+                           [&] { return RunChain(level, Pick::Random, power, money, strength); });
   std::vector<std::future<ChainResult>> declined;
   for (TileKind kind : offers)
     declined.push_back(std::async(std::launch::async, [&, kind] {
@@ -126,9 +125,8 @@ Analysis AnalyseBuild(LevelLibrary& library, const AnalysisOptions& options) {
       if (IsFight(t.kind) && std::find(times.begin(), times.end(), t.moveTime) == times.end())
         times.push_back(t.moveTime);
   for (float time : times)
-    analysis.strength.emplace_back(
-        time, MeasureStrength(library.Folder(), options.skill, time, options.runs, options.jobs,
-                              options.seed));
+    analysis.strength.emplace_back(time, MeasureStrength(library.Folder(), options.skill, time,
+                                                         options.runs, options.jobs, options.seed));
 
   int power = options.power, money = options.money;
   for (int i = 1; i <= last; ++i) {
@@ -217,14 +215,13 @@ std::string FormatTable(const Analysis& analysis) {
                 Fixed(a.best.visits[static_cast<int>(kind)], 2) + " (" + Fixed(win, 3) + ")";
     }
     std::string start = std::to_string(a.startPower) + "/" + std::to_string(a.startMoney);
-    std::snprintf(line, sizeof line, "%-5d %-14s %5zu %9s %8s %8s %6s %7s %-22s %s%s%s\n",
-                  a.buildIndex, a.file.c_str(), a.level.track.size(), start.c_str(),
-                  Fixed(a.best.win, 3).c_str(), Fixed(a.random.win, 3).c_str(),
-                  Fixed(a.best.turns, 1).c_str(), Fixed(a.best.seconds, 0).c_str(),
-                  WorstTile(a).c_str(), offers.empty() ? "-" : offers.c_str(),
-                  a.exact ? "" : "  [fights: measured meter]",
-                  a.level.tutorial ? (a.tutorialSafe ? "  [tutorial ok]" : "  [TUTORIAL TILE ENDS]")
-                                   : "");
+    std::snprintf(
+        line, sizeof line, "%-5d %-14s %5zu %9s %8s %8s %6s %7s %-22s %s%s%s\n", a.buildIndex,
+        a.file.c_str(), a.level.track.size(), start.c_str(), Fixed(a.best.win, 3).c_str(),
+        Fixed(a.random.win, 3).c_str(), Fixed(a.best.turns, 1).c_str(),
+        Fixed(a.best.seconds, 0).c_str(), WorstTile(a).c_str(),
+        offers.empty() ? "-" : offers.c_str(), a.exact ? "" : "  [fights: measured meter]",
+        a.level.tutorial ? (a.tutorialSafe ? "  [tutorial ok]" : "  [TUTORIAL TILE ENDS]") : "");
     out += line;
     if (a.playedBest.runs > 0) {
       auto agree = [](double model, const PlayedFigures& p) {
@@ -261,13 +258,21 @@ std::string FormatJson(const Analysis& analysis) {
     for (int k = 0; k < kTileKinds; ++k)
       if (r.visits[static_cast<std::size_t>(k)] > 0)
         visits[TileKindName(static_cast<TileKind>(k))] = r.visits[static_cast<std::size_t>(k)];
-    return json{{"win", r.win},         {"turns", r.turns},          {"steps", r.steps},
-                {"seconds", r.seconds}, {"moneyAtWin", r.moneyAtWin}, {"powerAtWin", r.powerAtWin},
-                {"lostOn", lost},       {"visits", visits}};
+    return json{{"win", r.win},
+                {"turns", r.turns},
+                {"steps", r.steps},
+                {"seconds", r.seconds},
+                {"moneyAtWin", r.moneyAtWin},
+                {"powerAtWin", r.powerAtWin},
+                {"lostOn", lost},
+                {"visits", visits}};
   };
   auto played = [](const PlayedFigures& p) {
-    return json{{"runs", p.runs},   {"win", p.win},         {"winHalfWidth", p.winHalfWidth},
-                {"turns", p.turns}, {"seconds", p.seconds}};
+    return json{{"runs", p.runs},
+                {"win", p.win},
+                {"winHalfWidth", p.winHalfWidth},
+                {"turns", p.turns},
+                {"seconds", p.seconds}};
   };
   doc["scenes"] = json::array();
   for (const SceneAnalysis& a : analysis.scenes) {
@@ -309,8 +314,9 @@ std::string DrawSvg(const Analysis& analysis) {
                 width, height);
   svg += buf;
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
-  svg += "<text x=\"60\" y=\"22\" font-size=\"15\">Difficulty curve: chance to win and expected "
-         "turns per level</text>\n";
+  svg +=
+      "<text x=\"60\" y=\"22\" font-size=\"15\">Difficulty curve: chance to win and expected "
+      "turns per level</text>\n";
   for (int g = 0; g <= 10; g += 2) {
     const double y = yWin(g / 10.0);
     std::snprintf(buf, sizeof buf,
@@ -354,12 +360,13 @@ std::string DrawSvg(const Analysis& analysis) {
                 "turns</text>\n",
                 width - 14, width - 14);
   svg += buf;
-  svg += "<g font-size=\"11\"><line x1=\"330\" y1=\"32\" x2=\"350\" y2=\"32\" stroke=\"#1f6fd1\" "
-         "stroke-width=\"2\"/><text x=\"354\" y=\"36\">better die</text>"
-         "<line x1=\"430\" y1=\"32\" x2=\"450\" y2=\"32\" stroke=\"#e08a1e\" stroke-width=\"2\" "
-         "stroke-dasharray=\"6 4\"/><text x=\"454\" y=\"36\">random die</text>"
-         "<line x1=\"540\" y1=\"32\" x2=\"560\" y2=\"32\" stroke=\"#6a6a6a\" stroke-width=\"2\" "
-         "stroke-dasharray=\"2 3\"/><text x=\"564\" y=\"36\">turns (better die)</text></g>\n";
+  svg +=
+      "<g font-size=\"11\"><line x1=\"330\" y1=\"32\" x2=\"350\" y2=\"32\" stroke=\"#1f6fd1\" "
+      "stroke-width=\"2\"/><text x=\"354\" y=\"36\">better die</text>"
+      "<line x1=\"430\" y1=\"32\" x2=\"450\" y2=\"32\" stroke=\"#e08a1e\" stroke-width=\"2\" "
+      "stroke-dasharray=\"6 4\"/><text x=\"454\" y=\"36\">random die</text>"
+      "<line x1=\"540\" y1=\"32\" x2=\"560\" y2=\"32\" stroke=\"#6a6a6a\" stroke-width=\"2\" "
+      "stroke-dasharray=\"2 3\"/><text x=\"564\" y=\"36\">turns (better die)</text></g>\n";
   svg += "</svg>\n";
   return svg;
 }

@@ -19,8 +19,8 @@ class LevelLibrary;
 struct AnalysisOptions {
   int scene = -1;  // one build index, or all level scenes
   float skill = 0.5f;
-  int runs = 2000;     // meter swings measured per half-swing time
-  int fullRuns = 0;    // full games per scene and pick
+  int runs = 2000;   // meter swings measured per half-swing time
+  int fullRuns = 0;  // full games per scene and pick
   int jobs = 1;
   int power = 3;  // stored at the start of the first level scene
   int money = 3;

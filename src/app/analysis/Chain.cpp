@@ -14,7 +14,9 @@ constexpr double kStepSeconds = 0.4;
 constexpr int kTutorialFirst = 2;
 constexpr int kTutorialSecond = 5;
 
-int DrawCount(int low, int high) { return high > low ? high - low : 1; }
+int DrawCount(int low, int high) {
+  return high > low ? high - low : 1;
+}
 
 int MostGained(const TileModel& t, const LevelModel& level, bool power) {
   auto most = [](const std::vector<LookModel>& looks) {
@@ -102,7 +104,8 @@ Chain::Chain(const ChainInput& input) : in_(input) {
           if (p == 0) continue;
           mass_[Index(from, pw, m)] = 0;
           result_.visits[static_cast<int>(level.track[static_cast<std::size_t>(to)].kind)] += p;
-          Land(to, pw, m, [&](double q, int pw2, int m2, End) { mass_[Index(to, pw2, m2)] += p * q; });
+          Land(to, pw, m,
+               [&](double q, int pw2, int m2, End) { mass_[Index(to, pw2, m2)] += p * q; });
         }
       result_.turns += 1;
       result_.steps += to - from;

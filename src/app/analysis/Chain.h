@@ -35,9 +35,9 @@ struct ChainInput {
 
 struct ChainResult {
   double win = 0;
-  double turns = 0;    // expected turns to the end of the level, won or lost
-  double steps = 0;    // expected tiles walked
-  double seconds = 0;  // expected game time, from the per-turn and per-reaction durations
+  double turns = 0;            // expected turns to the end of the level, won or lost
+  double steps = 0;            // expected tiles walked
+  double seconds = 0;          // expected game time, from the per-turn and per-reaction durations
   std::vector<double> loseAt;  // chance that the level is lost on each tile
   double moneyAtWin = 0;       // expected money and power at the goal, given a win
   double powerAtWin = 0;

@@ -83,7 +83,9 @@ const char* TypeOf(TileKind kind) {
   }
 }
 
-bool IsHazard(TileKind k) { return k == TileKind::TrainKiller || k == TileKind::TreeKiller; }
+bool IsHazard(TileKind k) {
+  return k == TileKind::TrainKiller || k == TileKind::TreeKiller;
+}
 
 // The seeded skeleton of a track: per middle slot a draw that decides whether it becomes a
 // hazard (the lower, the sooner), and the kind it is otherwise.
@@ -105,8 +107,7 @@ Skeleton MakeSkeleton(const GeneratorOptions& o, std::uint64_t seed) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   for (int i = 0; i < slots; ++i) {
     s.hazardDraw.push_back(hazards.empty() ? 2.0 : unit(random));
-    s.hazard.push_back(hazards.empty() ? TileKind::Plain
-                                       : hazards[random() % hazards.size()]);
+    s.hazard.push_back(hazards.empty() ? TileKind::Plain : hazards[random() % hazards.size()]);
     // Rewards and plain tiles come more often than offers and fights.
     TileKind k = TileKind::Plain;
     const double u = unit(random);
@@ -229,7 +230,9 @@ nlohmann::ordered_json FieldsOf(const TileModel& t) {
       f = {{"_prize", t.low}, {"_upgradeCost", t.high}};
       break;
     case TileKind::Spinner:
-      f = {{"_maxPower", t.low}, {"_minPower", t.high}, {"_maxMoney", t.extra},
+      f = {{"_maxPower", t.low},
+           {"_minPower", t.high},
+           {"_maxMoney", t.extra},
            {"_minMoney", t.extra2}};
       break;
     case TileKind::TrainWin:
@@ -287,18 +290,18 @@ std::string WriteLevel(const LevelModel& level, const GeneratorOptions& o) {
     char id[16];
     std::snprintf(id, sizeof id, "t%02zu", i);
     Json entry = {{"id", id},
-                            {"prefab", PrefabOf(t.kind)},
-                            {"parent", "frame/board"},
-                            {"position", {pose.x, pose.y, pose.z}},
-                            {"rotation", {0, pose.yaw, 0}}};
+                  {"prefab", PrefabOf(t.kind)},
+                  {"parent", "frame/board"},
+                  {"position", {pose.x, pose.y, pose.z}},
+                  {"rotation", {0, pose.yaw, 0}}};
     Json fields = FieldsOf(t);
     if (!fields.empty()) entry["fields"] = {{TypeOf(t.kind), fields}};
     objects.push_back(entry);
   }
-  Json service = {{"_tiles", "frame/board"},     {"_character", "frame/character"},
-                            {"_menuView", "frame/menu"},   {"_inGameView", "frame/hud/hud"},
-                            {"_winView", "frame/win"},     {"_loseView", "frame/lose"},
-                            {"_levelReward", o.reward}};
+  Json service = {{"_tiles", "frame/board"},   {"_character", "frame/character"},
+                  {"_menuView", "frame/menu"}, {"_inGameView", "frame/hud/hud"},
+                  {"_winView", "frame/win"},   {"_loseView", "frame/lose"},
+                  {"_levelReward", o.reward}};
   if (o.tutorial) {
     objects.push_back({{"id", "tutorial"},
                        {"name", "Tutorial"},
@@ -309,10 +312,10 @@ std::string WriteLevel(const LevelModel& level, const GeneratorOptions& o) {
                      {"name", "GameService"},
                      {"components", {{{"type", "GameService"}, {"fields", service}}}}});
   std::string comment = "Level " + std::to_string(o.number) +
-                        ". Written by dicetrail generate --win " + Number(o.win) +
-                        " --length " + std::to_string(o.length) + " --seed " +
-                        std::to_string(o.seed) + ".";
-  std::string text = "{\n  \"comment\": " + nlohmann::json(comment).dump() + ",\n  \"objects\": [\n";
+                        ". Written by dicetrail generate --win " + Number(o.win) + " --length " +
+                        std::to_string(o.length) + " --seed " + std::to_string(o.seed) + ".";
+  std::string text =
+      "{\n  \"comment\": " + nlohmann::json(comment).dump() + ",\n  \"objects\": [\n";
   for (std::size_t i = 0; i < objects.size(); ++i)
     text += "    " + Line(objects[i]) + (i + 1 < objects.size() ? ",\n" : "\n");
   text += "  ]\n}\n";
@@ -321,7 +324,9 @@ std::string WriteLevel(const LevelModel& level, const GeneratorOptions& o) {
 
 }  // namespace
 
-TilePose TrackLayout(int index) { return {0.0f, 0.0f, static_cast<float>(index), 0.0f}; }
+TilePose TrackLayout(int index) {
+  return {0.0f, 0.0f, static_cast<float>(index), 0.0f};
+}
 
 bool ParseKinds(const std::string& text, std::vector<TileKind>* kinds, std::string* error) {
   kinds->clear();

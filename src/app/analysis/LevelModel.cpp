@@ -26,10 +26,10 @@
 namespace dt {
 namespace {
 
-constexpr const char* kNames[kTileKinds] = {
-    "tile",      "money",    "power_up", "bank",      "gym",          "barbershop",  "boutique",
-    "spinner",   "train_win", "bandit",  "dog",       "policemen",    "train_killer", "tree_killer",
-    "win"};
+constexpr const char* kNames[kTileKinds] = {"tile",         "money",       "power_up", "bank",
+                                            "gym",          "barbershop",  "boutique", "spinner",
+                                            "train_win",    "bandit",      "dog",      "policemen",
+                                            "train_killer", "tree_killer", "win"};
 
 TileModel ModelOf(Tile& tile) {
   TileModel m;
@@ -74,7 +74,9 @@ std::vector<LookModel> Looks(const std::vector<Ref<CharacterViewElement>>& views
 
 }  // namespace
 
-const char* TileKindName(TileKind kind) { return kNames[static_cast<int>(kind)]; }
+const char* TileKindName(TileKind kind) {
+  return kNames[static_cast<int>(kind)];
+}
 
 bool TileKindFromName(const std::string& name, TileKind* kind) {
   for (int i = 0; i < kTileKinds; ++i)

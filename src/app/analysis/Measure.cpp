@@ -21,6 +21,7 @@
 #include "platform/Scene.h"
 #include "platform/Store.h"
 #include "platform/Task.h"
+#include "platform/Time.h"
 
 namespace dt {
 namespace {
@@ -29,8 +30,7 @@ constexpr double kFrame = 1.0 / 60.0;
 // A level the bot cannot end in this much game time is a soft-lock.
 constexpr int kSoftLockFrames = 1200 * 60;
 
-// Share `runs` over `jobs`: job j does runs j, j + jobs, ...
-int ShareOf(int runs, int jobs, int job) { return runs / jobs + (job < runs % jobs ? 1 : 0); }
+constexpr int kTapsPerChunk = 250;
 
 void Step(Engine& engine, AutoplayBot& bot) {
   std::optional<glm::vec2> tap = bot.Decide(*engine.ActiveScene());
@@ -152,13 +152,23 @@ StrengthSample MeasureStrength(const std::string& folder, float skill, float mov
       [&](int job) {
         Log::SetStdout(false);
         LevelLibrary library(folder, AllTypes());
-        MeterScene provider(library, moveTime, ShareOf(runs, jobs, job));
-        Engine engine(provider);
-        engine.LoadSceneNow(0);
-        AutoplayBot bot(skill, seed * 7919u + static_cast<std::uint64_t>(job));
-        while (!provider.driver->done) Step(engine, bot);
+        // Fixed chunks with their own seeds: the figures do not depend on the number of jobs.
+        std::array<int, 5> counts{};
+        const int chunks = (runs + kTapsPerChunk - 1) / kTapsPerChunk;
+        for (int chunk = job; chunk < chunks; chunk += jobs) {
+          // Each chunk starts on a fresh clock, as a new process would.
+          Time::Reset();
+          Input::Reset();
+          MeterScene provider(library, moveTime,
+                              std::min(kTapsPerChunk, runs - chunk * kTapsPerChunk));
+          Engine engine(provider);
+          engine.LoadSceneNow(0);
+          AutoplayBot bot(skill, seed * 7919u + static_cast<std::uint64_t>(chunk));
+          while (!provider.driver->done) Step(engine, bot);
+          for (std::size_t s = 0; s < counts.size(); ++s) counts[s] += provider.driver->counts[s];
+        }
         std::ostringstream out;
-        for (int c : provider.driver->counts) out << c << " ";
+        for (int c : counts) out << c << " ";
         return out.str();
       },
       &failed);
@@ -199,12 +209,13 @@ std::vector<PlayedLevel> PlayLevel(const PlaySettings& settings) {
           LevelLoader::SetCurrentLevelIndex(settings.buildIndex - 1);
           const std::uint64_t seed = settings.seed * 1000003u + static_cast<std::uint64_t>(run);
           Random::Seed(seed);
+          Time::Reset();
+          Input::Reset();
           AutoplayBot bot(settings.skill, seed);
           std::mt19937 coin(static_cast<std::uint32_t>(seed ^ 0xc0ffeeULL));
           if (settings.pick == Pick::Random) {
-            bot.SetPickPolicy([&coin](int, int, int, int left, int right) {
-              return coin() % 2u ? left : right;
-            });
+            bot.SetPickPolicy(
+                [&coin](int, int, int, int left, int right) { return coin() % 2u ? left : right; });
           } else if (settings.best) {
             const Chain* chain = settings.best;
             bot.SetPickPolicy([chain](int tile, int money, int power, int left, int right) {
