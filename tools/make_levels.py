@@ -2,7 +2,8 @@
 """Writes the shipped levels: levels/prefabs/level_frame.json (the set-up objects every level
 shares), levels/level1.json (the tutorial, laid by hand below) and levels 2 to 30 made by
 `dicetrail generate` from the plan below, each aimed at its target chance to win and started with
-the power and money that `dicetrail analyse` gives a winner of the level before; then
+the power and money of a winner of the level before (`--start-after`, as `dicetrail analyse`
+chains the levels); then
 levels/build.json (start-up scene first, then the levels in order) and docs/difficulty.svg.
 
   tools/make_levels.py [--binary build/test/src/dicetrail]
@@ -221,13 +222,6 @@ def write_six(folder, hud_id):
     write_build(folder, len(TRACKS))
 
 
-def start_of_next(binary):
-    """Power and money a winner of the last level of the build has on average, plus its reward."""
-    out = subprocess.run([binary, "analyse", LEVELS, "--json"], check=True, capture_output=True, text=True).stdout
-    last = json.loads(out)["scenes"][-1]
-    return round(last["best"]["powerAtWin"]), round(last["best"]["moneyAtWin"]) + last["reward"]
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", default=os.path.join(ROOT, "build", "test", "src", "dicetrail"))
@@ -242,14 +236,13 @@ def main():
     dump(os.path.join(LEVELS, "level1.json"), level(1, TRACKS[0], hud_id, THEMES[0]))
     write_build(LEVELS, 1)
     for number in range(2, LEVEL_COUNT + 1):
-        power, money = start_of_next(args.binary)
         command = [args.binary, "generate", "--levels", LEVELS, "--win", str(target(number)),
                    "--length", str(length(number)), "--seed", str(number), "--kinds", ",".join(kinds_by(number)),
-                   "--power", str(power), "--money", str(money), "--reward", str(reward(number)),
+                   "--start-after", str(number - 1), "--reward", str(reward(number)),
                    "--theme", THEMES[(number - 1) % len(THEMES)], "--number", str(number),
                    "--out", os.path.join(LEVELS, "level%d.json" % number)]
         result = subprocess.run(command, capture_output=True, text=True)
-        print("level %d: start %d/%d, %s" % (number, power, money, result.stderr.strip()))
+        print("level %d: %s" % (number, result.stderr.strip()))
         if result.returncode != 0:
             raise SystemExit("level %d missed its target" % number)
         write_build(LEVELS, number)

@@ -93,6 +93,24 @@ TEST(ChainTest, TheTutorialWalksTwoThenThreeAndItsTilesNeverEndTheLevel) {
   EXPECT_EQ(chain.Result().loseAt[5], 0);
 }
 
+TEST(ChainTest, ASpreadStartWeighsEachStartAndTheGoalSpreadFeedsTheNextLevel) {
+  // The penalty of 3 is paid with 3 money and not with 2.
+  LevelModel level = Track({{K::Plain}, {K::Policemen, 100, 3}, {K::Win}});
+  ChainInput in;
+  in.level = &level;
+  in.start = {{2, 3, 0.25}, {2, 2, 0.75}};
+  Chain chain(in);
+  EXPECT_NEAR(chain.Result().win, 0.25 + 0.75 * 35.0 / 36, 1e-12);
+  // At the goal: money 0 after paying (from the 3-money start), or the money kept.
+  double total = 0, paid = 0;
+  for (const StartState& s : chain.Result().atWin) {
+    total += s.chance;
+    if (s.money == 0) paid += s.chance;
+  }
+  EXPECT_NEAR(total, 1.0, 1e-12);
+  EXPECT_NEAR(paid, 0.25 * (1.0 / 36) / chain.Result().win, 1e-12);
+}
+
 TEST(ChainTest, TheBetterDieIsTheOneWithTheHigherChance) {
   LevelModel level = Track({{K::Plain}, {K::TreeKiller}, {K::Plain}, {K::Win}});
   ChainInput in;

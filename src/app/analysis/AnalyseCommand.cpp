@@ -135,6 +135,10 @@ LevelCommands AddLevelCommands(CLI::App& app) {
                        "Tile kinds to use, comma separated (money,power_up,bank,gym,barbershop,"
                        "boutique,spinner,train_win,bandit,dog,policemen,train_killer,tree_killer)");
   generate->add_option("--levels", g.options.folder, "Level folder the file is for (its prefabs)");
+  generate
+      ->add_option("--start-after", g.options.startAfter,
+                   "Start as a winner of this build index of --levels (its reward added)")
+      ->check(CLI::PositiveNumber);
   generate->add_option("--power", g.options.power, "Power stored at the start of the level");
   generate->add_option("--money", g.options.money, "Money stored at the start of the level");
   generate->add_option("--skill", g.options.skill, "Meter skill of the player, 0 to 1")

@@ -21,13 +21,12 @@ bool EndsTheLevel(TileKind kind) {
          IsFight(kind) || kind == TileKind::TrainWin;
 }
 
-ChainResult RunChain(const LevelModel& level, Pick pick, int power, int money,
+ChainResult RunChain(const LevelModel& level, Pick pick, const StartStates& start,
                      const StrengthSteps& strength, std::uint32_t declined = 0) {
   ChainInput in;
   in.level = &level;
   in.pick = pick;
-  in.power = power;
-  in.money = money;
+  in.start = start;
   in.strength = strength;
   in.declined = declined;
   return Chain(in).Result();
@@ -71,14 +70,61 @@ float MoveTimeOf(const LevelModel& level) {
   return 1.0f;
 }
 
+// The spread of power and money at a goal, reduced to a few representative starts: cells of
+// power and money between their thirds (by chance), each a start at its mean with its chance.
+// It keeps the chain small while a start still covers poorer and richer winners.
+StartStates Condense(const StartStates& spread) {
+  constexpr int kBins = 3;
+  if (spread.size() <= static_cast<std::size_t>(kBins * kBins)) return spread;
+  auto cuts = [&](auto value) {
+    std::vector<std::pair<int, double>> byValue;
+    for (const StartState& s : spread) byValue.emplace_back(value(s), s.chance);
+    std::sort(byValue.begin(), byValue.end());
+    std::vector<int> bounds;  // the highest value of each bin but the last
+    double sum = 0;
+    for (auto& [v, p] : byValue) {
+      sum += p;
+      if (static_cast<int>(bounds.size()) < kBins - 1 &&
+          sum >= (static_cast<double>(bounds.size()) + 1) / kBins)
+        bounds.push_back(v);
+    }
+    return bounds;
+  };
+  const auto powerCuts = cuts([](const StartState& s) { return s.power; });
+  const auto moneyCuts = cuts([](const StartState& s) { return s.money; });
+  auto bin = [](const std::vector<int>& bounds, int v) {
+    int b = 0;
+    while (b < static_cast<int>(bounds.size()) && v > bounds[static_cast<std::size_t>(b)]) ++b;
+    return b;
+  };
+  double chance[kBins][kBins] = {}, power[kBins][kBins] = {}, money[kBins][kBins] = {};
+  for (const StartState& s : spread) {
+    const int i = bin(powerCuts, s.power), j = bin(moneyCuts, s.money);
+    chance[i][j] += s.chance;
+    power[i][j] += s.chance * s.power;
+    money[i][j] += s.chance * s.money;
+  }
+  StartStates condensed;
+  for (int i = 0; i < kBins; ++i)
+    for (int j = 0; j < kBins; ++j)
+      if (chance[i][j] > 0)
+        condensed.push_back({static_cast<int>(std::lround(power[i][j] / chance[i][j])),
+                             static_cast<int>(std::lround(money[i][j] / chance[i][j])),
+                             chance[i][j]});
+  return condensed;
+}
+
 }  // namespace
 
-SceneAnalysis AnalyseModel(const LevelModel& level, int power, int money,
+SceneAnalysis AnalyseModel(const LevelModel& level, const StartStates& start,
                            const StrengthSteps& strength) {
   SceneAnalysis a;
   a.level = level;
-  a.startPower = power;
-  a.startMoney = money;
+  a.start = start;
+  for (const StartState& s : start) {
+    a.startPower += s.chance * s.power;
+    a.startMoney += s.chance * s.money;
+  }
   a.exact = std::none_of(level.track.begin(), level.track.end(),
                          [](const TileModel& t) { return IsFight(t.kind); });
   std::vector<TileKind> offers;
@@ -86,13 +132,13 @@ SceneAnalysis AnalyseModel(const LevelModel& level, int power, int money,
     if (IsOffer(t.kind) && std::find(offers.begin(), offers.end(), t.kind) == offers.end())
       offers.push_back(t.kind);
   auto random = std::async(std::launch::async,
-                           [&] { return RunChain(level, Pick::Random, power, money, strength); });
+                           [&] { return RunChain(level, Pick::Random, start, strength); });
   std::vector<std::future<ChainResult>> declined;
   for (TileKind kind : offers)
     declined.push_back(std::async(std::launch::async, [&, kind] {
-      return RunChain(level, Pick::Best, power, money, strength, 1u << static_cast<int>(kind));
+      return RunChain(level, Pick::Best, start, strength, 1u << static_cast<int>(kind));
     }));
-  a.best = RunChain(level, Pick::Best, power, money, strength);
+  a.best = RunChain(level, Pick::Best, start, strength);
   a.random = random.get();
   for (std::size_t i = 0; i < offers.size(); ++i)
     a.declined.emplace_back(offers[i], declined[i].get().win);
@@ -128,26 +174,24 @@ Analysis AnalyseBuild(LevelLibrary& library, const AnalysisOptions& options) {
     analysis.strength.emplace_back(time, MeasureStrength(library.Folder(), options.skill, time,
                                                          options.runs, options.jobs, options.seed));
 
-  int power = options.power, money = options.money;
+  StartStates start = {{options.power, options.money, 1.0}};
   for (int i = 1; i <= last; ++i) {
     const LevelModel& level = models[static_cast<std::size_t>(i - 1)];
     const StrengthSteps& strength = StrengthFor(analysis.strength, MoveTimeOf(level));
-    SceneAnalysis a = AnalyseModel(level, power, money, strength);
+    SceneAnalysis a = AnalyseModel(level, start, strength);
     a.buildIndex = i;
     a.file = library.SceneFiles()[static_cast<std::size_t>(i)];
     if (options.fullRuns > 0 && (options.scene < 0 || options.scene == i)) {
       ChainInput in;
       in.level = &a.level;
-      in.power = power;
-      in.money = money;
+      in.start = start;
       in.strength = strength;
       Chain best(in);
       PlaySettings play;
       play.folder = library.Folder();
       play.buildIndex = i;
       play.skill = options.skill;
-      play.power = power;
-      play.money = money;
+      play.start = start;
       play.runs = options.fullRuns;
       play.jobs = options.jobs;
       play.seed = options.seed + static_cast<std::uint64_t>(i);
@@ -158,13 +202,14 @@ Analysis AnalyseBuild(LevelLibrary& library, const AnalysisOptions& options) {
       play.best = nullptr;
       a.playedRandom = Summarise(PlayLevel(play));
     }
-    // The next level starts with what a winner of this one has on average, plus the reward.
+    // The next level starts with what a winner of this one has at the goal, plus the reward.
     if (a.best.win > 0) {
-      power = static_cast<int>(std::lround(a.best.powerAtWin));
-      money = static_cast<int>(std::lround(a.best.moneyAtWin)) + level.reward;
+      start = Condense(a.best.atWin);
+      for (StartState& s : start) s.money += level.reward;
     }
     if (options.scene < 0 || options.scene == i) analysis.scenes.push_back(std::move(a));
   }
+  analysis.nextStart = start;
   analysis.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return analysis;
@@ -214,7 +259,7 @@ std::string FormatTable(const Analysis& analysis) {
       offers += std::string(TileKindName(kind)) + " " +
                 Fixed(a.best.visits[static_cast<int>(kind)], 2) + " (" + Fixed(win, 3) + ")";
     }
-    std::string start = std::to_string(a.startPower) + "/" + std::to_string(a.startMoney);
+    std::string start = Fixed(a.startPower, 0) + "/" + Fixed(a.startMoney, 0);
     std::snprintf(
         line, sizeof line, "%-5d %-14s %5zu %9s %8s %8s %6s %7s %-22s %s%s%s\n", a.buildIndex,
         a.file.c_str(), a.level.track.size(), start.c_str(), Fixed(a.best.win, 3).c_str(),

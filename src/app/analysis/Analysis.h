@@ -1,8 +1,9 @@
 #pragma once
 // The analysis of a level build: every level scene in build order, each starting with the
-// power and money a player who won the level before it has on average (the first with the
-// given start), through the exact chain for the best and the random pick, with the fights'
-// strength steps measured on the real meter, and optionally checked by full games.
+// power and money of a player who won the level before it, spread as the chain finds them at
+// that level's goal, plus its reward (the first level with the given start), through the exact
+// chain for the best and the random pick, with the fights' strength steps measured on the real
+// meter, and optionally checked by full games.
 
 #include <cstdint>
 #include <string>
@@ -37,8 +38,9 @@ struct SceneAnalysis {
   int buildIndex = 0;
   std::string file;
   LevelModel level;
-  int startPower = 0, startMoney = 0;
-  bool exact = false;  // no fight: every figure is exact
+  StartStates start;                      // power and money stored at the start, with chances
+  double startPower = 0, startMoney = 0;  // their means
+  bool exact = false;                     // no fight: every figure is exact
   ChainResult best, random;
   // Offer kinds on the track: the best pick's win chance when that kind is always declined.
   std::vector<std::pair<TileKind, double>> declined;
@@ -49,7 +51,8 @@ struct SceneAnalysis {
 struct Analysis {
   std::vector<SceneAnalysis> scenes;
   std::vector<std::pair<float, StrengthSample>> strength;  // per half-swing time
-  double seconds = 0;                                      // wall time of the analysis
+  StartStates nextStart;  // what a level after the last one analysed would start with
+  double seconds = 0;     // wall time of the analysis
 };
 
 // Throws LoadError or std::runtime_error.
@@ -57,7 +60,7 @@ Analysis AnalyseBuild(LevelLibrary& library, const AnalysisOptions& options);
 
 // The analysis of one level model at one start, with a strength distribution (for the
 // generator, which analyses candidates that are not files yet).
-SceneAnalysis AnalyseModel(const LevelModel& level, int power, int money,
+SceneAnalysis AnalyseModel(const LevelModel& level, const StartStates& start,
                            const StrengthSteps& strength);
 
 std::string FormatTable(const Analysis& analysis);

@@ -78,7 +78,12 @@ Chain::Chain(const ChainInput& input) : in_(input) {
   const LevelModel& level = *in_.level;
   tiles_ = static_cast<int>(level.track.size());
   if (tiles_ < 1) throw std::runtime_error("the track has no tiles");
-  int power = std::max(in_.power, 0), money = std::max(in_.money, 0);
+  if (in_.start.empty()) in_.start = {{in_.power, in_.money, 1.0}};
+  int power = 0, money = 0;
+  for (const StartState& s : in_.start) {
+    power = std::max(power, s.power);
+    money = std::max(money, s.money);
+  }
   for (const TileModel& t : level.track) {
     power += std::max(MostGained(t, level, true), 0);
     money += std::max(MostGained(t, level, false), 0);
@@ -94,7 +99,8 @@ Chain::Chain(const ChainInput& input) : in_(input) {
 
   // The tutorial's two forced walks come first; their outcome never ends the level.
   int first = 0;
-  mass_[Index(0, std::max(in_.power, 0), std::max(in_.money, 0))] = 1.0;
+  for (const StartState& s : in_.start)
+    mass_[Index(0, std::max(s.power, 0), std::max(s.money, 0))] += s.chance;
   if (level.tutorial && tiles_ > kTutorialSecond) {
     for (int to : {kTutorialFirst, kTutorialSecond}) {
       const int from = first;
@@ -295,10 +301,12 @@ void Chain::Propagate(int firstTile) {
   const LevelModel& level = *in_.level;
   const int last = tiles_ - 1;
   double moneyWin = 0, powerWin = 0;
+  std::vector<double> atWin(static_cast<std::size_t>(powers_) * moneys_, 0.0);
   auto won = [&](double p, int pw, int m) {
     result_.win += p;
     moneyWin += p * m;
     powerWin += p * pw;
+    atWin[static_cast<std::size_t>(pw) * moneys_ + m] += p;
   };
   for (int p = firstTile; p < last; ++p)
     for (int pw = 0; pw < powers_; ++pw)
@@ -358,6 +366,11 @@ void Chain::Propagate(int firstTile) {
   if (result_.win > 0) {
     result_.moneyAtWin = moneyWin / result_.win;
     result_.powerAtWin = powerWin / result_.win;
+    for (int pw = 0; pw < powers_; ++pw)
+      for (int m = 0; m < moneys_; ++m) {
+        const double p = atWin[static_cast<std::size_t>(pw) * moneys_ + m];
+        if (p > 0) result_.atWin.push_back({pw, m, p / result_.win});
+      }
   }
 }
 

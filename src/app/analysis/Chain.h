@@ -18,6 +18,14 @@
 
 namespace dt {
 
+// Power and money at the start of a level, with their chance.
+struct StartState {
+  int power = 3;
+  int money = 3;
+  double chance = 1;
+};
+using StartStates = std::vector<StartState>;
+
 // Chances of the meter's strength steps 0.2, 0.4, 0.6, 0.8 and 1.0.
 using StrengthSteps = std::array<double, 5>;
 constexpr std::array<float, 5> kStrengthStep = {0.2f, 0.4f, 0.6f, 0.8f, 1.0f};
@@ -27,8 +35,9 @@ enum class Pick { Best, Random };
 struct ChainInput {
   const LevelModel* level = nullptr;
   Pick pick = Pick::Best;
-  int power = 3;  // at the start of the level (the stored values)
+  int power = 3;  // at the start of the level (the stored values), when `start` is empty
   int money = 3;
+  StartStates start;  // otherwise: the spread of the stored values (chances summing to 1)
   StrengthSteps strength = {0, 0, 0, 0, 1};
   std::uint32_t declined = 0;  // bit (1 << kind): the player closes offers of this kind
 };
@@ -41,6 +50,7 @@ struct ChainResult {
   std::vector<double> loseAt;  // chance that the level is lost on each tile
   double moneyAtWin = 0;       // expected money and power at the goal, given a win
   double powerAtWin = 0;
+  StartStates atWin;  // power and money at the goal, given a win (chances summing to 1)
   std::array<double, kTileKinds> visits{};  // expected landings on each kind of tile
 };
 

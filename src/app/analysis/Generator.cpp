@@ -114,16 +114,30 @@ Skeleton MakeSkeleton(const GeneratorOptions& o, std::uint64_t seed) {
     if (!calm.empty() && u > 0.18) k = calm[random() % calm.size()];
     s.kind.push_back(k);
   }
-  // Every kind asked for shows at least once, in a random slot.
-  for (TileKind k : calm)
-    if (std::find(s.kind.begin(), s.kind.end(), k) == s.kind.end())
-      s.kind[random() % s.kind.size()] = k;
-  for (TileKind h : hazards)
-    if (std::find(s.hazard.begin(), s.hazard.end(), h) == s.hazard.end()) {
-      const std::size_t at = random() % s.hazard.size();
-      s.hazard[at] = h;
-      s.hazardDraw[at] = std::min(s.hazardDraw[at], 0.04);
+  // Every kind asked for shows at least once: a missing one takes a slot of its own that no
+  // other kind asked for holds, and a slot kept for a calm kind never turns into a hazard.
+  std::vector<bool> kept(s.kind.size(), false);
+  auto freeSlot = [&]() -> std::size_t {
+    for (int tries = 0; tries < 64; ++tries) {
+      const std::size_t at = random() % s.kind.size();
+      if (!kept[at]) return at;
     }
+    return random() % s.kind.size();
+  };
+  for (TileKind k : calm) {
+    auto at = std::find(s.kind.begin(), s.kind.end(), k);
+    const std::size_t slot =
+        at != s.kind.end() ? static_cast<std::size_t>(at - s.kind.begin()) : freeSlot();
+    s.kind[slot] = k;
+    s.hazardDraw[slot] = 2.0;
+    kept[slot] = true;
+  }
+  for (TileKind h : hazards) {
+    const std::size_t at = freeSlot();
+    s.hazard[at] = h;
+    s.hazardDraw[at] = -1.0;  // a hazard at any difficulty
+    kept[at] = true;
+  }
   return s;
 }
 
@@ -155,7 +169,7 @@ LevelModel Build(const Skeleton& s, const GeneratorOptions& o, const LevelModel&
     const int index = static_cast<int>(i) + 1;
     const bool tutorialTile = o.tutorial && (index == 2 || index == 5);
     TileModel t;
-    if (!tutorialTile && run < 2 && s.hazardDraw[i] < hazardShare) {
+    if (!tutorialTile && (s.hazardDraw[i] < 0 || (run < 2 && s.hazardDraw[i] < hazardShare))) {
       t.kind = s.hazard[i];
       ++run;
     } else {
@@ -358,17 +372,35 @@ GeneratedLevel GenerateLevel(const GeneratorOptions& o) {
   const int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const StrengthSteps strength =
       MeasureStrength(o.folder, o.skill, 1.0f, defaults.runs, jobs, defaults.seed).steps;
+  StartStates start = {{o.power, o.money, 1.0}};
+  if (o.startAfter > 0) {
+    AnalysisOptions before;
+    before.scene = o.startAfter;
+    before.skill = o.skill;
+    before.jobs = jobs;
+    before.power = o.power;
+    before.money = o.money;
+    start = AnalyseBuild(library, before).nextStart;
+  }
+  double meanPower = 0, meanMoney = 0;
+  for (const StartState& s : start) {
+    meanPower += s.chance * s.power;
+    meanMoney += s.chance * s.money;
+  }
+  GeneratorOptions shaped = o;  // the layout's numbers follow the mean start
+  shaped.power = static_cast<int>(std::lround(meanPower));
+  shaped.money = static_cast<int>(std::lround(meanMoney));
 
   GeneratedLevel best;
   double bestMiss = 2;
   for (int attempt = 0; attempt < kAttempts && bestMiss > kTolerance * 0.5; ++attempt) {
-    const Skeleton skeleton = MakeSkeleton(o, o.seed * 101u + static_cast<std::uint64_t>(attempt));
+    const Skeleton skeleton =
+        MakeSkeleton(shaped, o.seed * 101u + static_cast<std::uint64_t>(attempt));
     auto winAt = [&](double x) {
-      const LevelModel level = Build(skeleton, o, looks, x);
+      const LevelModel level = Build(skeleton, shaped, looks, x);
       ChainInput in;
       in.level = &level;
-      in.power = o.power;
-      in.money = o.money;
+      in.start = start;
       in.strength = strength;
       return Chain(in).Result().win;
     };
@@ -381,7 +413,7 @@ GeneratedLevel GenerateLevel(const GeneratorOptions& o) {
       }
       x = std::fabs(winAt(lo) - o.win) < std::fabs(winAt(hi) - o.win) ? lo : hi;
     }
-    const SceneAnalysis a = AnalyseModel(Build(skeleton, o, looks, x), o.power, o.money, strength);
+    const SceneAnalysis a = AnalyseModel(Build(skeleton, shaped, looks, x), start, strength);
     const double miss = std::fabs(a.best.win - o.win);
     if (miss < bestMiss) {
       bestMiss = miss;

@@ -18,8 +18,9 @@ struct GeneratorOptions {
   std::uint64_t seed = 1;
   std::vector<TileKind> kinds;  // empty: every kind
   std::string folder = "levels";
-  int power = 3;
+  int power = 3;  // stored at the start, unless startAfter is set
   int money = 3;
+  int startAfter = 0;  // start as a winner of this build index of `folder` (with its reward)
   float skill = 0.5f;
   int reward = 5;
   std::string theme = "meadow";

@@ -32,6 +32,17 @@ constexpr int kSoftLockFrames = 1200 * 60;
 
 constexpr int kTapsPerChunk = 250;
 
+// One start drawn by its chance.
+const StartState& DrawStart(const StartStates& states, std::uint64_t seed) {
+  std::mt19937_64 random(seed ^ 0x57a27ULL);
+  double u = std::uniform_real_distribution<double>(0.0, 1.0)(random);
+  for (const StartState& s : states) {
+    if (u < s.chance) return s;
+    u -= s.chance;
+  }
+  return states.back();
+}
+
 void Step(Engine& engine, AutoplayBot& bot) {
   std::optional<glm::vec2> tap = bot.Decide(*engine.ActiveScene());
   Input::BeginFrame();
@@ -201,13 +212,14 @@ std::vector<PlayedLevel> PlayLevel(const PlaySettings& settings) {
         LevelLibrary library(settings.folder, AllTypes());
         std::ostringstream out;
         for (int run = job; run < settings.runs; run += jobs) {
+          const std::uint64_t seed = settings.seed * 1000003u + static_cast<std::uint64_t>(run);
+          const StartState& start = DrawStart(settings.start, seed);
           PlayerData data;
-          data.SetTotalPower(settings.power);
-          data.SetTotalMoney(settings.money);
+          data.SetTotalPower(start.power);
+          data.SetTotalMoney(start.money);
           data.SetSelectedBodyIndex(0);
           data.SetSelectedHairIndex(0);
           LevelLoader::SetCurrentLevelIndex(settings.buildIndex - 1);
-          const std::uint64_t seed = settings.seed * 1000003u + static_cast<std::uint64_t>(run);
           Random::Seed(seed);
           Time::Reset();
           Input::Reset();

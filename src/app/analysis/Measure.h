@@ -40,8 +40,7 @@ struct PlaySettings {
   std::string folder;
   int buildIndex = 1;
   float skill = 0.5f;
-  int power = 3;  // stored at the start of the level
-  int money = 3;
+  StartStates start = {{3, 3, 1.0}};  // stored at the start of the level; each run draws one
   Pick pick = Pick::Best;
   const Chain* best = nullptr;  // for Pick::Best: the chain whose choices are taken
   int runs = 0;
