@@ -276,6 +276,12 @@ std::optional<glm::vec2> AutoplayBot::PickDie() {
   if (!left || !right) return CentreOf(left ? *left : *right);
   const int leftNumber = NumberOnPicture(picker->_dice1Image.Get());
   const int rightNumber = NumberOnPicture(picker->_dice2Image.Get());
+  if (pickPolicy_) {
+    Tiles* board = views_.board.Get();
+    const int chosen = pickPolicy_(board ? board->PlayerTile() : 0, ShownMoney(), ShownPower(),
+                                   leftNumber, rightNumber);
+    return CentreOf(chosen == leftNumber ? *left : *right);
+  }
   const int leftScore = ScoreMove(leftNumber) * 10 + leftNumber;
   const int rightScore = ScoreMove(rightNumber) * 10 + rightNumber;
   return CentreOf(leftScore >= rightScore ? *left : *right);

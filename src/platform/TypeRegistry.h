@@ -278,6 +278,8 @@ struct FieldInfo {
   nlohmann::json defaultValue;
   std::function<void(Component&, const nlohmann::json&, const RefResolver&)> read;
   std::function<void(const Component&, Component&, const ObjectMap&)> copy;
+  // The value now held, as level data would write it (a reference as the target's id).
+  std::function<nlohmann::json(const Component&)> write;
   // For a reference field: the object it refers to now (null when empty); absent otherwise.
   std::function<GameObject*(const Component&)> target;
   bool required = false;
@@ -332,6 +334,9 @@ class TypeBuilder {
     field.defaultValue = Codec::Write(defaults.*member);
     field.read = [member](Component& c, const nlohmann::json& j, const RefResolver& r) {
       static_cast<T&>(c).*member = Codec::Read(j, r);
+    };
+    field.write = [member](const Component& c) {
+      return Codec::Write(static_cast<const T&>(c).*member);
     };
     field.copy = [member](const Component& from, Component& to, const ObjectMap& map) {
       static_cast<T&>(to).*member =
