@@ -236,7 +236,7 @@ def spinner():
 def train_win():
     p = tile("TrainWinTile", color(0.55, 0.85, 0.95), _ticketCost=1)
     building(p, "station")
-    p.add("ticket", "tile", pos=[0, TOP + 0.5, 0.15], comps=[C("Animator", _triggers=[], _initialState="Spin")])
+    p.add("ticket", "tile", pos=[0, TOP + 1.05, 0.3], comps=[C("Animator", _triggers=[], _initialState="Spin")])
     p.add("ticketModel", "ticket", scale=[0.6] * 3, comps=[mesh("ticket", WHITE, True)])
     p.write("tiles/train_win_tile.json")
 
