@@ -1,7 +1,10 @@
 #include "encounters/PowerUpTile.h"
 
+#include <algorithm>
+
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "board/TileRules.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 
@@ -28,6 +31,16 @@ Task<Tile::ResultType> PowerUpTile::ReactTile(Character& character, CameraMain& 
   co_await _inGameView->RunRoutine(_inGameView->FlyAtPower(*_dumbBellIcon));
   _dumbBellIcon->SetActive(false);
   co_return ResultType::Null;
+}
+
+void PowerUpTile::CheckRules(TileRules& rules) const {
+  if (!rules.hasHud)
+    rules.Fail(*this, "_inGameView", "the level has no HUD beside its menu for the icon to fly to");
+  rules.power += std::max(_maxValue - 1, _minValue);
+}
+
+TileStakes PowerUpTile::Stakes() const {
+  return {TileStakes::Kind::Reward};
 }
 
 }  // namespace dt
