@@ -17,7 +17,7 @@
 #include "platform/AnalyticsOutbox.h"
 #include "platform/HttpPost.h"
 #include "platform/Log.h"
-#include "platform/Trace.h"
+#include "platform/TraceRecording.h"
 
 namespace dt {
 
@@ -166,8 +166,8 @@ void AnalyticsClient::ReportEvent(std::string_view name, std::vector<AnalyticsPa
   for (const auto& [key, value] : event["params"].items()) {
     traceParams.push_back({{"key", key}, {"value", nlohmann::json(value)}});
   }
-  Trace::Event("analytics_event",
-               {{"name", event["name"].get<std::string>()}, {"params", std::move(traceParams)}});
+  Trace::EventWithJson("analytics_event", {{"name", event["name"].get<std::string>()},
+                                           {"params", std::move(traceParams)}});
 
   std::string paramsJson = Dump(event["params"]);
   std::int64_t created = s.settings.clock();

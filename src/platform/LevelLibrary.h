@@ -10,8 +10,7 @@
 // "position", "rotation", "scale", "fields"}}). References are object ids; inside a prefab
 // they name the prefab's own objects, in overrides the objects of the file holding the instance.
 
-#include <map>
-#include <nlohmann/json.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,11 +19,14 @@
 namespace dt {
 
 class TypeRegistry;
+// The parsed files of a level folder; what is in them stays inside the engine layer.
+class DocumentCache;
 
 class LevelLibrary : public SceneProvider {
  public:
   // Reads build.json in folder. Throws LoadError.
   LevelLibrary(std::string folder, const TypeRegistry& registry);
+  ~LevelLibrary() override;
 
   int SceneCount() const override { return static_cast<int>(scenes_.size()); }
   void Build(int buildIndex, Scene& scene) override;
@@ -35,14 +37,14 @@ class LevelLibrary : public SceneProvider {
   const std::vector<std::string>& SceneFiles() const { return scenes_; }
   // Builds every scene of the build into throwaway scenes; returns one message per problem.
   std::vector<std::string> Validate();
-  // The parsed JSON of a file of the folder (cached). Throws LoadError.
-  const nlohmann::json& Document(const std::string& relativePath);
+  // Each file of the folder is parsed once, when a build first needs it.
+  DocumentCache& Documents() { return *documents_; }
 
  private:
   std::string folder_;
   const TypeRegistry& registry_;
   std::vector<std::string> scenes_;
-  std::map<std::string, nlohmann::json> documents_;
+  std::unique_ptr<DocumentCache> documents_;
 };
 
 }  // namespace dt

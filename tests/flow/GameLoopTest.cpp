@@ -16,6 +16,7 @@
 #include "offers/BankView.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Image.h"
+#include "platform/TraceRecording.h"
 #include "support/GameFixture.h"
 
 namespace dt {

@@ -17,7 +17,7 @@
 #include "platform/HttpPost.h"
 #include "platform/Log.h"
 #include "platform/TestHttpServer.h"
-#include "platform/Trace.h"
+#include "platform/TraceRecording.h"
 
 namespace dt {
 namespace {

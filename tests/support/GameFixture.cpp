@@ -1,6 +1,7 @@
 #include "support/GameFixture.h"
 
 #include "app/GameTypes.h"
+#include "platform/TraceRecording.h"
 #include "platform/TypeRegistry.h"
 
 namespace dt::test {
