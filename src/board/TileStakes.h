@@ -14,11 +14,11 @@ struct TileStakes {
     Purchase,  // an offer worth taking when the money is there
   };
   Kind kind = Kind::Plain;
-  int health = 0;         // Fight: the enemy's health
-  bool payable = false;   // Fight: a lost fight can be paid off instead
-  int payOff = 0;         // Fight: the money that pays it off
-  int price = 0;          // Purchase: the money the offer asks
-  bool winsLevel = false; // Purchase: buying wins the level
+  int health = 0;          // Fight: the enemy's health
+  bool payable = false;    // Fight: a lost fight can be paid off instead
+  int payOff = 0;          // Fight: the money that pays it off
+  int price = 0;           // Purchase: the money the offer asks
+  bool winsLevel = false;  // Purchase: buying wins the level
 };
 
 }  // namespace dt

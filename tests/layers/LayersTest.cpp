@@ -27,15 +27,15 @@ struct Layer {
 
 // What only the engine layer, the window and the front ends may see. The game never parses JSON
 // and never sees SDL, OpenGL, Bullet, SQLite or curl.
-const std::vector<std::string> kGameForbidden = {"SDL", "epoxy/", "GL/", "bullet/", "btBullet",
-                                                 "sqlite3", "curl/", "stb/", "nlohmann/"};
+const std::vector<std::string> kGameForbidden = {
+    "SDL", "epoxy/", "GL/", "bullet/", "btBullet", "sqlite3", "curl/", "stb/", "nlohmann/"};
 
 // The game folders from the bottom up: each may include the ones before it, never one after.
 // common: routine utilities; board: tiles, character and camera; dice: the dice and the HUD;
 // encounters and offers: the tile kinds and their dialogs; services: the service adapters;
 // flow: the level loop and screens, which know everything below.
-const std::vector<std::string> kGameOrder = {"common",     "board",  "dice",     "encounters",
-                                             "offers",     "services", "flow"};
+const std::vector<std::string> kGameOrder = {"common", "board",    "dice", "encounters",
+                                             "offers", "services", "flow"};
 
 std::vector<Layer> Layers() {
   std::vector<Layer> layers;
