@@ -74,8 +74,6 @@ class WindowFrontEnd {
   // "4.5 (Core Profile) Mesa ..., llvmpipe", for the log.
   [[nodiscard]] std::string ContextDescription() const;
   [[nodiscard]] bool IsGles() const;
-  // Names of the meshes MeshRenderer._mesh may use.
-  [[nodiscard]] std::vector<std::string> MeshNames() const;
 
   // Queue window events as if the user made them, for tests and tools; the next PumpEvents
   // handles them like real ones. Mouse positions are window coordinates (origin top left),
