@@ -353,8 +353,7 @@ void WindowFrontEnd::Draw(const Scene& scene) {
     impl.focused = nullptr;
     SDL_StopTextInput();
   }
-  const RenderStats& s = impl.renderer->Stats();
-  impl.stats = {s.meshes, s.meshDrawCalls, s.worldSprites, s.uiVertices};
+  impl.stats = impl.renderer->Stats();
 }
 
 bool WindowFrontEnd::ReadFrame(std::vector<std::uint8_t>& rgb, int* width, int* height) {

@@ -13,6 +13,7 @@
 
 #include "platform/Haptics.h"
 #include "platform/Input.h"
+#include "render/RenderStats.h"
 
 namespace dt {
 
@@ -30,12 +31,7 @@ class WindowFrontEnd {
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     bool preferGles = false;  // try OpenGL ES 3.0 before desktop GL 3.3 (as phones have)
   };
-  struct FrameStats {
-    int meshes = 0;
-    int meshDrawCalls = 0;
-    std::size_t worldSprites = 0;
-    std::size_t uiVertices = 0;
-  };
+  using FrameStats = RenderStats;
 
   // nullptr and a message when no window can be opened (no display, no GL 3.3 or GLES 3.0).
   static std::unique_ptr<WindowFrontEnd> Open(const Options& options, std::string* error);
