@@ -52,6 +52,9 @@ std::vector<Layer> Layers() {
   std::set<std::string> all = below;
   all.insert("render");
   layers.push_back({"app", all, {}});
+  // The browser build: its front end and back ends, beside the window and the desktop front end.
+  all.insert("app");
+  layers.push_back({"web", all, {}});
   return layers;
 }
 
