@@ -115,5 +115,27 @@ TEST(LayersTest, NoIncludeCrossesALayerUpward) {
   }
 }
 
+// The engine layer reads JSON in its .cpp files; of its headers only these two show it, and no
+// game file includes them (the game folders may not include <nlohmann/...>, and these two are
+// for the engine's own files and for tests).
+TEST(LayersTest, EngineHeadersKeepJsonToThemselves) {
+  const std::set<std::string> jsonHeaders = {"JsonFields.h", "TraceRecording.h"};
+  for (const Include& inc : IncludesUnder(kSource / "platform")) {
+    if (fs::path(inc.file).extension() != ".h" || inc.quoted) continue;
+    if (inc.target.rfind("nlohmann/", 0) != 0) continue;
+    EXPECT_TRUE(jsonHeaders.count(fs::path(inc.file).filename().string()))
+        << inc.file << ":" << inc.line << ": an engine header the game may include shows JSON";
+  }
+  for (const Layer& layer : Layers()) {
+    if (!layer.mayNotInclude.empty() && layer.folder != "platform") {
+      const fs::path folder = kSource / layer.folder;
+      if (!fs::exists(folder)) continue;
+      for (const Include& inc : IncludesUnder(folder))
+        for (const std::string& header : jsonHeaders)
+          EXPECT_NE(inc.target, "platform/" + header) << inc.file << ":" << inc.line;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dt
