@@ -68,6 +68,10 @@ bool GameSession::SetUp(std::string* error) {
                                ? AnalyticsClient::EndpointFromEnvironment()
                                : options_.analyticsUrl;
     settings.outboxPath = store_->InMemory() ? ":memory:" : savePath + "-analytics";
+    settings.testCaFile = AnalyticsClient::TestCaFileFromEnvironment();
+    if (!settings.testCaFile.empty()) {
+      Log::Warning("analytics: also trusting the test certificates in " + settings.testCaFile);
+    }
     analytics_ = std::make_unique<AnalyticsClient>(settings);
     AnalyticsClient::SetInstance(analytics_.get());
   }

@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   app.add_option("--max-seconds", options.maxSeconds, "Stop after this much game clock")
       ->check(CLI::NonNegativeNumber);
   app.add_option("--analytics-url", options.analyticsUrl,
-                 "Analytics endpoint (http://host:port/path)");
+                 "Analytics collector (https:// or http://host[:port]/path)");
   app.add_flag("--no-analytics", options.noAnalytics, "Run without an analytics client");
   app.add_flag("--social-fail", options.socialFail, "Make the social SDK's start-up fail");
   app.add_option("--screenshot", options.screenshot, "Write the last frame as a PNG (window runs)");

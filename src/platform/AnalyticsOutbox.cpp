@@ -9,7 +9,15 @@ namespace {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS analytics_outbox ("
     "id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, params TEXT NOT NULL, "
-    "created INTEGER NOT NULL)";
+    "created INTEGER NOT NULL, uid TEXT)";
+
+// Outboxes written before events had ids get the column, and their events random ids.
+constexpr const char* kAddUid = "ALTER TABLE analytics_outbox ADD COLUMN uid TEXT";
+constexpr const char* kFillUids =
+    "UPDATE analytics_outbox SET uid = lower(hex(randomblob(16))) WHERE uid IS NULL";
+
+// The owner retries a locked write later, and must not be held up long when it stops.
+constexpr int kBusyTimeoutMs = 20;
 
 // Resets a statement when leaving the scope, so every path leaves it ready for the next use.
 class StatementUse {
@@ -39,7 +47,7 @@ std::unique_ptr<AnalyticsOutbox> AnalyticsOutbox::Open(const std::string& path,
                          outbox->db_ ? sqlite3_errmsg(outbox->db_) : sqlite3_errstr(rc));
     return nullptr;
   }
-  sqlite3_busy_timeout(outbox->db_, 1000);
+  sqlite3_busy_timeout(outbox->db_, kBusyTimeoutMs);
   // WAL with NORMAL sync: a commit is an append without fsync, cheap enough for the main
   // thread, and survives the game crashing (not a power cut, which analytics can afford).
   const char* setup[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kSchema};
@@ -49,15 +57,28 @@ std::unique_ptr<AnalyticsOutbox> AnalyticsOutbox::Open(const std::string& path,
       return nullptr;
     }
   }
+  // Only an old file is written to here: opening must not need the write lock, which another
+  // program may hold for a while.
+  if (!outbox->HasUidColumn()) {
+    for (const char* sql : {kAddUid, kFillUids}) {
+      if (sqlite3_exec(outbox->db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        *error =
+            fmt::format("cannot use analytics outbox {}: {}", path, sqlite3_errmsg(outbox->db_));
+        return nullptr;
+      }
+    }
+  }
   bool prepared =
-      outbox->Prepare("INSERT INTO analytics_outbox (name, params, created) VALUES (?, ?, ?)",
-                      &outbox->insert_) &&
+      outbox->Prepare(
+          "INSERT INTO analytics_outbox (uid, name, params, created) VALUES (?, ?, ?, ?)",
+          &outbox->insert_) &&
       outbox->Prepare(
           "DELETE FROM analytics_outbox WHERE id IN "
           "(SELECT id FROM analytics_outbox ORDER BY id LIMIT ?)",
           &outbox->dropOldest_) &&
-      outbox->Prepare("SELECT id, name, params, created FROM analytics_outbox ORDER BY id LIMIT ?",
-                      &outbox->oldest_) &&
+      outbox->Prepare(
+          "SELECT id, uid, name, params, created FROM analytics_outbox ORDER BY id LIMIT ?",
+          &outbox->oldest_) &&
       outbox->Prepare("DELETE FROM analytics_outbox WHERE id = ?", &outbox->remove_) &&
       outbox->Prepare("SELECT COUNT(*) FROM analytics_outbox", &outbox->count_);
   if (!prepared) {
@@ -87,16 +108,53 @@ void AnalyticsOutbox::NoteError(std::string_view what) {
   lastError_ = fmt::format("{}: {}", what, sqlite3_errmsg(db_));
 }
 
-bool AnalyticsOutbox::Add(std::string_view name, std::string_view paramsJson,
+bool AnalyticsOutbox::HasUidColumn() {
+  sqlite3_stmt* info = nullptr;
+  if (sqlite3_prepare_v2(db_, "PRAGMA table_info(analytics_outbox)", -1, &info, nullptr) !=
+      SQLITE_OK) {
+    return false;
+  }
+  bool found = false;
+  while (!found && sqlite3_step(info) == SQLITE_ROW) {
+    const unsigned char* column = sqlite3_column_text(info, 1);
+    found = column && std::string_view(reinterpret_cast<const char*>(column)) == "uid";
+  }
+  sqlite3_finalize(info);
+  return found;
+}
+
+bool AnalyticsOutbox::Add(std::string_view uid, std::string_view name, std::string_view paramsJson,
                           std::int64_t created) {
   StatementUse use(insert_);
-  sqlite3_bind_text(insert_, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_text(insert_, 2, paramsJson.data(), static_cast<int>(paramsJson.size()),
+  sqlite3_bind_text(insert_, 1, uid.data(), static_cast<int>(uid.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(insert_, 2, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(insert_, 3, paramsJson.data(), static_cast<int>(paramsJson.size()),
                     SQLITE_TRANSIENT);
-  sqlite3_bind_int64(insert_, 3, created);
+  sqlite3_bind_int64(insert_, 4, created);
   if (sqlite3_step(insert_) == SQLITE_DONE) return true;
   NoteError("insert");
   return false;
+}
+
+bool AnalyticsOutbox::AddAll(const std::vector<QueuedAnalyticsEvent>& events) {
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    NoteError("begin");
+    return false;
+  }
+  for (const QueuedAnalyticsEvent& event : events) {
+    if (!Add(event.id, event.name, event.paramsJson, event.created)) {
+      std::string error = lastError_;
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      lastError_ = error;
+      return false;
+    }
+  }
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    NoteError("commit");
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  return true;
 }
 
 std::size_t AnalyticsOutbox::DropOldest(std::size_t count) {
@@ -121,9 +179,10 @@ std::vector<OutboxRow> AnalyticsOutbox::Oldest(std::size_t limit) {
       const unsigned char* value = sqlite3_column_text(oldest_, column);
       return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
     };
-    row.name = text(1);
-    row.paramsJson = text(2);
-    row.created = sqlite3_column_int64(oldest_, 3);
+    row.uid = text(1);
+    row.name = text(2);
+    row.paramsJson = text(3);
+    row.created = sqlite3_column_int64(oldest_, 4);
     rows.push_back(std::move(row));
   }
   if (rc != SQLITE_DONE) NoteError("select");
@@ -131,7 +190,7 @@ std::vector<OutboxRow> AnalyticsOutbox::Oldest(std::size_t limit) {
 }
 
 std::optional<std::size_t> AnalyticsOutbox::Remove(const std::vector<std::int64_t>& ids) {
-  if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
     NoteError("begin");
     return std::nullopt;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The durable queue of analytics events not yet uploaded: one SQLite table in its own file.
-// Not thread-safe; the owner serialises access.
+// Not thread-safe; the owner serialises access. A write that finds the file locked gives up
+// after a few milliseconds instead of waiting for the lock.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,13 +11,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/AnalyticsEventJson.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace dt {
 
 struct OutboxRow {
-  std::int64_t id = 0;
+  std::int64_t id = 0;  // the row's place in the queue
+  std::string uid;      // the event's own id, sent with it
   std::string name;
   std::string paramsJson;    // an object, keys in the order they were reported
   std::int64_t created = 0;  // Unix time in milliseconds
@@ -33,7 +37,11 @@ class AnalyticsOutbox {
   AnalyticsOutbox& operator=(const AnalyticsOutbox&) = delete;
 
   // One INSERT through a prepared statement.
-  [[nodiscard]] bool Add(std::string_view name, std::string_view paramsJson, std::int64_t created);
+  [[nodiscard]] bool Add(std::string_view uid, std::string_view name, std::string_view paramsJson,
+                         std::int64_t created);
+  // Adds the events in one transaction: all or, on an error (the file locked by another
+  // program, say), none.
+  [[nodiscard]] bool AddAll(const std::vector<QueuedAnalyticsEvent>& events);
   // Deletes the count oldest rows; returns how many went.
   std::size_t DropOldest(std::size_t count);
   // The limit oldest rows, oldest first.
@@ -46,6 +54,7 @@ class AnalyticsOutbox {
  private:
   AnalyticsOutbox() = default;
   bool Prepare(const char* sql, sqlite3_stmt** statement);
+  bool HasUidColumn();
   void NoteError(std::string_view what);
 
   sqlite3* db_ = nullptr;
