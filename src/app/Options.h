@@ -25,6 +25,7 @@ struct Options {
   bool window = false;  // autoplay in the window instead of headless
   int width = 720;
   int height = 1280;
+  std::optional<int> maxFps;  // window frames per second at most; 0: none; unset: the display's
 };
 
 // Exit codes of the program.

@@ -67,6 +67,9 @@ int main(int argc, char** argv) {
   app.add_flag("--window", options.window, "With --autoplay: play in the window");
   app.add_option("--width", options.width, "Window width")->check(CLI::PositiveNumber);
   app.add_option("--height", options.height, "Window height")->check(CLI::PositiveNumber);
+  app.add_option("--fps", options.maxFps,
+                 "Window frames per second at most (default: the display's rate; 0: no limit)")
+      ->check(CLI::NonNegativeNumber);
 
   std::string validateFolder;
   auto* schema = app.add_subcommand("schema", "Print every component type with its fields as JSON");
