@@ -15,6 +15,7 @@ class Widget : public Component {
  public:
   glm::vec2 Size() const { return _size; }
   glm::vec4 Color() const { return _color; }
+  void SetColor(glm::vec4 color) { _color = color; }
   // The canvas this widget is drawn on (nearest ancestor), or null for a world-space widget.
   Canvas* OwningCanvas() const;
   // Screen rectangle (min, max) in reference pixels, y up.

@@ -14,6 +14,7 @@
 #include "platform/InputField.h"
 #include "platform/Log.h"
 #include "platform/Ref.h"
+#include "platform/Screen.h"
 #include "render/AudioOutput.h"
 #include "render/ControllerRumble.h"
 #include "render/Letterbox.h"
@@ -105,6 +106,7 @@ struct WindowFrontEnd::Impl {
     // Subsystems are counted, so another open window keeps working.
     if (controllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    Screen::Reset();
   }
 
   void MakeCurrent() const { SDL_GL_MakeCurrent(window, context); }
@@ -113,6 +115,7 @@ struct WindowFrontEnd::Impl {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
     box = Letterbox::Fit(w, h);
+    Screen::SetBounds(box.WindowInReference());
   }
 
   // Window coordinates (points, y down) to reference pixels.

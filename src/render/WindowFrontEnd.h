@@ -33,7 +33,7 @@ class WindowFrontEnd {
     std::string title = "dicetrail";
     // Anti-aliasing samples; 0 for none. Software rasterisers and drivers that refuse get none.
     int multisample = 4;
-    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    std::string fontPath;     // empty: the game's own face (see TextFace.h)
     bool preferGles = false;  // try OpenGL ES 3.0 before desktop GL 3.3 (as phones have)
   };
   using FrameStats = RenderStats;
