@@ -28,6 +28,7 @@ class LevelChecker : public TileRules {
   }
 
   void Check(const Scene& scene) {
+    CheckOneGameService(scene);
     GameService* service = scene.FindObjectOfType<GameService>(true);
     Tiles* board = scene.FindObjectOfType<Tiles>(true);
     if (!service || !board) {
@@ -65,6 +66,15 @@ class LevelChecker : public TileRules {
   }
 
  private:
+  // Each GameService runs its own level loop: two would count every win twice.
+  void CheckOneGameService(const Scene& scene) {
+    std::vector<GameService*> services = scene.FindObjectsOfType<GameService>(true);
+    for (std::size_t i = 1; i < services.size(); ++i)
+      Fail(*services[i], "type",
+           "a second GameService in the scene (the first is on '" + services[0]->gameObject().Id() +
+               "'); a level has exactly one");
+  }
+
   // The board's dependencies as the board hands them out when it is loaded.
   static TileContext Board(const Tiles& tiles) {
     TileContext context = tiles.Context();

@@ -39,6 +39,10 @@ class TileRules {
            std::to_string(health) + " is more than the " + std::to_string(power) +
                " power a player can have by then");
   }
+  // A reward tile shows its amount and a fight tile its health; the player decides by them.
+  void NeedLabel(const Component& tile, bool set, const char* field) {
+    if (!set) Fail(tile, field, "not set; the tile shows the player its number on this label");
+  }
   // A price a player can pay by then.
   void NeedMoney(const Component& tile, const char* field, int price) {
     if (price > money)

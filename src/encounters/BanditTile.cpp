@@ -47,6 +47,7 @@ std::string BanditTile::Validate(const BanditTile& tile) {
 
 void BanditTile::CheckRules(TileRules& rules) const {
   rules.NeedFight(*this, _tapToTime.Get() != nullptr, _health);
+  rules.NeedLabel(*this, _healthText.Get() != nullptr, "_healthText");
 }
 
 TileStakes BanditTile::Stakes() const {

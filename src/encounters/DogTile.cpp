@@ -45,6 +45,7 @@ std::string DogTile::Validate(const DogTile& tile) {
 
 void DogTile::CheckRules(TileRules& rules) const {
   rules.NeedFight(*this, _tapToTime.Get() != nullptr, _health);
+  rules.NeedLabel(*this, _healthText.Get() != nullptr, "_healthText");
 }
 
 TileStakes DogTile::Stakes() const {

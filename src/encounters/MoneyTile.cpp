@@ -7,6 +7,7 @@
 #include "board/TileRules.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Saturating.h"
 
 namespace dt {
 
@@ -23,7 +24,7 @@ void MoneyTile::Awake() {
 
 Task<Tile::ResultType> MoneyTile::ReactTile(Character& character, CameraMain& cameraMain) {
   // The counter shows the new total before the icon sets off.
-  character.SetMoney(character.Money() + _value);
+  character.SetMoney(SaturatingAdd(character.Money(), _value));
   cameraMain.SetPosition(character.FarCameraPosition());
   _smoke->gameObject().SetActive(true);
   _money->SetEnabled(true);
@@ -37,6 +38,7 @@ void MoneyTile::CheckRules(TileRules& rules) const {
   if (!rules.hasHud)
     rules.Fail(*this, "_inGameView", "the level has no HUD beside its menu for the icon to fly to");
   rules.money += std::max(_maxValue - 1, _minValue);
+  rules.NeedLabel(*this, _moneyCount.Get() != nullptr, "_moneyCount");
 }
 
 TileStakes MoneyTile::Stakes() const {

@@ -5,6 +5,7 @@
 #include "board/TileRules.h"
 #include "encounters/FightUtility.h"
 #include "platform/Log.h"
+#include "platform/Saturating.h"
 
 namespace dt {
 
@@ -31,7 +32,7 @@ Task<Tile::ResultType> PolicemenTile::ReactTile(Character& character, CameraMain
   }
   // Equal money is enough: the penalty is a floor, not a bar.
   if (character.Money() >= _moneyPenalti) {
-    character.SetMoney(character.Money() - _moneyPenalti);
+    character.SetMoney(SaturatingSub(character.Money(), _moneyPenalti));
     _particlePay->gameObject().SetActive(true);
     Log::Info("tap to time result {0} . damage {1} . heals {2} . result {3} . player money {4}",
               fight.strength, fight.damage, _health, ResultType::Null, character.Money());
@@ -61,6 +62,7 @@ void PolicemenTile::CheckRules(TileRules& rules) const {
     rules.Fail(*this, "_health",
                "neither the health " + std::to_string(_health) + " nor the penalty " +
                    std::to_string(_moneyPenalti) + " is within reach by then");
+  rules.NeedLabel(*this, _healthText.Get() != nullptr, "_healthText");
 }
 
 TileStakes PolicemenTile::Stakes() const {

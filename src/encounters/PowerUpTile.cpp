@@ -7,6 +7,7 @@
 #include "board/TileRules.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Saturating.h"
 
 namespace dt {
 
@@ -23,7 +24,7 @@ void PowerUpTile::Awake() {
 
 Task<Tile::ResultType> PowerUpTile::ReactTile(Character& character, CameraMain& cameraMain) {
   // The counter shows the new total (and the figure its power-up effect) before the icon flies.
-  character.SetTotalPower(character.TotalPower() + _value);
+  character.SetTotalPower(SaturatingAdd(character.TotalPower(), _value));
   cameraMain.SetPosition(character.FarCameraPosition());
   _smoke->gameObject().SetActive(true);
   _dumbBell->SetEnabled(true);
@@ -37,6 +38,7 @@ void PowerUpTile::CheckRules(TileRules& rules) const {
   if (!rules.hasHud)
     rules.Fail(*this, "_inGameView", "the level has no HUD beside its menu for the icon to fly to");
   rules.power += std::max(_maxValue - 1, _minValue);
+  rules.NeedLabel(*this, _powerCount.Get() != nullptr, "_powerCount");
 }
 
 TileStakes PowerUpTile::Stakes() const {

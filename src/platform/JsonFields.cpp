@@ -18,6 +18,8 @@ int JsonFieldReader::ReadInt() const {
     throw FieldError("integer outside the 32-bit range");
   auto v = value_.get<long long>();
   if (v < INT32_MIN || v > INT32_MAX) throw FieldError("integer outside the 32-bit range");
+  if (v < -kMaxLevelNumber || v > kMaxLevelNumber)
+    throw FieldError(std::to_string(v) + " is outside -1000000 to 1000000");
   return static_cast<int>(v);
 }
 
@@ -25,6 +27,8 @@ float JsonFieldReader::ReadFloat() const {
   if (!value_.is_number()) throw FieldError("expected a number");
   double v = value_.get<double>();
   if (!std::isfinite(v) || std::abs(v) > 3.4e38) throw FieldError("number outside the float range");
+  if (std::abs(v) > kMaxLevelNumber)
+    throw FieldError(value_.dump() + " is outside -1000000 to 1000000");
   return static_cast<float>(v);
 }
 

@@ -115,11 +115,11 @@ TEST(LayersTest, NoIncludeCrossesALayerUpward) {
   }
 }
 
-// The engine layer reads JSON in its .cpp files; of its headers only these two show it, and no
-// game file includes them (the game folders may not include <nlohmann/...>, and these two are
-// for the engine's own files and for tests).
+// The engine layer reads JSON in its .cpp files; of its headers only these show it, and no game
+// file includes them (the game folders may not include <nlohmann/...>; these are for the
+// engine's own files, the authoring commands and tests).
 TEST(LayersTest, EngineHeadersKeepJsonToThemselves) {
-  const std::set<std::string> jsonHeaders = {"JsonFields.h", "TraceRecording.h"};
+  const std::set<std::string> jsonHeaders = {"JsonFields.h", "JsonText.h", "TraceRecording.h"};
   for (const Include& inc : IncludesUnder(kSource / "platform")) {
     if (fs::path(inc.file).extension() != ".h" || inc.quoted) continue;
     if (inc.target.rfind("nlohmann/", 0) != 0) continue;
