@@ -35,6 +35,7 @@
 #include "platform/Input.h"
 #include "platform/MathUtil.h"
 #include "platform/Scene.h"
+#include "platform/Store.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
 
@@ -100,8 +101,9 @@ void AutoplayBot::Look(const Scene& scene) {
   };
   views_ = SceneViews{};
   // A won level stores the next level's index before its win screen shows, so the index of the
-  // level being played is taken when its scene is first seen.
-  levelIndex_ = LevelLoader::CurrentLevelIndex();
+  // level being played is taken when its scene is first seen. A scene run without a store (the
+  // analyser's meter bench) has no level index.
+  levelIndex_ = Store::Current() ? LevelLoader::CurrentLevelIndex() : 0;
   views_.win = scene.FindObjectOfType<WinView>(true);
   views_.lose = scene.FindObjectOfType<LoseView>(true);
   views_.menu = scene.FindObjectOfType<MenuView>(true);
