@@ -1,15 +1,61 @@
 #!/usr/bin/env python3
-"""Writes the shipped level scenes (levels/level*.json) and levels/build.json from the track
-lists below. Each scene is the same frame (camera rig, character, HUD, screens, dialogs, dice,
-meter) around its own track of tile prefabs. Edit a track here and run the script again; the
-JSON it writes is what the game loads. Tiles are laid along +z (see the board's ReorderTiles)
-one unit apart."""
+"""Writes the shipped levels: levels/prefabs/level_frame.json (the set-up objects every level
+shares), levels/level1.json (the tutorial, laid by hand below) and levels 2 to 30 made by
+`dicetrail generate` from the plan below, each aimed at its target chance to win and started with
+the power and money of a winner of the level before (`--start-after`, as `dicetrail analyse`
+chains the levels); then
+levels/build.json (start-up scene first, then the levels in order) and docs/difficulty.svg.
 
+  tools/make_levels.py [--binary build/test/src/dicetrail]
+  tools/make_levels.py --six DIR   the six earlier levels, frame plus track (a test copy)
+
+Each scene is the frame instanced as "frame", its world (prefabs/worlds/<theme>.json), its track
+under "frame/board", its game service and, on the tutorial level, the tutorial. Tiles are laid
+along +z one unit apart, as the board's ReorderTiles lays them."""
+
+import argparse
 import json
 import math
 import os
+import subprocess
 
-LEVELS = os.path.join(os.path.dirname(__file__), "..", "levels")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+LEVELS = os.path.join(ROOT, "levels")
+THEMES = ["meadow", "autumn", "desert", "snow", "beach", "dusk"]
+LEVEL_COUNT = 30
+# The order in which tile kinds join the levels; each first shows on an easy level.
+NEW_KINDS = {
+    1: ["money", "power_up", "bank", "gym", "bandit"],
+    2: ["dog", "barbershop", "spinner", "tree_killer"],
+    3: ["policemen", "boutique", "train_killer"],
+    5: ["train_win"],
+}
+
+
+def target(number):
+    """The chance to win (better die, meter skill 0.5) that level `number` aims at: above 0.9 for
+    the first three, then a slow fall to 0.55 at the last, with a breather every fifth level."""
+    if number <= 3:
+        return [0.97, 0.95, 0.93][number - 1]
+    fall = 0.90 - (0.90 - 0.55) * (number - 4) / (LEVEL_COUNT - 4)
+    return round(fall + (0.08 if number % 5 == 0 and number < LEVEL_COUNT else 0.0), 3)
+
+
+def length(number):
+    return 13 + round(number * 0.95)
+
+
+def reward(number):
+    return 4 + number
+
+
+def kinds_by(number):
+    kinds = []
+    for first in sorted(NEW_KINDS):
+        if first <= number:
+            kinds += NEW_KINDS[first]
+    return kinds
+FRAME = "frame"
 
 # Each track entry: (prefab kind, {component fields}). The first tile is where the figure
 # starts; the last must be the goal.
@@ -65,8 +111,6 @@ TYPE_OF = {
     "boutique": "BoutiqueTile", "spinner": "SpinnerTile", "train_win": "TrainWinTile",
 }
 FIGHTS = {"bandit", "dog", "policemen"}
-# The world around the track: level i is dressed in THEMES[(i - 1) % 6] (levels/prefabs/worlds).
-THEMES = ["meadow", "autumn", "desert", "snow", "beach", "dusk"]
 SPACING = 1.0
 SWING = 0.0
 
@@ -85,7 +129,7 @@ def tile_pose(i):
 
 
 def frame_objects(hud_id):
-    """Everything a level holds besides its track."""
+    """Everything a level holds besides its track, its game service and its tutorial."""
     return [
         {"id": "camera", "name": "CameraMain", "position": [0, 6, -5], "rotation": [40, 0, 0],
          "components": [{"type": "CameraMain", "fields": {"_smoothDampTransform": "camera"}},
@@ -112,27 +156,40 @@ def frame_objects(hud_id):
          "fields": {"Canvas": {"_sortOrder": 10}, **({view: {"_inGameView": hud_id}} if view else {})}}
         for name, view in [("bank", "BankView"), ("gym", "GymView"), ("barbershop", "BarbershopView"),
                            ("boutique", "BoutiqueView"), ("spinner", "SpinnerView"), ("train_ticket", None)]
+    ] + [
+        {"id": "board", "name": "Board", "components": [{"type": "Tiles", "fields": {
+            "_boutiqueView": "boutique", "_barbershopView": "barbershop", "_bankView": "bank", "_gymView": "gym",
+            "_trainWinView": "train_ticket", "_spinnerView": "spinner", "_cameraMain": "camera"}}]},
     ]
 
 
-def level(number, layout, hud_id):
-    objects = frame_objects(hud_id)
-    objects.append({"id": "world", "prefab": "prefabs/worlds/%s.json" % THEMES[(number - 1) % len(THEMES)]})
-    objects.append({"id": "board", "name": "Board", "components": [{"type": "Tiles", "fields": {
-        "_boutiqueView": "boutique", "_barbershopView": "barbershop", "_bankView": "bank", "_gymView": "gym",
-        "_trainWinView": "train_ticket", "_spinnerView": "spinner", "_cameraMain": "camera"}}]})
+def frame_document(hud_id):
+    return {"comment": "The standard level frame: a level instances it as \"frame\" and adds its track "
+                       "under \"frame/board\". Written by tools/make_levels.py.",
+            "group": True, "objects": frame_objects(hud_id)}
+
+
+def in_frame(path):
+    return FRAME + "/" + path
+
+
+def level(number, layout, hud_id, theme=None):
+    objects = [{"id": FRAME, "prefab": "prefabs/level_frame.json"}]
+    if theme:
+        objects.append({"id": "world", "prefab": "prefabs/worlds/%s.json" % theme})
     for i, (kind, fields) in enumerate(layout["track"]):
         position, rotation = tile_pose(i)
         fields = dict(fields)
         if kind in FIGHTS:
-            fields["_tapToTime"] = "meter"
+            fields["_tapToTime"] = in_frame("meter")
         entry = {"id": "t%02d" % i, "prefab": "prefabs/tiles/%s_tile.json" % kind if kind != "tile" else "prefabs/tiles/tile.json",
-                 "parent": "board", "position": position, "rotation": rotation}
+                 "parent": in_frame("board"), "position": position, "rotation": rotation}
         if fields:
             entry["fields"] = {TYPE_OF[kind]: fields}
         objects.append(entry)
-    service = {"_tiles": "board", "_character": "character", "_menuView": "menu", "_inGameView": hud_id,
-               "_winView": "win", "_loseView": "lose", "_levelReward": layout["reward"]}
+    service = {"_tiles": in_frame("board"), "_character": in_frame("character"), "_menuView": in_frame("menu"),
+               "_inGameView": in_frame(hud_id), "_winView": in_frame("win"), "_loseView": in_frame("lose"),
+               "_levelReward": layout["reward"]}
     if layout.get("tutorial"):
         objects.append({"id": "tutorial", "name": "Tutorial", "components": [{"type": "TutorialScenario"}]})
         service["_tutorialScenario"] = "tutorial"
@@ -145,21 +202,53 @@ def dump(path, doc):
         f.write("{\n")
         if "comment" in doc:
             f.write('  "comment": %s,\n' % json.dumps(doc["comment"]))
+        if doc.get("group"):
+            f.write('  "group": true,\n')
         f.write('  "objects": [\n')
         f.write(",\n".join("    " + json.dumps(o) for o in doc["objects"]))
         f.write("\n  ]\n}\n")
 
 
-def main():
-    hud_id = os.environ.get("DICETRAIL_HUD_ID", "hud/hud")
-    scenes = ["startup.json"]
-    for n, layout in enumerate(TRACKS, start=1):
-        name = "level%d.json" % n
-        dump(os.path.join(LEVELS, name), level(n, layout, hud_id))
-        scenes.append(name)
-    with open(os.path.join(LEVELS, "build.json"), "w") as f:
-        json.dump({"scenes": scenes}, f, indent=2)
+def write_build(folder, count):
+    with open(os.path.join(folder, "build.json"), "w") as f:
+        json.dump({"scenes": ["startup.json"] + ["level%d.json" % n for n in range(1, count + 1)]}, f, indent=2)
         f.write("\n")
+
+
+def write_six(folder, hud_id):
+    os.makedirs(folder, exist_ok=True)
+    for n, layout in enumerate(TRACKS, start=1):
+        dump(os.path.join(folder, "level%d.json" % n), level(n, layout, hud_id))
+    write_build(folder, len(TRACKS))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--binary", default=os.path.join(ROOT, "build", "test", "src", "dicetrail"))
+    parser.add_argument("--six", metavar="DIR", help="write the six earlier levels into DIR and stop")
+    args = parser.parse_args()
+    hud_id = os.environ.get("DICETRAIL_HUD_ID", "hud/hud")
+    if args.six:
+        write_six(args.six, hud_id)
+        return
+    dump(os.path.join(LEVELS, "prefabs", "level_frame.json"), frame_document(hud_id))
+    # Level 1 is the tutorial, laid by hand: its tiles 2 and 5 steps from the start are safe.
+    dump(os.path.join(LEVELS, "level1.json"), level(1, TRACKS[0], hud_id, THEMES[0]))
+    write_build(LEVELS, 1)
+    for number in range(2, LEVEL_COUNT + 1):
+        command = [args.binary, "generate", "--levels", LEVELS, "--win", str(target(number)),
+                   "--length", str(length(number)), "--seed", str(number), "--kinds", ",".join(kinds_by(number)),
+                   "--start-after", str(number - 1), "--reward", str(reward(number)),
+                   "--theme", THEMES[(number - 1) % len(THEMES)], "--number", str(number),
+                   "--out", os.path.join(LEVELS, "level%d.json" % number)]
+        result = subprocess.run(command, capture_output=True, text=True)
+        print("level %d: %s" % (number, result.stderr.strip()))
+        if result.returncode != 0:
+            raise SystemExit("level %d missed its target" % number)
+        write_build(LEVELS, number)
+    os.makedirs(os.path.join(ROOT, "docs"), exist_ok=True)
+    subprocess.run([args.binary, "analyse", LEVELS, "--svg", os.path.join(ROOT, "docs", "difficulty.svg")],
+                   check=True)
 
 
 if __name__ == "__main__":

@@ -1,10 +1,10 @@
 # Writes tests/levels/<kind>/: a short track start -> the kind -> plain -> goal, in the level
-# layout of levels/level1.json (camera, meter, character, dice, HUD, screens, dialogs, board,
+# layout of tests/levels/six_classic/level1.json (camera, meter, character, dice, HUD, screens, dialogs, board,
 # game service), without the tutorial.
 import json, os
 LEVELS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'levels')
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'levels')
-base = json.load(open(os.path.join(LEVELS, 'level1.json')))
+base = json.load(open(os.path.join(OUT, 'six_classic', 'level1.json')))
 keep = [o for o in base['objects'] if o.get('parent') != 'board' and o['id'] != 'tutorial']
 for o in keep:
     if o['id'] == 'game':

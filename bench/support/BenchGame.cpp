@@ -69,7 +69,9 @@ BenchGame::~BenchGame() {
 }
 
 std::string BenchGame::LevelsFolder() {
-  return std::string(DICETRAIL_SOURCE_DIR) + "/levels";
+  // The six earlier levels (the frame plus each track): level 6 has the gym on the tile the
+  // dialog benchmark walks to, and the figures stay comparable over time.
+  return std::string(DICETRAIL_SOURCE_DIR) + "/tests/levels/six_frame";
 }
 
 Scene& BenchGame::scene() const {

@@ -28,6 +28,7 @@
 #include "platform/Input.h"
 #include "platform/MathUtil.h"
 #include "platform/Scene.h"
+#include "platform/Store.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
 
@@ -93,8 +94,9 @@ void AutoplayBot::Look(const Scene& scene) {
   };
   views_ = SceneViews{};
   // A won level stores the next level's index before its win screen shows, so the index of the
-  // level being played is taken when its scene is first seen.
-  levelIndex_ = LevelLoader::CurrentLevelIndex();
+  // level being played is taken when its scene is first seen. A scene run without a store (the
+  // analyser's meter bench) has no level index.
+  levelIndex_ = Store::Current() ? LevelLoader::CurrentLevelIndex() : 0;
   views_.win = scene.FindObjectOfType<WinView>(true);
   views_.lose = scene.FindObjectOfType<LoseView>(true);
   views_.menu = scene.FindObjectOfType<MenuView>(true);
@@ -276,6 +278,12 @@ std::optional<glm::vec2> AutoplayBot::PickDie() {
   if (!left || !right) return CentreOf(left ? *left : *right);
   const int leftNumber = NumberOnPicture(picker->_dice1Image.Get());
   const int rightNumber = NumberOnPicture(picker->_dice2Image.Get());
+  if (pickPolicy_) {
+    Tiles* board = views_.board.Get();
+    const int chosen = pickPolicy_(board ? board->PlayerTile() : 0, ShownMoney(), ShownPower(),
+                                   leftNumber, rightNumber);
+    return CentreOf(chosen == leftNumber ? *left : *right);
+  }
   const int leftScore = ScoreMove(leftNumber) * 10 + leftNumber;
   const int rightScore = ScoreMove(rightNumber) * 10 + rightNumber;
   return CentreOf(leftScore >= rightScore ? *left : *right);

@@ -6,6 +6,7 @@
 // move it reads what each tile kind says stopping on it means (Tile::Stakes).
 
 #include <cstdint>
+#include <functional>
 #include <glm/glm.hpp>
 #include <optional>
 #include <random>
@@ -63,6 +64,12 @@ class AutoplayBot {
   // Looks at the scene and returns where to tap this frame, if anywhere.
   std::optional<glm::vec2> Decide(const Scene& scene);
 
+  // Who chooses between the two numbers; by default the bot looks at the tile each would reach.
+  // Given the tile the figure stands on, the money and power shown and the two numbers, the
+  // policy returns the number to take.
+  using PickPolicy = std::function<int(int tile, int money, int power, int left, int right)>;
+  void SetPickPolicy(PickPolicy policy) { pickPolicy_ = std::move(policy); }
+
   const std::vector<LevelSummary>& Levels() const { return levels_; }
   // Game seconds since the current level began (for soft-lock detection).
   double SecondsInLevel() const;
@@ -89,6 +96,7 @@ class AutoplayBot {
   float meterTarget_ = 0.5f;
   bool meterAimed_ = false;
   std::vector<LevelSummary> levels_;
+  PickPolicy pickPolicy_;
 };
 
 }  // namespace dt

@@ -12,6 +12,8 @@
 #include "app/LevelRules.h"
 #include "app/Options.h"
 #include "app/ReorderTilesCommand.h"
+#include "app/SceneDump.h"
+#include "app/analysis/AnalyseCommand.h"
 #include "platform/DeveloperMode.h"
 #include "platform/LevelLibrary.h"
 #include "platform/Log.h"
@@ -69,6 +71,28 @@ std::string CheckSeed(std::string& text) {
   return "";
 }
 
+int DumpScenes(const std::string& folder, int only) {
+  try {
+    dt::LevelLibrary library(folder, dt::AllTypes());
+    dt::Log::SetStdout(false);
+    for (int i = 0; i < library.SceneCount(); ++i) {
+      if (only >= 0 && i != only) continue;
+      std::cout << "scene " << i << " " << library.SceneFiles()[i] << "\n"
+                << dt::DumpBuiltScene(library, i);
+    }
+    dt::Log::SetStdout(true);
+    if (only >= library.SceneCount()) {
+      std::fprintf(stderr, "dicetrail: there is no scene with build index %d\n", only);
+      return dt::kExitError;
+    }
+    return dt::kExitOk;
+  } catch (const dt::LoadError& e) {
+    dt::Log::SetStdout(true);
+    std::fprintf(stderr, "%s\n", e.what());
+    return dt::kExitError;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,6 +142,15 @@ int main(int argc, char** argv) {
                                      "Lay a level file's track straight along z, one unit apart");
   reorder->add_option("FILE", reorderFile, "Level scene file")->required();
 
+  std::string dumpFolder;
+  int dumpScene = -1;
+  auto* dump = app.add_subcommand(
+      "dump-scene", "Print each built scene: objects, poses, components, fields, references");
+  dump->add_option("DIR", dumpFolder, "Level folder")->required();
+  dump->add_option("--scene", dumpScene, "Only this build index")->check(CLI::NonNegativeNumber);
+
+  const dt::LevelCommands levelCommands = dt::AddLevelCommands(app);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -127,6 +160,8 @@ int main(int argc, char** argv) {
   if (*schema) return Schema();
   if (*validate) return Validate(validateFolder);
   if (*reorder) return dt::ReorderTilesInFile(reorderFile);
+  if (*dump) return DumpScenes(dumpFolder, dumpScene);
+  if (int code = levelCommands.Run(); code >= 0) return code;
   if (*seedOption) options.seed = seed;
   dt::DeveloperMode::Set(options.dev || !options.input.empty() || options.autoplay > 0,
                          !options.hideDev);

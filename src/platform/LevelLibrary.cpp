@@ -103,19 +103,15 @@ class Builder : public RefResolver {
 
       Transform* under = parent;
       if (entry.contains("parent") && !entry["parent"].is_null()) {
-        if (!entry["parent"].is_string()) Fail(where, "field 'parent': expected an id");
-        std::string parentId = entry["parent"].get<std::string>();
-        auto it = objects_.find(scope + parentId);
-        if (it == objects_.end() || !seen.count(parentId))
-          Fail(where, "field 'parent': '" + parentId + "' is not an object listed before it");
-        under = &it->second->transform();
-      } else if (root && i > 0) {
+        under = ResolveParent(where, entry["parent"], scope, seen);
+      } else if (root && i > 0 && !IsGroup(doc)) {
         Fail(where, "only the first object of a prefab may be without a parent");
       }
 
       GameObject* object;
       if (entry.contains("prefab")) {
         object = BuildPrefab(file, where, entry, scope, id, under, depth);
+        if (!object && root && i == 0) Fail(where, "a prefab may not begin with a group");
       } else {
         CheckKeys(
             where, entry,
@@ -137,9 +133,6 @@ class Builder : public RefResolver {
   GameObject* BuildPrefab(const std::string& file, const std::string& where,
                           const nlohmann::json& entry, const std::string& scope,
                           const std::string& id, Transform* under, int depth) {
-    CheckKeys(where, entry,
-              {"id", "name", "parent", "active", "position", "rotation", "scale", "prefab",
-               "fields", "overrides"});
     if (depth >= kMaxPrefabDepth)
       Fail(where, "prefabs are nested too deeply (a prefab that includes itself?)");
     if (!entry["prefab"].is_string()) Fail(where, "field 'prefab': expected a path");
@@ -155,6 +148,11 @@ class Builder : public RefResolver {
       Fail(where, std::string("field 'prefab': ") + e.what());
     }
     const nlohmann::json& prefab = *prefabDoc;
+    if (IsGroup(prefab))
+      return BuildGroup(where, entry, path, normal, prefab, scope, id, under, depth);
+    CheckKeys(where, entry,
+              {"id", "name", "parent", "active", "position", "rotation", "scale", "prefab",
+               "fields", "overrides"});
     // The prefab's own ids live under "<instance id>/"; its root takes the instance's id.
     std::string inner = scope + id + "/";
     GameObject* root = nullptr;
@@ -187,6 +185,61 @@ class Builder : public RefResolver {
     }
     (void)file;
     return root;
+  }
+
+  // A group prefab ("group": true) lays several objects side by side where it is instanced,
+  // under the instance's parent; the instance adds no object of its own. Its objects are named
+  // by path from the instance ("frame/board"), as parents and as reference targets.
+  GameObject* BuildGroup(const std::string& where, const nlohmann::json& entry,
+                         const std::string& path, const std::string& normal,
+                         const nlohmann::json& prefab, const std::string& scope,
+                         const std::string& id, Transform* under, int depth) {
+    CheckKeys(where, entry, {"id", "parent", "prefab", "overrides"});
+    std::string inner = scope + id + "/";
+    including_.push_back(normal);
+    BuildObjects(path, prefab, inner, under, depth + 1, nullptr);
+    including_.pop_back();
+    groups_.insert(scope + id);
+    if (!entry.contains("overrides")) return nullptr;
+    const auto& overrides = entry["overrides"];
+    if (!overrides.is_object()) Fail(where, "field 'overrides': expected an object");
+    for (auto& [innerPath, change] : overrides.items()) {
+      std::string overrideWhere = where + " (override of '" + innerPath + "' in " + path + ")";
+      auto it = objects_.find(inner + innerPath);
+      if (innerPath.empty() || it == objects_.end())
+        Fail(overrideWhere, "the group has no object with this path");
+      if (!change.is_object()) Fail(overrideWhere, "expected an object");
+      CheckKeys(overrideWhere, change,
+                {"active", "name", "position", "rotation", "scale", "fields"});
+      if (change.contains("name")) it->second->SetName(ReadString(overrideWhere, change, "name"));
+      ApplyPose(overrideWhere, *it->second, change);
+      if (change.contains("fields"))
+        QueueFields(overrideWhere, *it->second, change["fields"], scope);
+    }
+    return nullptr;
+  }
+
+  static bool IsGroup(const nlohmann::json& doc) {
+    return doc.is_object() && doc.contains("group") && doc["group"] == true;
+  }
+
+  // "parent" names an object listed earlier in this file, or an object inside an instance
+  // listed earlier, by path ("frame/board", "hud/picker").
+  Transform* ResolveParent(const std::string& where, const nlohmann::json& value,
+                           const std::string& scope, const std::set<std::string>& seen) {
+    if (!value.is_string()) Fail(where, "field 'parent': expected an id");
+    const std::string parentPath = value.get<std::string>();
+    const std::string first = parentPath.substr(0, parentPath.find('/'));
+    if (!seen.count(first))
+      Fail(where, "field 'parent': '" + parentPath + "' is not an object listed before it");
+    if (groups_.count(scope + parentPath))
+      Fail(where, "field 'parent': '" + parentPath +
+                      "' is a group of objects; name one of them by its path, as in '" +
+                      parentPath + "/board'");
+    auto it = objects_.find(scope + parentPath);
+    if (it == objects_.end())
+      Fail(where, "field 'parent': '" + first + "' has no object at the path '" + parentPath + "'");
+    return &it->second->transform();
   }
 
   void CheckInsideFolder(const std::string& where, const std::string& path) {
@@ -324,6 +377,7 @@ class Builder : public RefResolver {
   Scene& scene_;
   std::string file_;
   std::map<std::string, GameObject*> objects_;
+  std::set<std::string> groups_;  // instances of group prefabs, which are no object themselves
   std::vector<PendingField> pending_;
   std::vector<MadeComponent> made_;
   std::vector<std::string> including_;  // the file being built and the prefabs it is inside

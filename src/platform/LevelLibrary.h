@@ -9,6 +9,10 @@
 // "fields" ({T: {...}} for the prefab's root) and "overrides" ({innerId: {"active", "name",
 // "position", "rotation", "scale", "fields"}}). References are object ids; inside a prefab
 // they name the prefab's own objects, in overrides the objects of the file holding the instance.
+// Objects inside an instance are named by path from it ("hud/picker"), as references, parents
+// and override keys. A prefab file with "group": true lays its objects side by side where it is
+// instanced (a level's standard frame), under the instance's "parent"; the instance itself is no
+// object and takes only "id", "parent", "prefab" and "overrides" (keyed by path in the group).
 
 #include <memory>
 #include <string>

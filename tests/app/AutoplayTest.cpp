@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -112,6 +113,24 @@ TEST_F(AutoplayTest, TwoHundredLevelsWithoutAFaultASoftLockOrABrokenInvariant) {
   }
   EXPECT_EQ(levels, count);
   EXPECT_GT(expectedIndex, 0) << "the bot never won";
+}
+
+TEST_F(AutoplayTest, AnAverageTapperWinsEveryShippedLevelWithoutASoftLock) {
+  // Stops at the first win of the last level scene; a lost level is retried as a player would.
+  RunOutput r = RunBinary(
+      "--headless --autoplay 600 --seed 5 --bot-skill 0.5 --no-analytics "
+      "--save " +
+      (dir / "average.db").string());
+  ASSERT_EQ(r.exitCode, 0) << r.output.substr(r.output.size() > 4000 ? r.output.size() - 4000 : 0);
+  static const std::regex won(R"(^level (\d+): won)");
+  std::istringstream lines(r.output);
+  std::string text;
+  int highest = -1;
+  while (std::getline(lines, text)) {
+    std::smatch m;
+    if (std::regex_search(text, m, won)) highest = std::max(highest, std::stoi(m[1]));
+  }
+  EXPECT_GE(highest, 29) << "level index 29 is the thirtieth level";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The game rules `validate` checks on a level folder, each broken on purpose in a copy of the
-// shipped levels.
+// The game rules `validate` checks on a level folder, each broken on purpose in a copy of six
+// levels written out object by object (tests/levels/six_classic), so the edits find their text.
 
 #include <gtest/gtest.h>
 
@@ -18,12 +18,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const fs::path kRulesLevels = fs::path(DICETRAIL_SOURCE_DIR) / "tests/levels/six_classic";
+
 class LevelRulesTest : public ::testing::Test {
  protected:
   LevelRulesTest() {
     dir = fs::temp_directory_path() / ("dicetrail-rules-" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    fs::copy(fs::path(DICETRAIL_SOURCE_DIR) / "levels", dir, fs::copy_options::recursive);
+    fs::copy(kRulesLevels, dir, fs::copy_options::recursive);
     Log::SetStdout(false);
   }
   ~LevelRulesTest() override {
@@ -47,6 +49,8 @@ class LevelRulesTest : public ::testing::Test {
 
 TEST_F(LevelRulesTest, TheShippedLevelsKeepEveryRule) {
   EXPECT_TRUE(Problems().empty());
+  LevelLibrary shipped((fs::path(DICETRAIL_SOURCE_DIR) / "levels").string(), AllTypes());
+  EXPECT_EQ(CheckLevelRules(shipped), std::vector<std::string>{});
 }
 
 TEST_F(LevelRulesTest, EachBrokenRuleIsNamed) {
@@ -78,7 +82,7 @@ TEST_F(LevelRulesTest, EachBrokenRuleIsNamed) {
   };
   for (const Case& c : cases) {
     fs::remove_all(dir);
-    fs::copy(fs::path(DICETRAIL_SOURCE_DIR) / "levels", dir, fs::copy_options::recursive);
+    fs::copy(kRulesLevels, dir, fs::copy_options::recursive);
     Edit(c.file, c.pattern, c.replacement);
     auto problems = Problems();
     ASSERT_FALSE(problems.empty()) << c.expected;

@@ -152,7 +152,8 @@ TEST_F(GameLoopTest, AWonLevelStoresTheProgressGrantsTheRewardReportsAndLoadsThe
 TEST_F(GameLoopTest, ALostLevelReloadsTheSceneAndKeepsOnlyWhatTheLastWinStored) {
   LevelLoader::SetCurrentLevelIndex(1);
   PlayerData().SetTotalMoney(10);
-  LoadLevels("levels");
+  // The six earlier levels, whose level 2 this walk knows.
+  LoadLevels("tests/levels/six_frame");
   StartLevel();
   // Tile 8 of level 2 is a falling branch.
   WalkTyped(1);  // a money tile: money rises in this attempt only
@@ -173,7 +174,7 @@ TEST_F(GameLoopTest, ALostLevelReloadsTheSceneAndKeepsOnlyWhatTheLastWinStored) 
 
 TEST_F(GameLoopTest, ATapOnASwitchBelongsToTheSwitchAlone) {
   LevelLoader::SetCurrentLevelIndex(1);  // level 2: a dog three tiles in
-  LoadLevels("levels");
+  LoadLevels("tests/levels/six_frame");
   ASSERT_TRUE(RunUntil([&] {
     MenuView* shown = scene().FindObjectOfType<MenuView>(true);
     return shown && Shown(*shown);

@@ -1,0 +1,125 @@
+// The exact chain on tracks short enough to count by hand: two fair dice, one number taken,
+// the walk past the end, hazards, fights on a given strength distribution, the ticket, the
+// policemen's penalty and the tutorial's forced walks.
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "app/analysis/Chain.h"
+
+namespace dt {
+namespace {
+
+using K = TileKind;
+
+LevelModel Track(std::vector<TileModel> tiles) {
+  LevelModel level;
+  level.track = std::move(tiles);
+  return level;
+}
+
+TEST(ChainTest, WinChancesMatchTheCountsByHand) {
+  const TileModel plain{K::Plain}, hazard{K::TreeKiller}, goal{K::Win};
+  const StrengthSteps halfFull = {0, 0, 0, 0.5, 0.5};  // 0.8 or 1.0, equally often
+  struct Case {
+    const char* what;
+    LevelModel level;
+    int power, money;
+    StrengthSteps strength;
+    double best, random;
+  } cases[] = {
+      // Lost only on a 1: the better of two dice avoids it unless both show 1.
+      {"one hazard", Track({plain, hazard, goal}), 3, 3, halfFull, 35.0 / 36, 5.0 / 6},
+      // From tile 1 as above; from the start a 2 loses, a 1 goes to tile 1, 3 to 6 win.
+      {"a hazard after a plain tile", Track({plain, plain, hazard, goal}), 3, 3, halfFull,
+       (32.0 + 3 * 35.0 / 36) / 36, 1.0 / 6 * 5.0 / 6 + 4.0 / 6},
+      // Health 2 at power 2: 1.0 wins, 0.8 deals 1.6 and loses.
+      {"a bandit", Track({plain, {K::Bandit, 2}, goal}), 2, 3, halfFull, 1 - 0.5 / 36,
+       5.0 / 6 + 0.5 / 6},
+      // The lost fight is paid off when the money is there, exactly the penalty included.
+      {"policemen paid", Track({plain, {K::Policemen, 100, 3}, goal}), 2, 3, halfFull, 1, 1},
+      {"policemen unpaid", Track({plain, {K::Policemen, 100, 3}, goal}), 2, 2, halfFull, 35.0 / 36,
+       5.0 / 6},
+      // Only a 1 reaches the ticket; every other number lands on a hazard.
+      {"a ticket bought",
+       Track({plain, {K::TrainWin, 3}, hazard, hazard, hazard, hazard, hazard, goal}), 2, 3,
+       halfFull, 11.0 / 36, 1.0 / 6},
+      // Declined for want of money: from the ticket only a 6 reaches the goal.
+      {"a ticket too dear",
+       Track({plain, {K::TrainWin, 3}, hazard, hazard, hazard, hazard, hazard, goal}), 2, 2,
+       halfFull, 11.0 / 36 * 11.0 / 36, 1.0 / 36},
+      // Landing on a last tile that is no goal: the next turn wins at once.
+      {"no goal at the end", Track({plain, hazard, plain}), 3, 3, halfFull, 35.0 / 36, 5.0 / 6},
+  };
+  for (const Case& c : cases) {
+    for (Pick pick : {Pick::Best, Pick::Random}) {
+      ChainInput in;
+      in.level = &c.level;
+      in.pick = pick;
+      in.power = c.power;
+      in.money = c.money;
+      in.strength = c.strength;
+      Chain chain(in);
+      EXPECT_NEAR(chain.Result().win, pick == Pick::Best ? c.best : c.random, 1e-12)
+          << c.what << (pick == Pick::Best ? ", best pick" : ", random pick");
+      EXPECT_NEAR(chain.Result().win + std::accumulate(chain.Result().loseAt.begin(),
+                                                       chain.Result().loseAt.end(), 0.0),
+                  1.0, 1e-12)
+          << c.what << ": every run ends in a win or a loss on some tile";
+    }
+  }
+}
+
+TEST(ChainTest, TheTutorialWalksTwoThenThreeAndItsTilesNeverEndTheLevel) {
+  // Tiles 2 and 5 are hazards here: the tutorial's walks land on them and go on.
+  LevelModel level = Track({{K::Plain},
+                            {K::Plain},
+                            {K::TreeKiller},
+                            {K::Plain},
+                            {K::Plain},
+                            {K::TrainKiller},
+                            {K::Plain},
+                            {K::Win}});
+  level.tutorial = true;
+  ChainInput in;
+  in.level = &level;
+  in.pick = Pick::Random;
+  Chain chain(in);
+  // From tile 5, any number reaches tile 6 or beyond: 1 lands on a plain tile, then any wins.
+  EXPECT_NEAR(chain.Result().win, 1.0, 1e-12);
+  EXPECT_NEAR(chain.Result().turns, 2 + 1 + 1.0 / 6, 1e-12);
+  EXPECT_EQ(chain.Result().loseAt[2], 0);
+  EXPECT_EQ(chain.Result().loseAt[5], 0);
+}
+
+TEST(ChainTest, ASpreadStartWeighsEachStartAndTheGoalSpreadFeedsTheNextLevel) {
+  // The penalty of 3 is paid with 3 money and not with 2.
+  LevelModel level = Track({{K::Plain}, {K::Policemen, 100, 3}, {K::Win}});
+  ChainInput in;
+  in.level = &level;
+  in.start = {{2, 3, 0.25}, {2, 2, 0.75}};
+  Chain chain(in);
+  EXPECT_NEAR(chain.Result().win, 0.25 + 0.75 * 35.0 / 36, 1e-12);
+  // At the goal: money 0 after paying (from the 3-money start), or the money kept.
+  double total = 0, paid = 0;
+  for (const StartState& s : chain.Result().atWin) {
+    total += s.chance;
+    if (s.money == 0) paid += s.chance;
+  }
+  EXPECT_NEAR(total, 1.0, 1e-12);
+  EXPECT_NEAR(paid, 0.25 * (1.0 / 36) / chain.Result().win, 1e-12);
+}
+
+TEST(ChainTest, TheBetterDieIsTheOneWithTheHigherChance) {
+  LevelModel level = Track({{K::Plain}, {K::TreeKiller}, {K::Plain}, {K::Win}});
+  ChainInput in;
+  in.level = &level;
+  Chain chain(in);
+  EXPECT_EQ(chain.Choose(0, 3, 3, 1, 2), 2) << "1 lands on the hazard";
+  EXPECT_EQ(chain.Choose(0, 3, 3, 3, 2), 3) << "as good either way: the longer walk";
+  EXPECT_EQ(chain.Value(2, 3, 3), 1.0);
+}
+
+}  // namespace
+}  // namespace dt
