@@ -290,7 +290,7 @@ struct FieldInfo {
   std::function<void(Component&, const FieldReader&, const RefResolver&)> read;
   std::function<void(const Component&, Component&, const ObjectMap&)> copy;
   // The value now held, as level data would write it (a reference as the target's id).
-  std::function<nlohmann::json(const Component&)> write;
+  std::function<void(const Component&, FieldWriter&)> write;
   // For a reference field: the object it refers to now (null when empty); absent otherwise.
   std::function<GameObject*(const Component&)> target;
   bool required = false;
@@ -348,8 +348,8 @@ class TypeBuilder {
     field.read = [member](Component& c, const FieldReader& r, const RefResolver& resolver) {
       static_cast<T&>(c).*member = Codec::Read(r, resolver);
     };
-    field.write = [member](const Component& c) {
-      return Codec::Write(static_cast<const T&>(c).*member);
+    field.write = [member](const Component& c, FieldWriter& w) {
+      Codec::Write(w, static_cast<const T&>(c).*member);
     };
     field.copy = [member](const Component& from, Component& to, const ObjectMap& map) {
       static_cast<T&>(to).*member =
