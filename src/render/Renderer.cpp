@@ -1,13 +1,12 @@
 #include "render/Renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <cmath>
 
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Scene.h"
+#include "render/Gl.h"
 #include "render/Lighting.h"
 
 namespace dt {
