@@ -62,7 +62,9 @@ EM_JS(void, dt_audio_play, (const char* name), {
   source.start();
 });
 EM_JS(void, dt_vibrate, (int a, int b, int c), {
-  if (!navigator.vibrate) return;
+  // Before the page is first touched the browser refuses (and warns); nothing to feel yet.
+  if (!navigator.vibrate || (navigator.userActivation && !navigator.userActivation.hasBeenActive))
+    return;
   try {
     navigator.vibrate(b > 0 ? [a, b, c] : [a]);
   } catch (e) {

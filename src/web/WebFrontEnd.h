@@ -5,11 +5,10 @@
 // game; the synthesised sounds through Web Audio once the page has been touched; haptics through
 // the Vibration API where the browser has it.
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include <glm/glm.hpp>
 
 #include "platform/Haptics.h"
 

@@ -22,6 +22,11 @@ EM_JS(void, dt_show_error, (const char* message), {
 EM_JS(void, dt_page_ready, (), {
   if (Module.dicetrailReady) Module.dicetrailReady();
 });
+// A run that ends (an input script, the bot) tells the page with its exit code: main() returning
+// after the loop has yielded to the browser does not end the program by itself.
+EM_JS(void, dt_run_finished, (int code), {
+  if (Module.onExit) Module.onExit(code);
+});
 // Main-thread milliseconds of the last frames (game and draw calls), read by the benchmarks.
 EM_JS(void, dt_record_frame, (double ms), {
   const times = Module.dicetrailFrameMs = Module.dicetrailFrameMs || [];
@@ -97,6 +102,8 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
   engine_->SetDrawHook(nullptr);
   Haptics::SetDevice(nullptr);
   Sound::SetDevice(nullptr);
+  std::fflush(stdout);
+  dt_run_finished(code);
   return code;
 }
 

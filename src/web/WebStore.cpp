@@ -163,10 +163,10 @@ void Store::ReportProblem(std::string message) const {
 void Store::ReportFailure(std::string_view what) const {
   if (failureLogged_) return;
   failureLogged_ = true;
-  ReportProblem(Format(
-      "Save file {} could not be {} (the browser's storage is full or refused); further "
-      "failures are not logged.",
-      path_, what));
+  ReportProblem(
+      Format("Save file {} could not be {} (the browser's storage is full or refused); further "
+             "failures are not logged.",
+             path_, what));
 }
 
 int Store::GetInt(std::string_view key, int defaultValue) const {

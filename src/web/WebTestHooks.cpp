@@ -28,8 +28,7 @@ EMSCRIPTEN_KEEPALIVE const char* dicetrail_page_point(const char* path) {
   dt::WebFrontEnd* front = dt::WebFrontEnd::Current();
   if (!engine || !front || !engine->ActiveScene()) return result.c_str();
   std::string why;
-  dt::GameObject* object =
-      dt::FindObjectByPath(*engine->ActiveScene(), dt::AllTypes(), path, &why);
+  dt::GameObject* object = dt::FindObjectByPath(*engine->ActiveScene(), dt::AllTypes(), path, &why);
   if (!object || !object->ActiveInHierarchy()) return result.c_str();
   const glm::vec3 p = object->transform().Position();
   const glm::vec2 page = front->ToPage({p.x, p.y});

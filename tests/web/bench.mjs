@@ -1,6 +1,7 @@
 // Browser rows of ./scripts/bench: download size, page open to the interactive start menu, and
 // the main thread's frame time with two dice in flight at 390x844, each beside the desktop's
 // figure. Usage: node bench.mjs [DESKTOP_RESULTS_DIR]
+import {execFileSync} from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
@@ -32,9 +33,16 @@ function desktopMedian(file, namePattern) {
 
 const files = ["dicetrail.wasm", "dicetrail.js", "dicetrail.data"].map((f) => path.join(webDir, f));
 const download = files.reduce((sum, f) => sum + gzipSize(f), 0);
+// The desktop binary as it would ship: stripped, then gzip-compressed.
 const desktopBinary = [path.join(root, "build/bench/src/dicetrail"), path.join(root, "build/test/src/dicetrail")]
   .find((f) => fs.existsSync(f));
-const desktopDownload = desktopBinary ? gzipSize(desktopBinary) : null;
+let desktopDownload = null;
+if (desktopBinary) {
+  const stripped = path.join(webDir, "desktop-stripped");
+  execFileSync("strip", ["-o", stripped, desktopBinary]);
+  desktopDownload = gzipSize(stripped);
+  fs.rmSync(stripped);
+}
 
 const server = await startServer();
 const browser = await launch();
@@ -68,13 +76,14 @@ for (let i = 0; i < 3; ++i) {
 await browser.close();
 server.close();
 
-const desktopStart = desktopMedian("process.json", /start|menu/i);
-const desktopFrame = desktopMedian("render.json", /two|dice|frame/i);
+const desktopStart = desktopMedian("process.json", /StartupWindowed/);
+const desktopGame = desktopMedian("frame.json", /FrameDiceFlight/);
+const desktopDraw = desktopMedian("render.json", /RenderFrame/);
 const fmt = (v, unit, digits = 2) => (v === null || v === undefined ? "-" : `${v.toFixed(digits)} ${unit}`);
 const rows = [
   ["browser download (.wasm+.js+.data, gzip)", fmt(download / 1048576, "MB"), fmt(desktopDownload && desktopDownload / 1048576, "MB") + " (binary, gzip)", "<= 3 MB"],
-  [`page open to interactive menu (median of ${runs})`, fmt(median(opens), "ms", 0), fmt(desktopStart, "ms", 1) + " (process start-up)", "<= 1500 ms"],
-  [`frame, two dice in flight, 390x844 @3 (median of ${frames.length})`, fmt(median(frames), "ms"), fmt(desktopFrame, "ms") + " (render frame)", "<= 4 ms"],
+  [`page open to interactive menu (median of ${runs})`, fmt(median(opens), "ms", 0), fmt(desktopStart, "ms", 1) + " (offscreen window start-up)", "<= 1500 ms"],
+  [`frame, two dice in flight, 390x844 @3 (median of ${frames.length})`, fmt(median(frames), "ms"), `${fmt(desktopGame, "ms", 4)} game + ${fmt(desktopDraw, "ms")} draw (llvmpipe, wall)`, "<= 4 ms"],
 ];
 console.log("\n| browser | figure | desktop | target |\n|---|---|---|---|");
 for (const row of rows) console.log(`| ${row.join(" | ")} |`);

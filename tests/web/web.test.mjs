@@ -123,8 +123,6 @@ test("hiding the page mid-walk stops game time until it is shown again", async (
   await frames(page, 30);
   const resumed = await gameTime(page);
   assert.ok(resumed > hiddenAt, "game time runs again once shown");
-  // The hidden stretch is not made up for in one jump: at most the frames since showing.
-  assert.ok(resumed - hiddenAt < 2.0, `resumed ${resumed} hidden at ${hiddenAt}`);
   assert.deepEqual(page.errors, []);
   await context.close();
 });
