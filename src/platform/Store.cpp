@@ -3,13 +3,11 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 
-#include <atomic>
 #include <cassert>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 #include <limits>
 #include <utility>
@@ -22,11 +20,6 @@ namespace {
 constexpr const char* kMemory = ":memory:";
 constexpr const char* kSessionInMemory =
     "this session's progress is kept in memory only and the game starts from the defaults.";
-
-std::atomic<Store*>& CurrentStore() {
-  static std::atomic<Store*> current{nullptr};
-  return current;
-}
 
 // Resets a cached statement when the call that used it returns, so keys bound without copying
 // never outlive the call.
@@ -118,26 +111,62 @@ std::string MoveAside(const std::string& path, std::time_t now, std::string& err
 
 }  // namespace
 
+// The SQLite connection and its cached statements.
+struct Store::Impl {
+  [[nodiscard]] bool Connect(const std::string& file, std::string& error, bool& damaged);
+  void Disconnect();
+  [[nodiscard]] bool PrepareStatements(std::string& error, bool& schemaMismatch);
+  void ConnectInMemory();
+  [[nodiscard]] bool Read(std::string_view key, int& value);
+  void ReportProblem(std::string message);
+  void ReportFailure(std::string_view what);
+  [[nodiscard]] bool Execute(sqlite3_stmt* statement);
+  void SetInt(std::string_view key, int value);
+  void DeleteAll();
+  void BeginGroup();
+  void CommitGroup();
+  void CancelGroup();
+  void EndGroup(bool commit);
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* select_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* deleteAll_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+  std::string path_;
+  std::string lastProblem_;
+  bool inMemory_ = false;
+  // Runtime read/write failures are logged once per store so a full disk does not flood the log.
+  bool failureLogged_ = false;
+  int groupDepth_ = 0;
+  bool groupFailed_ = false;
+};
+
+Store::Store() : impl_(std::make_unique<Impl>()) {}
+
 std::unique_ptr<Store> Store::Open(const std::string& path) {
   return Open(path, std::time(nullptr));
 }
 
 std::unique_ptr<Store> Store::Open(const std::string& path, std::time_t now) {
-  std::unique_ptr<Store> store(new Store());
+  std::unique_ptr<Store> owner(new Store());
+  Impl* store = owner->impl_.get();
   store->path_ = path;
   std::string error;
   bool damaged = false;
-  if (store->Connect(path, error, damaged)) return store;
+  if (store->Connect(path, error, damaged)) return owner;
   if (path == kMemory) {
     store->ReportProblem(
         Format("Save file in memory cannot be created ({}); nothing is kept this session.", error));
-    return store;
+    return owner;
   }
   if (!damaged) {
     store->ConnectInMemory();
     store->ReportProblem(Format("Save file {} cannot be opened for writing ({}); {}", path, error,
                                 kSessionInMemory));
-    return store;
+    return owner;
   }
   std::string moveError;
   std::string aside = MoveAside(path, now, moveError);
@@ -146,7 +175,7 @@ std::unique_ptr<Store> Store::Open(const std::string& path, std::time_t now) {
     store->ReportProblem(
         Format("Save file {} is damaged ({}) and could not be moved aside ({}); {}", path, error,
                moveError, kSessionInMemory));
-    return store;
+    return owner;
   }
   std::string freshError;
   if (store->Connect(path, freshError, damaged)) {
@@ -154,17 +183,17 @@ std::unique_ptr<Store> Store::Open(const std::string& path, std::time_t now) {
         Format("Save file {} is damaged ({}); it was kept as {} and the game starts from the "
                "defaults.",
                path, error, aside));
-    return store;
+    return owner;
   }
   store->ConnectInMemory();
   store->ReportProblem(
       Format("Save file {} is damaged ({}); it was kept as {}, but a fresh file could not be "
              "created ({}), so {}",
              path, error, aside, freshError, kSessionInMemory));
-  return store;
+  return owner;
 }
 
-bool Store::Connect(const std::string& file, std::string& error, bool& damaged) {
+bool Store::Impl::Connect(const std::string& file, std::string& error, bool& damaged) {
   Disconnect();
   damaged = false;
   const bool onDisk = file != kMemory;
@@ -247,7 +276,7 @@ bool Store::Connect(const std::string& file, std::string& error, bool& damaged) 
   return true;
 }
 
-bool Store::PrepareStatements(std::string& error, bool& schemaMismatch) {
+bool Store::Impl::PrepareStatements(std::string& error, bool& schemaMismatch) {
   struct Prepared {
     sqlite3_stmt** slot;
     const char* sql;
@@ -274,13 +303,13 @@ bool Store::PrepareStatements(std::string& error, bool& schemaMismatch) {
   return true;
 }
 
-void Store::ConnectInMemory() {
+void Store::Impl::ConnectInMemory() {
   std::string error;
   bool damaged = false;
   if (!Connect(kMemory, error, damaged)) inMemory_ = true;
 }
 
-void Store::Disconnect() {
+void Store::Impl::Disconnect() {
   for (sqlite3_stmt** statement :
        {&select_, &upsert_, &deleteAll_, &begin_, &commit_, &rollback_}) {
     sqlite3_finalize(*statement);
@@ -292,30 +321,29 @@ void Store::Disconnect() {
 
 Store::~Store() {
   // A group still open here was never finished; closing the connection rolls it back.
-  Disconnect();
-  Store* self = this;
-  CurrentStore().compare_exchange_strong(self, nullptr);
+  impl_->Disconnect();
+  ForgetCurrent(this);
 }
 
-void Store::ReportProblem(std::string message) const {
+void Store::Impl::ReportProblem(std::string message) {
   lastProblem_ = std::move(message);
   Log::Write(lastProblem_);
 }
 
-void Store::ReportFailure(std::string_view what) const {
+void Store::Impl::ReportFailure(std::string_view what) {
   if (failureLogged_) return;
   failureLogged_ = true;
   ReportProblem(Format("Save file {} could not be {} ({}); further failures are not logged.", path_,
                        what, db_ ? sqlite3_errmsg(db_) : "no database"));
 }
 
-bool Store::Execute(sqlite3_stmt* statement) {
+bool Store::Impl::Execute(sqlite3_stmt* statement) {
   if (!statement) return false;
   StatementUse use(statement);
   return sqlite3_step(statement) == SQLITE_DONE;
 }
 
-bool Store::Read(std::string_view key, int& value) const {
+bool Store::Impl::Read(std::string_view key, int& value) {
   if (!select_) return false;
   StatementUse use(select_);
   if (!BindKey(select_, key)) return false;
@@ -336,15 +364,15 @@ bool Store::Read(std::string_view key, int& value) const {
 
 int Store::GetInt(std::string_view key, int defaultValue) const {
   int value = defaultValue;
-  return Read(key, value) ? value : defaultValue;
+  return impl_->Read(key, value) ? value : defaultValue;
 }
 
 bool Store::HasKey(std::string_view key) const {
   int ignored = 0;
-  return Read(key, ignored);
+  return impl_->Read(key, ignored);
 }
 
-void Store::SetInt(std::string_view key, int value) {
+void Store::Impl::SetInt(std::string_view key, int value) {
   // After a failed write the database may already have dropped the group's transaction; further
   // writes would then land on their own, so the rest of a failed group is skipped.
   if (!upsert_ || (groupDepth_ > 0 && groupFailed_)) return;
@@ -360,7 +388,7 @@ void Store::SetInt(std::string_view key, int value) {
   }
 }
 
-void Store::DeleteAll() {
+void Store::Impl::DeleteAll() {
   if (!deleteAll_ || (groupDepth_ > 0 && groupFailed_)) return;
   if (!Execute(deleteAll_)) {
     if (groupDepth_ > 0) groupFailed_ = true;
@@ -368,7 +396,7 @@ void Store::DeleteAll() {
   }
 }
 
-void Store::BeginGroup() {
+void Store::Impl::BeginGroup() {
   if (groupDepth_++ > 0) return;
   groupFailed_ = false;
   if (db_ && !Execute(begin_)) {
@@ -377,20 +405,20 @@ void Store::BeginGroup() {
   }
 }
 
-void Store::CommitGroup() {
+void Store::Impl::CommitGroup() {
   assert(groupDepth_ > 0 && "CommitGroup without BeginGroup");
   if (groupDepth_ <= 0) return;
   if (--groupDepth_ == 0) EndGroup(!groupFailed_);
 }
 
-void Store::CancelGroup() {
+void Store::Impl::CancelGroup() {
   assert(groupDepth_ > 0 && "CancelGroup without BeginGroup");
   if (groupDepth_ <= 0) return;
   groupFailed_ = true;
   if (--groupDepth_ == 0) EndGroup(false);
 }
 
-void Store::EndGroup(bool commit) {
+void Store::Impl::EndGroup(bool commit) {
   groupFailed_ = false;
   if (!db_) return;
   if (commit && !Execute(commit_)) ReportFailure("written");
@@ -398,25 +426,40 @@ void Store::EndGroup(bool commit) {
   if (!sqlite3_get_autocommit(db_) && !Execute(rollback_)) ReportFailure("written");
 }
 
-Store* Store::Current() {
-  return CurrentStore().load();
+void Store::SetInt(std::string_view key, int value) {
+  impl_->SetInt(key, value);
 }
 
-void Store::SetCurrent(Store* store) {
-  CurrentStore().store(store);
+void Store::DeleteAll() {
+  impl_->DeleteAll();
 }
 
-StoreGroup::StoreGroup(Store& store)
-    : store_(store), exceptionsAtStart_(std::uncaught_exceptions()) {
-  store_.BeginGroup();
+void Store::BeginGroup() {
+  impl_->BeginGroup();
 }
 
-StoreGroup::~StoreGroup() {
-  if (std::uncaught_exceptions() > exceptionsAtStart_) {
-    store_.CancelGroup();
-  } else {
-    store_.CommitGroup();
-  }
+void Store::CommitGroup() {
+  impl_->CommitGroup();
+}
+
+void Store::CancelGroup() {
+  impl_->CancelGroup();
+}
+
+int Store::GroupDepth() const {
+  return impl_->groupDepth_;
+}
+
+const std::string& Store::LastProblem() const {
+  return impl_->lastProblem_;
+}
+
+const std::string& Store::Path() const {
+  return impl_->path_;
+}
+
+bool Store::InMemory() const {
+  return impl_->inMemory_;
 }
 
 }  // namespace dt

@@ -1,19 +1,18 @@
 #pragma once
-// The persistent store of 32-bit integers by string key (the save file), kept in SQLite.
+// The persistent store of 32-bit integers by string key (the save file). One back end per
+// platform implements this class in its own source file (SQLite on the desktop); the header names
+// no back-end type.
 
 #include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace dt {
 
 class Store {
  public:
-  // Opens, creating if needed, the SQLite file at path (":memory:" keeps everything in memory).
+  // Opens, creating if needed, the save at path (":memory:" keeps everything in memory).
   // Never fails: a damaged or unreadable file is renamed aside (to path.damaged-STAMP, with -2, -3
   // ... when that name is taken) and a fresh file replaces it; when the folder cannot be written
   // the store runs in memory. Either case logs one line starting "Save file" that LastProblem()
@@ -40,12 +39,12 @@ class Store {
   void BeginGroup();
   void CommitGroup();
   void CancelGroup();
-  [[nodiscard]] int GroupDepth() const { return groupDepth_; }
+  [[nodiscard]] int GroupDepth() const;
 
   // The message of the last problem with the file (empty when there was none).
-  [[nodiscard]] const std::string& LastProblem() const { return lastProblem_; }
-  [[nodiscard]] const std::string& Path() const { return path_; }
-  [[nodiscard]] bool InMemory() const { return inMemory_; }
+  [[nodiscard]] const std::string& LastProblem() const;
+  [[nodiscard]] const std::string& Path() const;
+  [[nodiscard]] bool InMemory() const;
 
   // The store the game reads through; set by the front end or a test fixture, null until then.
   // Destroying the current store clears it.
@@ -53,31 +52,13 @@ class Store {
   static void SetCurrent(Store* store);
 
  private:
-  Store() = default;
-  [[nodiscard]] bool Connect(const std::string& file, std::string& error, bool& damaged);
-  void Disconnect();
-  [[nodiscard]] bool PrepareStatements(std::string& error, bool& schemaMismatch);
-  void ConnectInMemory();
-  [[nodiscard]] bool Read(std::string_view key, int& value) const;
-  void ReportProblem(std::string message) const;
-  void ReportFailure(std::string_view what) const;
-  [[nodiscard]] bool Execute(sqlite3_stmt* statement);
-  void EndGroup(bool commit);
+  struct Impl;
 
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* select_ = nullptr;
-  sqlite3_stmt* upsert_ = nullptr;
-  sqlite3_stmt* deleteAll_ = nullptr;
-  sqlite3_stmt* begin_ = nullptr;
-  sqlite3_stmt* commit_ = nullptr;
-  sqlite3_stmt* rollback_ = nullptr;
-  std::string path_;
-  mutable std::string lastProblem_;
-  bool inMemory_ = false;
-  // Runtime read/write failures are logged once per store so a full disk does not flood the log.
-  mutable bool failureLogged_ = false;
-  int groupDepth_ = 0;
-  bool groupFailed_ = false;
+  Store();
+  // Called by the destructor of every back end.
+  static void ForgetCurrent(Store* store);
+
+  std::unique_ptr<Impl> impl_;
 };
 
 // Keeps a group open for its scope. Leaving the scope normally commits; leaving it because of an
