@@ -1,6 +1,9 @@
 #pragma once
-// Gameplay analytics: events go first into a durable outbox, and a background thread uploads
-// them as JSON over HTTP when asked to send, retrying with backoff while the endpoint fails.
+// Gameplay analytics: events are queued durably and uploaded as JSON when asked to send,
+// retried with backoff while the collector fails. The game sees only this interface; the
+// back end behind it is picked by the build (desktop: an SQLite outbox and a libcurl
+// uploader thread; browser: browser storage and fetch). Neither the queue nor the network
+// ever holds up the frame.
 
 #include <chrono>
 #include <cstddef>
@@ -9,7 +12,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <variant>
 #include <vector>
 
@@ -26,18 +28,24 @@ struct AnalyticsParam {
 class AnalyticsClient {
  public:
   struct Settings {
-    std::string endpointUrl;              // http://host[:port][/path]; empty: events only queue
-    std::string outboxPath = ":memory:";  // the SQLite file of the outbox
+    // http:// or https://host[:port][/path]; empty: events only queue. A URL that cannot
+    // be used (another scheme, spaces, control characters) is refused with a warning.
+    std::string endpointUrl;
+    std::string outboxPath = ":memory:";  // where the queue is kept; ":memory:" for nowhere
     std::size_t maxQueued = 1000;         // beyond this the oldest events are dropped
     std::size_t batchSize = 100;          // events per request
     // Consecutive failed requests after which a send gives up until the next SendNow;
     // 0 retries for ever.
     int maxAttempts = 10;
-    std::chrono::milliseconds initialBackoff{500};  // doubles after every failure...
-    std::chrono::milliseconds maxBackoff{60000};    // ...up to this
-    std::chrono::milliseconds httpTimeout{5000};    // connect, and each wait for data
-    std::uint32_t jitterSeed = 0;                   // 0: seeded from std::random_device
-    std::function<std::int64_t()> clock;  // Unix time in ms for "created"; empty: system clock
+    std::chrono::milliseconds initialBackoff{500};    // doubles after every failure...
+    std::chrono::milliseconds maxBackoff{60000};      // ...up to this
+    std::chrono::milliseconds resolveTimeout{5000};   // looking up the collector's name
+    std::chrono::milliseconds connectTimeout{5000};   // lookup, connection and TLS handshake
+    std::chrono::milliseconds requestTimeout{15000};  // one whole request, reply included
+    // Tests only: a PEM file of certificates trusted for https besides the system's store.
+    std::string testCaFile;
+    std::uint32_t jitterSeed = 0;         // 0: seeded from std::random_device
+    std::function<std::int64_t()> clock;  // Unix time in ms for "time"; empty: system clock
   };
 
   struct UploadStats {
@@ -48,12 +56,13 @@ class AnalyticsClient {
   };
 
   explicit AnalyticsClient(Settings settings);
-  // Stops the uploader (abandoning a request in flight); queued events stay in the outbox.
+  // Stops the uploader at once (abandoning a request in flight); queued events stay queued.
   ~AnalyticsClient();
   AnalyticsClient(const AnalyticsClient&) = delete;
   AnalyticsClient& operator=(const AnalyticsClient&) = delete;
 
-  // Main thread. Queues the event in the outbox (parameters keep their order) and traces
+  // Main thread, never blocks. Queues the event (parameters keep their order, and it gets a
+  // unique "id" so a collector can drop a copy that a cut-off send left behind) and traces
   // it as {"name": ..., "params": [{"key": ..., "value": ...}, ...]}: an array, because the
   // trace's JSON objects sort their keys.
   void ReportEvent(std::string_view name, std::vector<AnalyticsParam> params);
@@ -69,20 +78,17 @@ class AnalyticsClient {
                                                             double jitter);
   // DICETRAIL_ANALYTICS_URL, or empty.
   [[nodiscard]] static std::string EndpointFromEnvironment();
+  // DICETRAIL_ANALYTICS_TEST_CA_FILE, or empty: lets a test run of the game trust the test
+  // collector's certificate.
+  [[nodiscard]] static std::string TestCaFileFromEnvironment();
 
   // The process's client, or none (--no-analytics). Not owning.
   [[nodiscard]] static AnalyticsClient* Instance();
   static void SetInstance(AnalyticsClient* client);
 
  private:
-  struct Shared;
-  static void UploadLoop(std::shared_ptr<Shared> shared);
-  void FlushWarnings();
-
-  // Shared with the uploader thread, which keeps it alive if it has to be left behind.
-  std::shared_ptr<Shared> shared_;
-  std::thread uploader_;
-  bool warnedDrop_ = false;
+  struct Impl;  // defined by the back end
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace dt

@@ -9,7 +9,12 @@ namespace {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS analytics_outbox ("
     "id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, params TEXT NOT NULL, "
-    "created INTEGER NOT NULL)";
+    "created INTEGER NOT NULL, uid TEXT)";
+
+// Outboxes written before events had ids get the column, and their events random ids.
+constexpr const char* kAddUid = "ALTER TABLE analytics_outbox ADD COLUMN uid TEXT";
+constexpr const char* kFillUids =
+    "UPDATE analytics_outbox SET uid = lower(hex(randomblob(16))) WHERE uid IS NULL";
 
 // Resets a statement when leaving the scope, so every path leaves it ready for the next use.
 class StatementUse {
@@ -49,15 +54,28 @@ std::unique_ptr<AnalyticsOutbox> AnalyticsOutbox::Open(const std::string& path,
       return nullptr;
     }
   }
+  // Only an old file is written to here: opening must not need the write lock, which another
+  // program may hold for a while.
+  if (!outbox->HasUidColumn()) {
+    for (const char* sql : {kAddUid, kFillUids}) {
+      if (sqlite3_exec(outbox->db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        *error =
+            fmt::format("cannot use analytics outbox {}: {}", path, sqlite3_errmsg(outbox->db_));
+        return nullptr;
+      }
+    }
+  }
   bool prepared =
-      outbox->Prepare("INSERT INTO analytics_outbox (name, params, created) VALUES (?, ?, ?)",
-                      &outbox->insert_) &&
+      outbox->Prepare(
+          "INSERT INTO analytics_outbox (uid, name, params, created) VALUES (?, ?, ?, ?)",
+          &outbox->insert_) &&
       outbox->Prepare(
           "DELETE FROM analytics_outbox WHERE id IN "
           "(SELECT id FROM analytics_outbox ORDER BY id LIMIT ?)",
           &outbox->dropOldest_) &&
-      outbox->Prepare("SELECT id, name, params, created FROM analytics_outbox ORDER BY id LIMIT ?",
-                      &outbox->oldest_) &&
+      outbox->Prepare(
+          "SELECT id, uid, name, params, created FROM analytics_outbox ORDER BY id LIMIT ?",
+          &outbox->oldest_) &&
       outbox->Prepare("DELETE FROM analytics_outbox WHERE id = ?", &outbox->remove_) &&
       outbox->Prepare("SELECT COUNT(*) FROM analytics_outbox", &outbox->count_);
   if (!prepared) {
@@ -87,13 +105,29 @@ void AnalyticsOutbox::NoteError(std::string_view what) {
   lastError_ = fmt::format("{}: {}", what, sqlite3_errmsg(db_));
 }
 
-bool AnalyticsOutbox::Add(std::string_view name, std::string_view paramsJson,
+bool AnalyticsOutbox::HasUidColumn() {
+  sqlite3_stmt* info = nullptr;
+  if (sqlite3_prepare_v2(db_, "PRAGMA table_info(analytics_outbox)", -1, &info, nullptr) !=
+      SQLITE_OK) {
+    return false;
+  }
+  bool found = false;
+  while (!found && sqlite3_step(info) == SQLITE_ROW) {
+    const unsigned char* column = sqlite3_column_text(info, 1);
+    found = column && std::string_view(reinterpret_cast<const char*>(column)) == "uid";
+  }
+  sqlite3_finalize(info);
+  return found;
+}
+
+bool AnalyticsOutbox::Add(std::string_view uid, std::string_view name, std::string_view paramsJson,
                           std::int64_t created) {
   StatementUse use(insert_);
-  sqlite3_bind_text(insert_, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_text(insert_, 2, paramsJson.data(), static_cast<int>(paramsJson.size()),
+  sqlite3_bind_text(insert_, 1, uid.data(), static_cast<int>(uid.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(insert_, 2, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(insert_, 3, paramsJson.data(), static_cast<int>(paramsJson.size()),
                     SQLITE_TRANSIENT);
-  sqlite3_bind_int64(insert_, 3, created);
+  sqlite3_bind_int64(insert_, 4, created);
   if (sqlite3_step(insert_) == SQLITE_DONE) return true;
   NoteError("insert");
   return false;
@@ -121,9 +155,10 @@ std::vector<OutboxRow> AnalyticsOutbox::Oldest(std::size_t limit) {
       const unsigned char* value = sqlite3_column_text(oldest_, column);
       return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
     };
-    row.name = text(1);
-    row.paramsJson = text(2);
-    row.created = sqlite3_column_int64(oldest_, 3);
+    row.uid = text(1);
+    row.name = text(2);
+    row.paramsJson = text(3);
+    row.created = sqlite3_column_int64(oldest_, 4);
     rows.push_back(std::move(row));
   }
   if (rc != SQLITE_DONE) NoteError("select");

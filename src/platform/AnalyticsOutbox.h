@@ -16,7 +16,8 @@ struct sqlite3_stmt;
 namespace dt {
 
 struct OutboxRow {
-  std::int64_t id = 0;
+  std::int64_t id = 0;  // the row's place in the queue
+  std::string uid;      // the event's own id, sent with it
   std::string name;
   std::string paramsJson;    // an object, keys in the order they were reported
   std::int64_t created = 0;  // Unix time in milliseconds
@@ -33,7 +34,8 @@ class AnalyticsOutbox {
   AnalyticsOutbox& operator=(const AnalyticsOutbox&) = delete;
 
   // One INSERT through a prepared statement.
-  [[nodiscard]] bool Add(std::string_view name, std::string_view paramsJson, std::int64_t created);
+  [[nodiscard]] bool Add(std::string_view uid, std::string_view name, std::string_view paramsJson,
+                         std::int64_t created);
   // Deletes the count oldest rows; returns how many went.
   std::size_t DropOldest(std::size_t count);
   // The limit oldest rows, oldest first.
@@ -46,6 +48,7 @@ class AnalyticsOutbox {
  private:
   AnalyticsOutbox() = default;
   bool Prepare(const char* sql, sqlite3_stmt** statement);
+  bool HasUidColumn();
   void NoteError(std::string_view what);
 
   sqlite3* db_ = nullptr;

@@ -160,12 +160,21 @@ TEST_F(AnalyticsClientTest, UploadsEventsInOrderAndEmptiesOutbox) {
   EXPECT_EQ(requests[0].method, "POST");
   EXPECT_EQ(requests[0].path, "/collect?game=dicetrail");
   EXPECT_NE(requests[0].headers.find("\r\ncontent-type: application/json\r\n"), std::string::npos);
+  // Each event carries its own id, a random UUID, besides what the game reported.
+  json sent = json::parse(requests[0].body);
+  ASSERT_EQ(sent["events"].size(), 2u);
+  std::string first = sent["events"][0]["id"];
+  std::string second = sent["events"][1]["id"];
+  EXPECT_NE(first, second);
   EXPECT_EQ(requests[0].body,
-            R"({"events":[)"
-            R"({"name":"level_start","params":{"level":3,"elapsed":0.1,"mode":"classic"},)"
-            R"("time":1700000000123},)"
-            R"({"name":"level_finish","params":{"level":3,"won":"yes","time":42.5},)"
-            R"("time":1700000000123}]})");
+            fmt::format(R"({{"events":[)"
+                        R"({{"id":"{}","name":"level_start",)"
+                        R"("params":{{"level":3,"elapsed":0.1,"mode":"classic"}},)"
+                        R"("time":1700000000123}},)"
+                        R"({{"id":"{}","name":"level_finish",)"
+                        R"("params":{{"level":3,"won":"yes","time":42.5}},)"
+                        R"("time":1700000000123}}]}})",
+                        first, second));
   EXPECT_EQ(client.Stats().eventsSent, 2u);
   EXPECT_TRUE(OutboxRows().empty());
 }
@@ -262,7 +271,8 @@ TEST_F(AnalyticsClientTest, UnreachableEndpointKeepsEventsAndStopsPromptly) {
 TEST_F(AnalyticsClientTest, DestructorAbandonsRequestWithoutReply) {
   TestHttpServer server({0});
   AnalyticsClient::Settings settings = Settings(server.Url("/"));
-  settings.httpTimeout = 60s;
+  settings.requestTimeout = 60s;
+  settings.connectTimeout = 60s;
   auto client = std::make_unique<AnalyticsClient>(settings);
   client->ReportEvent("level_start", {});
   client->SendNow();
