@@ -44,7 +44,9 @@ EM_JS(void, dt_analytics_open, (const char* item, int maxQueued, int batchSize, 
     stats: {attempts: 0, failures: 0, eventsSent: 0, sendsGivenUp: 0},
     add(event) {
       const queue = box.memory || load();
-      event.id = queue.reduce((top, e) => Math.max(top, e.id || 0), 0) + 1;
+      const random = () => Math.floor(Math.random() * 0x100000000).toString(16).padStart(8, "0");
+      const hex = window.crypto && crypto.randomUUID ? crypto.randomUUID() : null;
+      event.id = hex || [random(), random().slice(4), "4" + random().slice(5), "a" + random().slice(5), random() + random().slice(4)].join("-");
       queue.push(event);
       const dropped = Math.max(0, queue.length - maxQueued);
       queue.splice(0, dropped);
@@ -70,7 +72,7 @@ EM_JS(void, dt_analytics_open, (const char* item, int maxQueued, int batchSize, 
           box.again = false;
           const batch = (box.memory || load()).slice(0, batchSize);
           if (batch.length === 0 || !box.url) break;
-          const body = JSON.stringify({events: batch.map((e) => ({name: e.name, params: e.params, time: e.time}))});
+          const body = JSON.stringify({events: batch.map((e) => ({id: e.id, name: e.name, params: e.params, time: e.time}))});
           let ok = false;
           let why = "";
           box.stats.attempts++;
@@ -128,16 +130,15 @@ EM_JS(int, dt_analytics_stat, (const char* item, int which), {
 
 namespace dt {
 
-struct AnalyticsClient::Shared {
+struct AnalyticsClient::Impl {
   Settings settings;
   std::string item;  // the localStorage key of the queue
+  bool warnedDrop = false;
 };
 
 namespace {
 
 using ordered_json = nlohmann::ordered_json;
-
-AnalyticsClient* g_instance = nullptr;
 
 ordered_json ToJson(const AnalyticsValue& value) {
   if (const int* i = std::get_if<int>(&value)) return *i;
@@ -165,14 +166,14 @@ int Millis(std::chrono::milliseconds ms) {
 
 }  // namespace
 
-AnalyticsClient::AnalyticsClient(Settings settings) : shared_(std::make_shared<Shared>()) {
+AnalyticsClient::AnalyticsClient(Settings settings) : impl_(std::make_unique<Impl>()) {
   if (!settings.clock) settings.clock = SystemClockMs;
-  shared_->item = "dicetrail:" + settings.outboxPath;
-  shared_->settings = std::move(settings);
-  const Settings& s = shared_->settings;
-  dt_analytics_open(shared_->item.c_str(), static_cast<int>(s.maxQueued),
+  impl_->item = "dicetrail:" + settings.outboxPath;
+  impl_->settings = std::move(settings);
+  const Settings& s = impl_->settings;
+  dt_analytics_open(impl_->item.c_str(), static_cast<int>(s.maxQueued),
                     static_cast<int>(s.batchSize), s.maxAttempts, Millis(s.initialBackoff),
-                    Millis(s.maxBackoff), Millis(s.httpTimeout));
+                    Millis(s.maxBackoff), Millis(s.requestTimeout));
 }
 
 AnalyticsClient::~AnalyticsClient() = default;
@@ -190,55 +191,33 @@ void AnalyticsClient::ReportEvent(std::string_view name, std::vector<AnalyticsPa
   Trace::Event("analytics_event",
                {{"name", event["name"].get<std::string>()}, {"params", std::move(traceParams)}});
 
-  event["time"] = shared_->settings.clock();
-  const int dropped = dt_analytics_add(shared_->item.c_str(), Dump(event).c_str());
-  if (dropped > 0 && !warnedDrop_) {
-    warnedDrop_ = true;
+  event["time"] = impl_->settings.clock();
+  const int dropped = dt_analytics_add(impl_->item.c_str(), Dump(event).c_str());
+  if (dropped > 0 && !impl_->warnedDrop) {
+    impl_->warnedDrop = true;
     Log::Warning(fmt::format("analytics: outbox full ({} events); dropping the oldest",
-                             shared_->settings.maxQueued));
+                             impl_->settings.maxQueued));
   }
 }
 
 void AnalyticsClient::SendNow() {
   Trace::Event("analytics_send", {{"queued", QueuedCount()}});
-  if (shared_->settings.endpointUrl.empty()) return;
-  dt_analytics_send(shared_->item.c_str(), shared_->settings.endpointUrl.c_str());
+  if (impl_->settings.endpointUrl.empty()) return;
+  dt_analytics_send(impl_->item.c_str(), impl_->settings.endpointUrl.c_str());
 }
 
 std::size_t AnalyticsClient::QueuedCount() const {
-  return static_cast<std::size_t>(dt_analytics_count(shared_->item.c_str()));
+  return static_cast<std::size_t>(dt_analytics_count(impl_->item.c_str()));
 }
 
 AnalyticsClient::UploadStats AnalyticsClient::Stats() const {
-  const char* item = shared_->item.c_str();
+  const char* item = impl_->item.c_str();
   UploadStats stats;
   stats.attempts = dt_analytics_stat(item, 0);
   stats.failures = dt_analytics_stat(item, 1);
   stats.eventsSent = static_cast<std::size_t>(dt_analytics_stat(item, 2));
   stats.sendsGivenUp = dt_analytics_stat(item, 3);
   return stats;
-}
-
-std::chrono::milliseconds AnalyticsClient::RetryDelay(const Settings& settings, int failures,
-                                                      double jitter) {
-  std::chrono::milliseconds delay = std::min(settings.initialBackoff, settings.maxBackoff);
-  for (int i = 1; i < failures && delay < settings.maxBackoff; ++i)
-    delay = std::min(delay * 2, settings.maxBackoff);
-  jitter = std::clamp(jitter, 0.0, 1.0);
-  return std::chrono::milliseconds(static_cast<std::int64_t>(
-      std::llround(static_cast<double>(delay.count()) * (0.5 + 0.5 * jitter))));
-}
-
-std::string AnalyticsClient::EndpointFromEnvironment() {
-  return {};
-}
-
-AnalyticsClient* AnalyticsClient::Instance() {
-  return g_instance;
-}
-
-void AnalyticsClient::SetInstance(AnalyticsClient* client) {
-  g_instance = client;
 }
 
 }  // namespace dt

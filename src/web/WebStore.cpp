@@ -12,7 +12,6 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <unordered_map>
 
 #include "platform/Log.h"
 #include "platform/Store.h"
@@ -46,28 +45,6 @@ namespace dt {
 namespace {
 
 using Values = std::map<std::string, int, std::less<>>;
-
-// The state a browser store keeps beside the class's own fields.
-struct WebState {
-  std::string item;  // the localStorage key
-  Values values;
-  Values beforeGroup;  // restored when the outermost group is cancelled or a write failed
-  bool storageWorks = true;
-};
-
-std::unordered_map<const Store*, WebState>& States() {
-  static std::unordered_map<const Store*, WebState> states;
-  return states;
-}
-
-WebState& StateOf(const Store* store) {
-  return States()[store];
-}
-
-Store*& CurrentStore() {
-  static Store* current = nullptr;
-  return current;
-}
 
 std::string ReadItem(const std::string& item, bool* failed) {
   int refused = 0;
@@ -108,26 +85,72 @@ Values Parse(const nlohmann::json& object) {
 
 }  // namespace
 
+struct Store::Impl {
+  std::string path;
+  std::string item;  // the localStorage key
+  Values values;
+  Values beforeGroup;  // restored when the outermost group is cancelled or its write failed
+  bool storageWorks = true;
+  bool inMemory = false;
+  std::string lastProblem;
+  // Write failures are logged once per store so a full storage does not flood the log.
+  bool failureLogged = false;
+  int groupDepth = 0;
+  bool groupFailed = false;
+
+  void ReportProblem(std::string message) {
+    lastProblem = std::move(message);
+    Log::Write(lastProblem);
+  }
+  void ReportFailure() {
+    if (failureLogged) return;
+    failureLogged = true;
+    ReportProblem(Format(
+        "Save file {} could not be written (the browser's storage is full or refused); further "
+        "failures are not logged.",
+        path));
+  }
+  void Save() {
+    if (groupDepth > 0 || !storageWorks) return;
+    if (!WriteItem(item, values)) ReportFailure();
+  }
+  void EndGroup(bool commit) {
+    if (commit && storageWorks && !WriteItem(item, values)) {
+      ReportFailure();
+      commit = false;
+    }
+    if (!commit) values = beforeGroup;
+    beforeGroup.clear();
+    groupFailed = false;
+  }
+};
+
+Store::Store() : impl_(std::make_unique<Impl>()) {}
+
+Store::~Store() {
+  ForgetCurrent(this);
+}
+
 std::unique_ptr<Store> Store::Open(const std::string& path) {
   return Open(path, std::time(nullptr));
 }
 
 std::unique_ptr<Store> Store::Open(const std::string& path, std::time_t now) {
   std::unique_ptr<Store> store(new Store());
-  store->path_ = path;
-  WebState& state = StateOf(store.get());
+  Impl& state = *store->impl_;
+  state.path = path;
   state.item = "dicetrail:" + path;
   if (path == ":memory:") {
-    store->inMemory_ = true;
+    state.inMemory = true;
     state.storageWorks = false;
     return store;
   }
   bool refused = false;
   const std::string text = ReadItem(state.item, &refused);
   if (refused) {
-    store->inMemory_ = true;
+    state.inMemory = true;
     state.storageWorks = false;
-    store->ReportProblem(
+    state.ReportProblem(
         Format("Save file {} cannot be opened for writing (the browser refuses storage); this "
                "session's progress is kept in memory only and the game starts from the defaults.",
                path));
@@ -143,111 +166,69 @@ std::unique_ptr<Store> Store::Open(const std::string& path, std::time_t now) {
   const std::string aside = state.item + ".damaged-" + Stamp(now);
   dt_storage_write(aside.c_str(), text.c_str());
   WriteItem(state.item, {});
-  store->ReportProblem(
+  state.ReportProblem(
       Format("Save file {} is damaged (not a JSON object); it was kept as {} and the game starts "
              "from the defaults.",
              path, aside));
   return store;
 }
 
-Store::~Store() {
-  States().erase(this);
-  if (CurrentStore() == this) CurrentStore() = nullptr;
-}
-
-void Store::ReportProblem(std::string message) const {
-  lastProblem_ = std::move(message);
-  Log::Write(lastProblem_);
-}
-
-void Store::ReportFailure(std::string_view what) const {
-  if (failureLogged_) return;
-  failureLogged_ = true;
-  ReportProblem(
-      Format("Save file {} could not be {} (the browser's storage is full or refused); further "
-             "failures are not logged.",
-             path_, what));
-}
-
 int Store::GetInt(std::string_view key, int defaultValue) const {
-  const Values& values = StateOf(this).values;
-  auto it = values.find(key);
-  return it == values.end() ? defaultValue : it->second;
+  auto it = impl_->values.find(key);
+  return it == impl_->values.end() ? defaultValue : it->second;
 }
 
 bool Store::HasKey(std::string_view key) const {
-  const Values& values = StateOf(this).values;
-  return values.find(key) != values.end();
+  return impl_->values.find(key) != impl_->values.end();
 }
 
 void Store::SetInt(std::string_view key, int value) {
-  WebState& state = StateOf(this);
-  auto it = state.values.find(key);
-  if (it == state.values.end())
-    state.values.emplace(std::string(key), value);
+  Values& values = impl_->values;
+  auto it = values.find(key);
+  if (it == values.end())
+    values.emplace(std::string(key), value);
   else
     it->second = value;
-  if (groupDepth_ > 0 || !state.storageWorks) return;
-  if (!WriteItem(state.item, state.values)) ReportFailure("written");
+  impl_->Save();
 }
 
 void Store::DeleteAll() {
-  WebState& state = StateOf(this);
-  state.values.clear();
-  if (groupDepth_ > 0 || !state.storageWorks) return;
-  if (!WriteItem(state.item, state.values)) ReportFailure("written");
+  impl_->values.clear();
+  impl_->Save();
 }
 
 void Store::BeginGroup() {
-  if (groupDepth_++ == 0) {
-    WebState& state = StateOf(this);
-    state.beforeGroup = state.values;
-    groupFailed_ = false;
+  if (impl_->groupDepth++ == 0) {
+    impl_->beforeGroup = impl_->values;
+    impl_->groupFailed = false;
   }
 }
 
 void Store::CommitGroup() {
-  if (groupDepth_ > 0) EndGroup(!groupFailed_);
+  if (impl_->groupDepth <= 0) return;
+  if (--impl_->groupDepth == 0) impl_->EndGroup(!impl_->groupFailed);
 }
 
 void Store::CancelGroup() {
-  if (groupDepth_ > 0) {
-    groupFailed_ = true;
-    EndGroup(false);
-  }
+  if (impl_->groupDepth <= 0) return;
+  impl_->groupFailed = true;
+  if (--impl_->groupDepth == 0) impl_->EndGroup(false);
 }
 
-void Store::EndGroup(bool commit) {
-  if (--groupDepth_ > 0) return;
-  WebState& state = StateOf(this);
-  if (commit && state.storageWorks && !WriteItem(state.item, state.values)) {
-    ReportFailure("written");
-    commit = false;
-  }
-  if (!commit) state.values = state.beforeGroup;
-  state.beforeGroup.clear();
-  groupFailed_ = false;
+int Store::GroupDepth() const {
+  return impl_->groupDepth;
 }
 
-Store* Store::Current() {
-  return CurrentStore();
+const std::string& Store::LastProblem() const {
+  return impl_->lastProblem;
 }
 
-void Store::SetCurrent(Store* store) {
-  CurrentStore() = store;
+const std::string& Store::Path() const {
+  return impl_->path;
 }
 
-StoreGroup::StoreGroup(Store& store)
-    : store_(store), exceptionsAtStart_(std::uncaught_exceptions()) {
-  store_.BeginGroup();
-}
-
-StoreGroup::~StoreGroup() {
-  if (std::uncaught_exceptions() > exceptionsAtStart_) {
-    store_.CancelGroup();
-  } else {
-    store_.CommitGroup();
-  }
+bool Store::InMemory() const {
+  return impl_->inMemory;
 }
 
 }  // namespace dt
