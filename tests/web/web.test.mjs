@@ -134,3 +134,28 @@ test("the bot plays three levels to the end with no console error", async () => 
   assert.ok(run.lines.some((line) => /^total/i.test(line) || /levels/.test(line)),
             run.lines.slice(-5).join("\n"));
 });
+
+test("analytics events stay queued in the browser until the endpoint answers 2xx", async () => {
+  server.collected.length = 0;
+  server.collectStatus.push(503);  // the first upload fails, the retry succeeds
+  const context = await browser.createIncognitoBrowserContext();
+  const page = await openPhonePage(context);
+  const endpoint = encodeURIComponent(server.base + "/collect");
+  await page.goto(server.base + `/?seed=7&analytics=${endpoint}&script=/scripts/print-level.script`);
+  await page.waitForFunction("window.dicetrailExitCode !== undefined", {timeout: 60000});
+  const queued = () => page.evaluate(() => Object.keys(localStorage)
+    .filter((key) => key.endsWith("-analytics"))
+    .map((key) => JSON.parse(localStorage.getItem(key)).length));
+  while (server.collected.length < 2) await frames(page, 5);
+  const [failed, sent] = server.collected;
+  assert.equal(failed.status, 503);
+  assert.equal(sent.status, 204);
+  assert.equal(sent.body, failed.body, "the retry sends the same events, ids included");
+  const events = JSON.parse(sent.body).events;
+  assert.equal(events[0].name, "level_start");
+  assert.deepEqual(events[0].params, {level: 0});
+  assert.match(events[0].id, /^[0-9a-f-]{36}$/);
+  await frames(page, 5);
+  assert.deepEqual(await queued(), [0], "a 2xx empties the queue in localStorage");
+  await context.close();
+});
