@@ -1,7 +1,5 @@
 // The desktop back end of AnalyticsClient: an SQLite outbox and an uploader thread.
 
-#include "platform/AnalyticsClient.h"
-
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -16,6 +14,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/AnalyticsClient.h"
 #include "platform/AnalyticsEventJson.h"
 #include "platform/AnalyticsOutbox.h"
 #include "platform/HttpPost.h"
@@ -49,13 +48,13 @@ struct Shared {
   std::mt19937_64 ids{std::random_device()()};  // main thread only
 };
 
-
 // Long enough for any cancelled request; only a hanging name lookup takes longer.
 constexpr std::chrono::seconds kStopWait{2};
 
 std::string UploadBody(const std::vector<OutboxRow>& rows, std::vector<std::string>* warnings) {
   std::vector<QueuedAnalyticsEvent> events;
-  for (const OutboxRow& row : rows) events.push_back({row.uid, row.name, row.paramsJson, row.created});
+  for (const OutboxRow& row : rows)
+    events.push_back({row.uid, row.name, row.paramsJson, row.created});
   return AnalyticsUploadBody(events, warnings);
 }
 
@@ -143,8 +142,8 @@ AnalyticsClient::~AnalyticsClient() {
 void AnalyticsClient::ReportEvent(std::string_view name, std::vector<AnalyticsParam> params) {
   Shared& s = *impl_->shared;
   FlushWarnings(s);
-  QueuedAnalyticsEvent event = MakeAnalyticsEvent(AnalyticsEventId(s.ids(), s.ids()), name, params,
-                                                  s.settings.clock());
+  QueuedAnalyticsEvent event =
+      MakeAnalyticsEvent(AnalyticsEventId(s.ids(), s.ids()), name, params, s.settings.clock());
   TraceAnalyticsEvent(event);
   bool added;
   std::size_t dropped = 0;

@@ -13,9 +13,9 @@ namespace dt {
 
 // One event as it waits in a queue.
 struct QueuedAnalyticsEvent {
-  std::string id;          // unique per event, kept across retries and restarts
-  std::string name;        // valid UTF-8
-  std::string paramsJson;  // a JSON object, keys in the order they were reported
+  std::string id;            // unique per event, kept across retries and restarts
+  std::string name;          // valid UTF-8
+  std::string paramsJson;    // a JSON object, keys in the order they were reported
   std::int64_t created = 0;  // Unix time in milliseconds
 };
 
