@@ -120,11 +120,18 @@ Key KeyOf(const char* key) {
 
 enum class EventKind { Down, Move, Up, Key, Text };
 struct PageEvent {
-  EventKind kind;
+  EventKind kind = EventKind::Down;
   glm::vec2 css{0};  // pointer events: canvas CSS pixels, y down
   Key key = Key::None;
   std::string text;
 };
+
+PageEvent PointerEvent(EventKind kind, glm::vec2 css) {
+  PageEvent e;
+  e.kind = kind;
+  e.css = css;
+  return e;
+}
 }  // namespace
 
 struct WebFrontEnd::Impl {
@@ -218,13 +225,13 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
       // The first finger down is the pointer until it lifts; other fingers are ignored.
       if (impl.touch >= 0) continue;
       impl.touch = t.identifier;
-      impl.events.push_back({EventKind::Down, css});
+      impl.events.push_back(PointerEvent(EventKind::Down, css));
     } else if (t.identifier == impl.touch) {
       if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-        impl.events.push_back({EventKind::Move, css});
+        impl.events.push_back(PointerEvent(EventKind::Move, css));
       } else {
         impl.touch = -1;
-        impl.events.push_back({EventKind::Up, css});
+        impl.events.push_back(PointerEvent(EventKind::Up, css));
       }
     }
   }
@@ -236,12 +243,12 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
   const glm::vec2 css{static_cast<float>(e->targetX), static_cast<float>(e->targetY)};
   if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && e->button == 0 && impl.touch < 0) {
     impl.mouseDown = true;
-    impl.events.push_back({EventKind::Down, css});
+    impl.events.push_back(PointerEvent(EventKind::Down, css));
   } else if (type == EMSCRIPTEN_EVENT_MOUSEUP && e->button == 0 && impl.mouseDown) {
     impl.mouseDown = false;
-    impl.events.push_back({EventKind::Up, css});
+    impl.events.push_back(PointerEvent(EventKind::Up, css));
   } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE && impl.mouseDown) {
-    impl.events.push_back({EventKind::Move, css});
+    impl.events.push_back(PointerEvent(EventKind::Move, css));
   }
   return EM_TRUE;
 }
@@ -251,11 +258,17 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* data) {
   const Key key = KeyOf(e->key);
   if (impl.focused.Get() && key == Key::None && std::string(e->key).size() == 1 && !e->ctrlKey &&
       !e->metaKey) {
-    impl.events.push_back({EventKind::Text, {}, Key::None, e->key});
+    PageEvent text;
+    text.kind = EventKind::Text;
+    text.text = e->key;
+    impl.events.push_back(std::move(text));
     return EM_TRUE;
   }
   if (e->repeat || key == Key::None) return EM_FALSE;
-  impl.events.push_back({EventKind::Key, {}, key});
+  PageEvent press;
+  press.kind = EventKind::Key;
+  press.key = key;
+  impl.events.push_back(std::move(press));
   return EM_TRUE;
 }
 
