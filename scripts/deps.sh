@@ -7,7 +7,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libepoxy-dev libglm-dev libbullet-dev nlohmann-json3-dev libsqlite3-dev
   libfmt-dev libstb-dev libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
+  libcurl4-openssl-dev zlib1g-dev libssl-dev openssl
+  fonts-dejavu-core fonts-comfortaa
   clang-14 libclang-rt-14-dev clang-format
 )
 PACKAGES+=("$@")

@@ -65,6 +65,8 @@ TYPE_OF = {
     "boutique": "BoutiqueTile", "spinner": "SpinnerTile", "train_win": "TrainWinTile",
 }
 FIGHTS = {"bandit", "dog", "policemen"}
+# The world around the track: level i is dressed in THEMES[(i - 1) % 6] (levels/prefabs/worlds).
+THEMES = ["meadow", "autumn", "desert", "snow", "beach", "dusk"]
 SPACING = 1.0
 SWING = 0.0
 
@@ -115,6 +117,7 @@ def frame_objects(hud_id):
 
 def level(number, layout, hud_id):
     objects = frame_objects(hud_id)
+    objects.append({"id": "world", "prefab": "prefabs/worlds/%s.json" % THEMES[(number - 1) % len(THEMES)]})
     objects.append({"id": "board", "name": "Board", "components": [{"type": "Tiles", "fields": {
         "_boutiqueView": "boutique", "_barbershopView": "barbershop", "_bankView": "bank", "_gymView": "gym",
         "_trainWinView": "train_ticket", "_spinnerView": "spinner", "_cameraMain": "camera"}}]})

@@ -1,37 +1,86 @@
 #!/usr/bin/env bash
-# Captures the game's key moments as PNGs under the offscreen driver, at phone sizes:
+# Captures the game's key moments as PNGs under the offscreen driver, at five window sizes
+# (phones, a landscape window and a tablet):
 #   tools/screenshots.sh [BUILD_DIR] [OUT_DIR]
 # Each moment is an input script (tools/screenshots/*.script) played on a shipped or sandbox
-# level; the frame at the end of the script is written with --screenshot.
+# level; the frame at the end of the script is written with --screenshot. Every level listed in
+# levels/build.json is also shot at its start and halfway along its track. Shots run in
+# parallel (JOBS, default 6; SIZES picks sizes). The developer controls stay usable by the scripts but are not
+# drawn (--hide-dev).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 out=${2:-screenshots}
+jobs=${JOBS:-6}
 mkdir -p "$out"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+work=$(mktemp -d /tmp/dicetrail-shots-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+# SIZES="720x1280 1280x720" shoots only those sizes (a quicker look).
+read -r -a sizes <<< "$(echo "${SIZES:-720x1280 1080x1920 600x1280 1280x720 1536x2048}" | tr 'x' ' ' |
+  awk '{ for (i = 1; i < NF; i += 2) printf "%s:%s ", $i, $(i + 1) }')"
+moments=(
+  "menu levels menu"
+  "walk levels walk"
+  "throw levels throw"
+  "picker levels picker"
+  "flight tests/levels/money flight"
+  "landed tests/levels/money landed"
+  "fight tests/levels/bandit meter"
+  "fight_end tests/levels/bandit fight_end"
+  "bank tests/levels/bank dialog"
+  "gym tests/levels/gym dialog"
+  "barbershop tests/levels/barbershop dialog"
+  "shop_refused tests/levels/barbershop shop_refused"
+  "boutique tests/levels/boutique dialog"
+  "wheel tests/levels/spinner wheel"
+  "wheel_result tests/levels/spinner wheel_result"
+  "ticket tests/levels/train_win dialog"
+  "hazard tests/levels/train_killer hazard"
+  "win tests/levels/win win"
+  "lose tests/levels/tree_killer lose"
+)
+
+# One folder per shipped level that starts on it, and a script that walks half its track.
+while read -r scene; do
+  name=${scene%.json}
+  dir="$work/$name"
+  mkdir -p "$dir"
+  ln -s "$PWD/levels/prefabs" "$dir/prefabs"
+  cp levels/startup.json "$dir/startup.json"
+  cp "levels/$scene" "$dir/level.json"
+  echo '{"scenes": ["startup.json", "level.json"]}' > "$dir/build.json"
+  tiles=$(grep -c '"parent": "board"' "levels/$scene" || true)
+  half=$(( tiles / 2 ))
+  sed -e '$d' tools/screenshots/level_start.script > "$dir/half.script"
+  cat >> "$dir/half.script" <<SCRIPT
+click InGameView._throwDicesButton
+until DicePicker
+type DicePicker._cheatInputField $half
+click DicePicker._dieceCheat
+wait $(awk "BEGIN { print $half * 0.4 + 1.0 }")
+quit
+SCRIPT
+  moments+=("${name}_start $dir tools/screenshots/level_start.script")
+  moments+=("${name}_half $dir $dir/half.script")
+done < <(python3 -c 'import json; [print(s) for s in json.load(open("levels/build.json"))["scenes"] if s != "startup.json"]')
 
 shoot() {  # name levels script width height
-  local save
+  local script=$3 save
+  [ -f "$script" ] || script="tools/screenshots/$3.script"
   save=$(mktemp -u /tmp/dicetrail-shot-XXXXXX.db)
-  "$build/src/dicetrail" --seed 5 --no-analytics --save "$save" --levels "$2" --input "tools/screenshots/$3.script" \
-    --width "$4" --height "$5" --screenshot "$out/$1-$4x$5.png" > /dev/null
+  "$build/src/dicetrail" --seed 5 --no-analytics --hide-dev --save "$save" --levels "$2" \
+    --input "$script" --width "$4" --height "$5" --screenshot "$out/$1-$4x$5.png" > /dev/null \
+    2> "$out/$1-$4x$5.log" || true
   rm -f "$save"*
-  echo "$out/$1-$4x$5.png"
+  # A script that stops early still leaves the frame it reached; its log says why.
+  if [ -s "$out/$1-$4x$5.log" ]; then echo "$out/$1-$4x$5.png ($(head -c 200 "$out/$1-$4x$5.log"))"
+  else rm -f "$out/$1-$4x$5.log"; echo "$out/$1-$4x$5.png"; fi
 }
+export -f shoot
+export build out
 
-for size in "720 1280" "1080 1920" "600 1280"; do
-  set -- $size
-  shoot menu levels menu "$1" "$2"
-  shoot walk levels walk "$1" "$2"
-  shoot picker levels picker "$1" "$2"
-  shoot fight tests/levels/bandit meter "$1" "$2"
-  shoot bank tests/levels/bank dialog "$1" "$2"
-  shoot gym tests/levels/gym dialog "$1" "$2"
-  shoot barbershop tests/levels/barbershop dialog "$1" "$2"
-  shoot boutique tests/levels/boutique dialog "$1" "$2"
-  shoot wheel tests/levels/spinner wheel "$1" "$2"
-  shoot ticket tests/levels/train_win dialog "$1" "$2"
-  shoot hazard tests/levels/train_killer hazard "$1" "$2"
-  shoot win tests/levels/win win "$1" "$2"
-  shoot lose tests/levels/tree_killer lose "$1" "$2"
-done
+for size in "${sizes[@]}"; do
+  for moment in "${moments[@]}"; do echo "$moment ${size/:/ }"; done
+done | xargs -P "$jobs" -L 1 bash -c 'shoot "$@"' _

@@ -11,6 +11,7 @@
 #include "offers/GymView.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Button.h"
+#include "platform/DeveloperMode.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -47,6 +48,7 @@ BenchGame::BenchGame(std::uint64_t seed) {
   Time::Reset();
   Time::SetTimeScale(1.0f);
   Input::Reset();
+  DeveloperMode::Set(true, false);
   Random::Seed(seed);
   store_ = Store::Open(":memory:");
   Store::SetCurrent(store_.get());

@@ -174,6 +174,19 @@ int main(int argc, char** argv) {
       {"Peak RSS, offscreen window autoplay", get("BM_AutoplayWindowedMemory", "peak_rss_mb"), "MB",
        "≤ 150", atMost(150)},
       {"Stripped binary size", get("BM_BinarySize", "stripped_mb"), "MB", "≤ 8", atMost(8)},
+      {"CPU, idle start menu, Xvfb window (all threads)", get("BM_CpuIdleMenuWindow", "cores"),
+       "cores", "≤ 0.5", atMost(0.5)},
+      {"Threads, idle start menu, Xvfb window", get("BM_CpuIdleMenuWindow", "game_threads"), "", "",
+       nullptr},
+      {"CPU, character walking, Xvfb window at 60 Hz (all threads)",
+       get("BM_WalkWindowAtDisplayRate", "cores"), "cores", "", nullptr},
+      {"CPU, paused after focus loss, Xvfb window (all threads)",
+       get("BM_CpuPausedOnFocusLoss", "cores"), "cores", "≤ 0.02", atMost(0.02)},
+      {"Frame interval p50, walking, Xvfb window at 60 Hz",
+       get("BM_WalkWindowAtDisplayRate", "interval_p50_ms"), "ms", "16.67 ± 0.3",
+       [](double v) { return std::abs(v - 1000.0 / 60.0) <= 0.3; }},
+      {"Frame interval p99, walking, Xvfb window at 60 Hz",
+       get("BM_WalkWindowAtDisplayRate", "interval_p99_ms"), "ms", "≤ 20", atMost(20)},
   };
 
   std::printf("| Figure | Median | Spread (min–max) | Runs | Target | Met |\n");

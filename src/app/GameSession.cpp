@@ -31,6 +31,8 @@
 namespace dt {
 namespace {
 constexpr double kHeadlessFrame = 1.0 / 60.0;
+// A paused window wakes this often even without events (the controller's rumble stops on time).
+constexpr double kPausedWakeSeconds = 0.25;
 // Headless with neither a script nor a limit would wait at the start menu for ever.
 constexpr double kDefaultHeadlessSeconds = 10.0;
 }  // namespace
@@ -68,6 +70,10 @@ bool GameSession::SetUp(std::string* error) {
                                ? AnalyticsClient::EndpointFromEnvironment()
                                : options_.analyticsUrl;
     settings.outboxPath = store_->InMemory() ? ":memory:" : savePath + "-analytics";
+    settings.testCaFile = AnalyticsClient::TestCaFileFromEnvironment();
+    if (!settings.testCaFile.empty()) {
+      Log::Warning("analytics: also trusting the test certificates in " + settings.testCaFile);
+    }
     analytics_ = std::make_unique<AnalyticsClient>(settings);
     AnalyticsClient::SetInstance(analytics_.get());
   }
@@ -184,6 +190,7 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
   WindowFrontEnd::Options windowOptions;
   windowOptions.width = options_.width;
   windowOptions.height = options_.height;
+  if (options_.maxFps) windowOptions.maxFps = *options_.maxFps;
   std::string error;
   auto window = WindowFrontEnd::Open(windowOptions, &error);
   if (!window) {
@@ -200,6 +207,11 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
   const bool scripted = !script.empty();
   auto step = [&](const std::function<void()>& feed) {
     closed = closed || !front->PumpEvents();
+    if (!scripted && front->IsPaused()) {
+      // Nobody watches a paused game: sleep until the window is back instead of drawing.
+      while (!closed && front->IsPaused()) closed = !front->WaitThenPumpEvents(kPausedWakeSeconds);
+      last = front->Seconds();
+    }
     if (feed) feed();
     double now = front->Seconds();
     double dt = scripted ? kHeadlessFrame : now - last;

@@ -7,6 +7,7 @@
 #include "board/SmoothDampTransform.h"
 #include "board/Tile.h"
 #include "board/Tiles.h"
+#include "board/TrackScenery.h"
 #include "dice/DiceCube.h"
 #include "dice/DicePicker.h"
 #include "dice/InGameView.h"
@@ -69,6 +70,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
   registry.Add<SmoothDampTransform>("SmoothDampTransform");
   registry.Add<Tile>("Tile");
   registry.Add<Tiles>("Tiles");
+  registry.Add<TrackScenery>("TrackScenery");
   registry.Add<DiceCube>("DiceCube");
   registry.Add<DicePicker>("DicePicker");
   registry.Add<InGameView>("InGameView");

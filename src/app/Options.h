@@ -22,9 +22,12 @@ struct Options {
   std::string screenshot;
   int autoplay = 0;  // levels for the bot to play; 0: no bot
   float botSkill = 0.8f;
-  bool window = false;  // autoplay in the window instead of headless
+  bool window = false;   // autoplay in the window instead of headless
+  bool dev = false;      // developer controls shown
+  bool hideDev = false;  // developer controls usable by a script or the bot, not drawn
   int width = 720;
   int height = 1280;
+  std::optional<int> maxFps;  // window frames per second at most; 0: none; unset: the display's
 };
 
 // Exit codes of the program.

@@ -9,6 +9,7 @@
 #include "app/LevelRules.h"
 #include "app/Options.h"
 #include "app/ReorderTilesCommand.h"
+#include "platform/DeveloperMode.h"
 #include "platform/LevelLibrary.h"
 #include "platform/Log.h"
 #include "platform/TypeRegistry.h"
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
   app.add_option("--max-seconds", options.maxSeconds, "Stop after this much game clock")
       ->check(CLI::NonNegativeNumber);
   app.add_option("--analytics-url", options.analyticsUrl,
-                 "Analytics endpoint (http://host:port/path)");
+                 "Analytics collector (https:// or http://host[:port]/path)");
   app.add_flag("--no-analytics", options.noAnalytics, "Run without an analytics client");
   app.add_flag("--social-fail", options.socialFail, "Make the social SDK's start-up fail");
   app.add_option("--screenshot", options.screenshot, "Write the last frame as a PNG (window runs)");
@@ -65,8 +66,16 @@ int main(int argc, char** argv) {
   app.add_option("--bot-skill", options.botSkill, "How well the bot times the meter, 0 to 1")
       ->check(CLI::Range(0.0, 1.0));
   app.add_flag("--window", options.window, "With --autoplay: play in the window");
+  app.add_flag("--dev", options.dev,
+               "Show the developer controls (typed moves, GO, the V key); an input script and "
+               "the bot turn them on by themselves");
+  app.add_flag("--hide-dev", options.hideDev,
+               "Keep the developer controls usable by a script or the bot but do not draw them");
   app.add_option("--width", options.width, "Window width")->check(CLI::PositiveNumber);
   app.add_option("--height", options.height, "Window height")->check(CLI::PositiveNumber);
+  app.add_option("--fps", options.maxFps,
+                 "Window frames per second at most (default: the display's rate; 0: no limit)")
+      ->check(CLI::NonNegativeNumber);
 
   std::string validateFolder;
   auto* schema = app.add_subcommand("schema", "Print every component type with its fields as JSON");
@@ -88,6 +97,8 @@ int main(int argc, char** argv) {
   if (*validate) return Validate(validateFolder);
   if (*reorder) return dt::ReorderTilesInFile(reorderFile);
   if (*seedOption) options.seed = seed;
+  dt::DeveloperMode::Set(options.dev || !options.input.empty() || options.autoplay > 0,
+                         !options.hideDev);
   dt::GameSession session(options);
   return session.Run();
 }

@@ -1,5 +1,7 @@
 #include "dice/InGameView.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "board/Character.h"
@@ -7,6 +9,7 @@
 #include "common/RoutineUtility.h"
 #include "dice/DicePicker.h"
 #include "platform/Camera.h"
+#include "platform/DeveloperMode.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/MathUtil.h"
@@ -23,7 +26,7 @@ constexpr float kFlightDepth = 5.f;
 
 void InGameView::Update() {
   // Developer key: a power icon flies, no number changes.
-  if (Input::GetKeyDown(Key::V)) StartRoutine(FlyAtPower());
+  if (Input::GetKeyDown(Key::V) && DeveloperMode::Enabled()) StartRoutine(FlyAtPower());
 }
 
 void InGameView::OnDestroy() {
@@ -44,19 +47,69 @@ void InGameView::Initalize(Character& character) {
   _character = &character;
   _powerText->SetText(std::to_string(character.TotalPower()));
   _moneyText->SetText(std::to_string(character.Money()));
+  shownPower_ = character.TotalPower();
+  shownMoney_ = character.Money();
+  moneyGained_ = powerGained_ = 0;
   character.MoneyChanged.Subscribe(this, &InGameView::OnMoneyChanged);
   character.TotalPowerChanged.Subscribe(this, &InGameView::OnPowerChanged);
 }
 
 void InGameView::OnMoneyChanged(int money) {
   _moneyText->SetText(std::to_string(money));
+  if (money > shownMoney_) moneyGained_ += static_cast<long long>(money) - shownMoney_;
+  shownMoney_ = money;
 }
 
 void InGameView::OnPowerChanged(int power) {
   _powerText->SetText(std::to_string(power));
+  if (power > shownPower_) powerGained_ += static_cast<long long>(power) - shownPower_;
+  shownPower_ = power;
+}
+
+void InGameView::ForgetGains() {
+  // Values set before a turn (the saved progress at the start) are no gain to show.
+  moneyGained_ = powerGained_ = 0;
+}
+
+void InGameView::Landed(const Text& counter) {
+  const bool money = &counter == _moneyText.Get();
+  long long& gained = money ? moneyGained_ : powerGained_;
+  Ref<Text> gain = money ? _moneyGain : _powerGain;
+  if (Text* label = gain.Get()) {
+    label->SetText("+" + std::to_string(gained));
+    // A flight that brought nothing (the developer key) only punches.
+    label->gameObject().SetActive(gained > 0);
+  }
+  gained = 0;
+  StartRoutine(PunchRoutine(money ? _moneyText : _powerText, gain));
+}
+
+Routine<> InGameView::PunchRoutine(Ref<Text> counter, Ref<Text> gain) {
+  constexpr float kPunchSeconds = 0.8f;
+  const glm::vec3 gainStart = gain ? gain->transform().LocalPosition() : glm::vec3(0);
+  Routine<> punch = RoutineUtility::LerpRoutine(
+      [counter, gain, gainStart](float t) {
+        // The counter swells and settles in the first 0.3 s; the gain rises and fades.
+        const float k = std::min(t * kPunchSeconds / 0.3f, 1.0f);
+        if (Text* text = counter.Get())
+          text->transform().SetLocalScale(glm::vec3(1 + 0.35f * std::sin(k * 3.14159265f)));
+        if (Text* label = gain.Get()) {
+          label->transform().SetLocalPosition(gainStart + glm::vec3(0, 36 * t, 0));
+          glm::vec4 c = label->Color();
+          label->SetColor({c.x, c.y, c.z, 1 - t * t});
+        }
+      },
+      kPunchSeconds);
+  co_await RunRoutine(std::move(punch));
+  if (Text* text = counter.Get()) text->transform().SetLocalScale(glm::vec3(1));
+  if (Text* label = gain.Get()) {
+    label->transform().SetLocalPosition(gainStart);
+    label->gameObject().SetActive(false);
+  }
 }
 
 Task<int> InGameView::GetNumberOfMoves() {
+  ForgetGains();
   _throwDicesButton->gameObject().SetActive(true);
   co_await ButtonUtility::WaitForClick(*_throwDicesButton);
   _throwDicesButton->gameObject().SetActive(false);
@@ -66,6 +119,7 @@ Task<int> InGameView::GetNumberOfMoves() {
 
 Task<int> InGameView::GetNumberOfMoves(int leftDice, int rightDice,
                                        std::optional<bool> isForceLeft) {
+  ForgetGains();
   _throwDicesButton->gameObject().SetActive(true);
   co_await ButtonUtility::WaitForClick(*_throwDicesButton);
   _throwDicesButton->gameObject().SetActive(false);
@@ -104,14 +158,17 @@ Routine<> InGameView::FlySpawnedIcon(Ref<GameObject> iconTemplate, Ref<Text> cou
   Ref<GameObject> icon(&copy);
   co_await RunRoutine(FlyAtUi(counter->gameObject(), copy));
   if (GameObject* arrived = icon.Get()) scene().Destroy(*arrived);
+  if (Text* text = counter.Get()) Landed(*text);
 }
 
 Routine<> InGameView::FlyAtMoney(GameObject& flying) {
   co_await RunRoutine(FlyAt(_moneyText->gameObject(), flying));
+  Landed(*_moneyText);
 }
 
 Routine<> InGameView::FlyAtPower(GameObject& flying) {
   co_await RunRoutine(FlyAt(_powerText->gameObject(), flying));
+  Landed(*_powerText);
 }
 
 Routine<> InGameView::FlyAtUi(GameObject& target, GameObject& flying) {
@@ -158,7 +215,9 @@ void InGameView::Describe(TypeBuilder<InGameView>& type) {
       .Field("_pickLeftDiceTutorial", &InGameView::_pickLeftDiceTutorial)
       .Field("_position", &InGameView::_position)
       .Field("_moneyIconTemplate", &InGameView::_moneyIconTemplate)
-      .Field("_powerIconTemplate", &InGameView::_powerIconTemplate);
+      .Field("_powerIconTemplate", &InGameView::_powerIconTemplate)
+      .Field("_moneyGain", &InGameView::_moneyGain)
+      .Field("_powerGain", &InGameView::_powerGain);
 }
 
 }  // namespace dt

@@ -60,10 +60,22 @@ class InGameView : public Component {
   Ref<Transform> _position;
   Ref<GameObject> _moneyIconTemplate;
   Ref<GameObject> _powerIconTemplate;
+  // Optional "+N" texts beside the counters, shown when a flight lands.
+  Ref<Text> _moneyGain;
+  Ref<Text> _powerGain;
   Ref<Character> _character;
 
  private:
   void Unbind();
+  // A flight reached a counter: the counter punches and shows what it gained since the last
+  // landing (the number itself changed at once, when the value did).
+  void Landed(const Text& counter);
+  void ForgetGains();
+  [[nodiscard]] Routine<> PunchRoutine(Ref<Text> counter, Ref<Text> gain);
+
+  int shownMoney_ = 0, shownPower_ = 0;
+  long long moneyGained_ = 0, powerGained_ = 0;  // wide: counters may hold any int
+
   // Copies the template under _position, flies the copy to the counter and destroys it.
   [[nodiscard]] Routine<> FlySpawnedIcon(Ref<GameObject> iconTemplate, Ref<Text> counter);
 };

@@ -12,6 +12,9 @@
 namespace dt {
 
 Task<float> TapToTime::StartMovingAsync(float moveTime) {
+  if (GameObject* cue = _tapCue.Get()) cue->SetActive(true);
+  // The last fight's damage would otherwise still show under the swinging needle.
+  if (Text* damage = _damage.Get()) damage->SetText("");
   gameObject().SetActive(true);
   std::optional<float> tap = co_await RunRoutine(StartMoving(moveTime));
   gameObject().SetActive(false);
@@ -20,6 +23,7 @@ Task<float> TapToTime::StartMovingAsync(float moveTime) {
 }
 
 Task<> TapToTime::ShowDamage(float damage) {
+  if (GameObject* cue = _tapCue.Get()) cue->SetActive(false);
   gameObject().SetActive(true);
   _damage->SetText(Format("{0}", damage));
   co_await WaitSeconds(1.0f);
@@ -50,6 +54,11 @@ Routine<std::optional<float>> TapToTime::StartMoving(float moveTime) {
         co_return;
       }
       _arrow->SetLocalRotation(math::Nlerp(from, to, math::Clamp01(t)));
+      if (GameObject* cue = _tapCue.Get()) {
+        // Two beats a second, in step with nothing the player has to time.
+        const float beat = 0.5f + 0.5f * std::sin(Time::UnscaledTime() * 12.566f);
+        cue->transform().SetLocalScale(glm::vec3(1 + 0.18f * beat));
+      }
     }
     leftToRight = !leftToRight;
   }

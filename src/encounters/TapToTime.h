@@ -37,13 +37,15 @@ class TapToTime : public Component {
     type.Field("_arrow", &TapToTime::_arrow)
         .Field("_minAngel", &TapToTime::_minAngel)
         .Field("_maxAnge", &TapToTime::_maxAnge)
-        .Field("_damage", &TapToTime::_damage);
+        .Field("_damage", &TapToTime::_damage)
+        .Field("_tapCue", &TapToTime::_tapCue);
   }
 
   Ref<Transform> _arrow;
   float _minAngel = 0.0f;
   float _maxAnge = 0.0f;
   Ref<Text> _damage;
+  Ref<GameObject> _tapCue;  // optional: pulses while the needle swings, hidden with the damage
 };
 
 }  // namespace dt

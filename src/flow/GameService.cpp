@@ -97,6 +97,7 @@ Task<> GameService::RunLevelLoop() {
       _playerData.SetTotalMoney(_character->Money());
       _playerData.SetSelectedBodyIndex(_character->GetCharacterView().SelectedBodyIndex());
       _playerData.SetSelectedHairIndex(_character->GetCharacterView().SelectedHairIndex());
+      _winView->SetReward(_levelReward);
       co_await _winView->ShowWinView();
       _character->SetMoney(_character->Money() + _levelReward);
       _playerData.SetTotalMoney(_character->Money());

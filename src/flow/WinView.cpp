@@ -18,6 +18,7 @@ Task<> WinView::ShowWinView() {
   gameObject().SetActive(true);
   // The stored index advances only after this screen, so this is the level just won.
   _levelIndex->SetText(Format("Level {0}", LevelLoader::CurrentLevelIndex() + 1));
+  if (Text* reward = _reward.Get()) reward->SetText(Format("+{0}", reward_));
   co_await ButtonUtility::WaitForClick(*_next);
   gameObject().SetActive(false);
 }

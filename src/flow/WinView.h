@@ -1,6 +1,6 @@
 #pragma once
 // The level-won screen: after a delay, a success haptic, the number of the level just won and
-// a button that closes it.
+// a button that closes it, with the level's reward shown on it.
 
 #include "platform/Button.h"
 #include "platform/Component.h"
@@ -15,16 +15,23 @@ class WinView : public Component {
  public:
   // Completes once the player has pressed _next and the screen is hidden again.
   [[nodiscard]] Task<> ShowWinView();
+  // The money the level pays once the screen is closed, shown on it as "+N".
+  void SetReward(int reward) { reward_ = reward; }
 
   static void Describe(TypeBuilder<WinView>& type) {
     type.Field("_next", &WinView::_next)
         .Field("_levelIndex", &WinView::_levelIndex)
-        .Field("_startShowDelay", &WinView::_startShowDelay);
+        .Field("_startShowDelay", &WinView::_startShowDelay)
+        .Field("_reward", &WinView::_reward);
   }
 
   Ref<Button> _next;
   Ref<Text> _levelIndex;
   float _startShowDelay = 1.0f;
+  Ref<Text> _reward;  // optional
+
+ private:
+  int reward_ = 0;
 };
 
 }  // namespace dt

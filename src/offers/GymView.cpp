@@ -17,6 +17,7 @@ Task<> GymView::ShowGym(Character& character, int powerPrize, int upgratePrice) 
     _source.SetResult();
   });
   Character* buyer = &character;
+  _claim->SetLooksUnavailable(buyer->Money() < upgratePrice);
   _claim->AddListener([this, buyer, powerPrize, upgratePrice] {
     // Equal money is enough; with less the tap is ignored and the offer stays open.
     if (buyer->Money() < upgratePrice) return;

@@ -21,6 +21,8 @@ Task<> LookShopView::Show(Character& character) {
     copy.SetActive(true);
     ProductElement* row = copy.GetComponent<ProductElement>();
     row->Initialize(*look);
+    // Too dear looks so; a tap on it still reaches the shop, which ignores it.
+    row->_buyButton->SetLooksUnavailable(character.Money() < look->Price());
     _productElements.push_back(row);
     row->Clicked.Subscribe(this, &LookShopView::OnProductClicked);
   }

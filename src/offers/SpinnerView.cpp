@@ -14,6 +14,7 @@ namespace dt {
 Task<> SpinnerView::ShowSpinnerView(Character& character, int maxPower, int minPower, int maxMoney,
                                     int minMoney) {
   gameObject().SetActive(true);
+  ShowWin(nullptr);
   TaskCompletionSource<> source;
   InitializeSpinner(character, maxPower, minPower, maxMoney, minMoney);
   _closeButton->AddListener([this, source]() mutable {
@@ -87,6 +88,7 @@ Task<> SpinnerView::RotateSpinner() {
   // The prize is paid the moment the wheel stops.
   if (SpinnerOption* option = Segment(rndvalue)) {
     option->ExecuteSelected();
+    ShowWin(option);
   } else {
     Log::Warning(Format("SpinnerView on '{0}': the wheel stopped on missing segment {1}; no prize",
                         gameObject().Name(), rndvalue));
@@ -104,6 +106,15 @@ Routine<> SpinnerView::RotateTo(int segmentNumber, float timeCircleRotate) {
 
 void SpinnerView::SetSegment(float segment) {
   _rulette->SetRotation(math::Euler({0.0f, 0.0f, _step * segment + _step * 0.5f}));
+}
+
+void SpinnerView::ShowWin(const SpinnerOption* won) {
+  if (GameObject* glow = _winGlow.Get()) glow->SetActive(won != nullptr);
+  if (Text* amount = _winAmount.Get()) {
+    const Text* label = won ? won->_text.Get() : nullptr;
+    amount->gameObject().SetActive(label != nullptr);
+    if (label) amount->SetText("+" + label->GetText());
+  }
 }
 
 void SpinnerView::Clear() {

@@ -39,6 +39,8 @@ class SpinnerView : public Component {
   void SetSegment(float segment);
   // Removes the run-time click listeners of both buttons.
   void Clear();
+  // Lights the won segment and shows what it paid; null hides both.
+  void ShowWin(const SpinnerOption* won);
 
   // Every one of the eight segments needs its option.
   [[nodiscard]] static std::string Validate(const SpinnerView& view);
@@ -51,7 +53,9 @@ class SpinnerView : public Component {
         .Field("_moneySprite", &SpinnerView::_moneySprite)
         .Field("_powerSprite", &SpinnerView::_powerSprite)
         .Field("_circleRotateTime", &SpinnerView::_circleRotateTime)
-        .Field("_inGameView", &SpinnerView::_inGameView);
+        .Field("_inGameView", &SpinnerView::_inGameView)
+        .Field("_winGlow", &SpinnerView::_winGlow)
+        .Field("_winAmount", &SpinnerView::_winAmount);
   }
 
   static constexpr int _segentCount = 8;
@@ -63,6 +67,9 @@ class SpinnerView : public Component {
   Sprite _powerSprite;
   float _circleRotateTime = 2.0f;  // seconds per full turn
   Ref<InGameView> _inGameView;
+  // Optional: shown from the stop until the dialog closes, the won segment lit and its "+N".
+  Ref<GameObject> _winGlow;
+  Ref<Text> _winAmount;
   float _step = 45.0f;  // degrees per segment
 
  private:

@@ -16,6 +16,7 @@ Task<Tile::ResultType> TrainWinView::ShowTrainView(Character& _character, int ti
     _source.SetResult(Tile::ResultType::Null);
   });
   Character* buyer = &_character;
+  _claim->SetLooksUnavailable(buyer->Money() < ticketCost);
   _claim->AddListener([this, buyer, ticketCost] {
     // Equal money is enough; with less the tap is ignored and the offer stays open.
     if (buyer->Money() < ticketCost) return;

@@ -1,15 +1,15 @@
-// The desktop back end of AnalyticsClient: an SQLite outbox and an uploader thread.
+// The desktop back end of AnalyticsClient. The main thread only hands events to a worker
+// thread through a short-locked queue in memory; the worker alone touches the SQLite outbox
+// and the network, so neither a locked outbox file nor a stalled collector reaches the frame.
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cassert>
-#include <charconv>
-#include <cmath>
 #include <condition_variable>
-#include <cstdlib>
+#include <deque>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <thread>
@@ -17,53 +17,52 @@
 #include "platform/AnalyticsClient.h"
 #include "platform/AnalyticsEventJson.h"
 #include "platform/AnalyticsOutbox.h"
-#include "platform/HttpPost.h"
+#include "platform/AnalyticsUploader.h"
 #include "platform/Log.h"
 #include "platform/Trace.h"
 
 namespace dt {
-
 namespace {
 
-struct Shared {
-  using Settings = AnalyticsClient::Settings;
-  using UploadStats = AnalyticsClient::UploadStats;
-  Settings settings;
-  HttpUrl url;
-  std::minstd_rand jitter;  // the uploader's own: retries must not disturb gameplay randomness
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
-  // Everything below is guarded by mutex, except cancel.
-  std::mutex mutex;
-  std::condition_variable wake;      // a send request, or stop
-  std::condition_variable finished;  // the uploader has left its loop
-  std::unique_ptr<AnalyticsOutbox> outbox;
-  std::size_t queued = 0;
-  std::uint64_t sendRequests = 0;
-  bool stop = false;
-  bool done = false;
-  std::atomic<bool> cancel{false};  // read by the request in flight
-  UploadStats stats;
-  // The uploader must not touch the log, which is main-thread only: it leaves lines here.
-  std::vector<std::string> warnings;
-  std::mt19937_64 ids{std::random_device()()};  // main thread only
-};
-
-// Long enough for any cancelled request; only a hanging name lookup takes longer.
-constexpr std::chrono::seconds kStopWait{2};
-
-std::string UploadBody(const std::vector<OutboxRow>& rows, std::vector<std::string>* warnings) {
-  std::vector<QueuedAnalyticsEvent> events;
-  for (const OutboxRow& row : rows)
-    events.push_back({row.uid, row.name, row.paramsJson, row.created});
-  return AnalyticsUploadBody(events, warnings);
-}
+// Only a bug could make the worker take longer to stop: every wait in it is cut short.
+constexpr std::chrono::seconds kStopWait{1};
+// Waits before writing to a locked outbox again: doubling from the first to the last.
+constexpr std::chrono::milliseconds kFirstStoreRetry{50};
+constexpr std::chrono::milliseconds kLastStoreRetry{1000};
 
 std::int64_t SystemClockMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-void UploadLoop(std::shared_ptr<Shared> shared);
+// A URL as it goes into a log line: quoted, with control characters escaped.
+std::string Quoted(std::string_view url) {
+  return nlohmann::json(std::string(url))
+      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The state the main thread and the worker share, kept alive by the worker if it ever had to
+// be left behind.
+struct Shared {
+  AnalyticsClient::Settings settings;
+  std::unique_ptr<AnalyticsUploader> uploader;  // none without a usable endpoint
+  std::unique_ptr<AnalyticsOutbox> outbox;      // the worker's alone once it runs
+
+  std::mutex mutex;  // guards what follows; held only for work in memory
+  std::condition_variable wake;
+  std::condition_variable finished;
+  std::deque<QueuedAnalyticsEvent> pending;  // reported, not yet in the outbox
+  std::size_t queued = 0;                    // in the outbox or pending
+  std::uint64_t sendRequests = 0;
+  bool stop = false;
+  bool done = false;
+  AnalyticsClient::UploadStats stats;
+  // The worker must not touch the log, which is main-thread only: it leaves lines here.
+  std::vector<std::string> warnings;
+};
 
 void FlushWarnings(Shared& shared) {
   std::vector<std::string> warnings;
@@ -74,20 +73,204 @@ void FlushWarnings(Shared& shared) {
   for (const std::string& warning : warnings) Log::Warning(warning);
 }
 
+// The worker thread: moves pending events into the outbox, and uploads the outbox's oldest
+// events while a send is asked for.
+class Worker {
+ public:
+  explicit Worker(std::shared_ptr<Shared> shared) : shared_(std::move(shared)), s_(*shared_) {
+    jitter_.seed(s_.settings.jitterSeed != 0 ? s_.settings.jitterSeed : std::random_device()());
+  }
+
+  void Run() {
+    std::unique_lock lock(s_.mutex);
+    while (!s_.stop) {
+      if (s_.sendRequests != seenRequests_) {
+        // A new request starts a fresh send, cutting any backoff short.
+        seenRequests_ = s_.sendRequests;
+        sending_ = s_.uploader != nullptr;
+        failures_ = 0;
+        retryAt_.reset();
+      }
+      const Clock::time_point now = Clock::now();
+      if (!s_.pending.empty() && (!storeRetryAt_ || now >= *storeRetryAt_)) {
+        StorePending(lock);
+        continue;
+      }
+      if (!unremoved_.empty() && (!storeRetryAt_ || now >= *storeRetryAt_)) {
+        RemoveSent(lock);
+        continue;
+      }
+      // Everything reported goes into the outbox before anything is sent: a send that found
+      // the outbox empty would end while events still wait in memory.
+      const bool canSend = sending_ && unremoved_.empty() && s_.pending.empty();
+      if (canSend && (!retryAt_ || now >= *retryAt_)) {
+        SendBatch(lock);
+        continue;
+      }
+      std::optional<Clock::time_point> until;
+      auto sooner = [&](const std::optional<Clock::time_point>& at) {
+        if (at && (!until || *at < *until)) until = at;
+      };
+      if (!s_.pending.empty() || !unremoved_.empty()) sooner(storeRetryAt_);
+      if (canSend) sooner(retryAt_);
+      const std::size_t pendingNow = s_.pending.size();
+      auto woken = [&] {
+        return s_.stop || s_.sendRequests != seenRequests_ ||
+               (s_.pending.size() != pendingNow && !storeRetryAt_);
+      };
+      if (until) {
+        s_.wake.wait_until(lock, *until, woken);
+      } else {
+        s_.wake.wait(lock, woken);
+      }
+    }
+    // Save what was reported last; if the outbox is still locked, the events are lost.
+    if (!s_.pending.empty()) StorePending(lock);
+    if (!s_.pending.empty()) {
+      s_.warnings.push_back(fmt::format(
+          "analytics: the outbox stayed locked; {} events were not saved", s_.pending.size()));
+    }
+    s_.done = true;
+    s_.finished.notify_all();
+  }
+
+ private:
+  // Called and returns with the lock held; the outbox is written without it.
+  void StorePending(std::unique_lock<std::mutex>& lock) {
+    std::vector<QueuedAnalyticsEvent> batch(std::make_move_iterator(s_.pending.begin()),
+                                            std::make_move_iterator(s_.pending.end()));
+    s_.pending.clear();
+    lock.unlock();
+    const bool stored = s_.outbox->AddAll(batch);
+    std::size_t count = 0;
+    if (stored) count = TrimOutbox();
+    std::string error = stored ? std::string() : s_.outbox->LastError();
+    lock.lock();
+    if (!stored) {
+      // Back to the front of the queue, ahead of anything reported meanwhile.
+      s_.pending.insert(s_.pending.begin(), std::make_move_iterator(batch.begin()),
+                        std::make_move_iterator(batch.end()));
+      while (s_.pending.size() > s_.settings.maxQueued) s_.pending.pop_front();
+      NoteStoreFailure(fmt::format(
+          "analytics: cannot write to the outbox ({}); keeping {} events in memory until it can",
+          error, s_.pending.size()));
+      return;
+    }
+    storeRetryAt_.reset();
+    storeDelay_ = kFirstStoreRetry;
+    s_.queued = std::min(count + s_.pending.size(), s_.settings.maxQueued);
+  }
+
+  // Drops the oldest rows beyond the bound; returns how many rows are left.
+  std::size_t TrimOutbox() {
+    std::size_t count = s_.outbox->Count();
+    if (count > s_.settings.maxQueued)
+      count -= s_.outbox->DropOldest(count - s_.settings.maxQueued);
+    return count;
+  }
+
+  void NoteStoreFailure(std::string warning) {
+    if (!storeRetryAt_) s_.warnings.push_back(std::move(warning));
+    storeRetryAt_ = Clock::now() + storeDelay_;
+    storeDelay_ = std::min(storeDelay_ * 2, kLastStoreRetry);
+  }
+
+  // Deletes the rows of a batch the collector took, before anything else is sent: sending
+  // them again would only make copies.
+  void RemoveSent(std::unique_lock<std::mutex>& lock) {
+    lock.unlock();
+    std::optional<std::size_t> removed = s_.outbox->Remove(unremoved_);
+    std::size_t count = removed ? s_.outbox->Count() : 0;
+    std::string error = removed ? std::string() : s_.outbox->LastError();
+    lock.lock();
+    if (!removed) {
+      NoteStoreFailure(fmt::format(
+          "analytics: cannot remove sent events from the outbox ({}); retrying before the next "
+          "upload",
+          error));
+      return;
+    }
+    unremoved_.clear();
+    storeRetryAt_.reset();
+    storeDelay_ = kFirstStoreRetry;
+    s_.queued = std::min(count + s_.pending.size(), s_.settings.maxQueued);
+  }
+
+  void SendBatch(std::unique_lock<std::mutex>& lock) {
+    const AnalyticsClient::Settings& settings = s_.settings;
+    lock.unlock();
+    std::vector<OutboxRow> rows = s_.outbox->Oldest(settings.batchSize);
+    std::vector<QueuedAnalyticsEvent> events;
+    for (OutboxRow& row : rows) {
+      events.push_back(
+          {std::move(row.uid), std::move(row.name), std::move(row.paramsJson), row.created});
+    }
+    std::vector<std::string> warnings;
+    AnalyticsUploader::Result result;
+    if (!rows.empty()) {
+      result = s_.uploader->Post(AnalyticsUploadBody(events, &warnings));
+    }
+    lock.lock();
+    s_.warnings.insert(s_.warnings.end(), warnings.begin(), warnings.end());
+    if (rows.empty()) {
+      sending_ = false;
+      return;
+    }
+    if (s_.stop) return;
+    ++s_.stats.attempts;
+    if (result.Ok()) {
+      s_.stats.eventsSent += rows.size();
+      failures_ = 0;
+      for (const OutboxRow& row : rows) unremoved_.push_back(row.id);
+      storeRetryAt_.reset();
+      return;
+    }
+
+    ++s_.stats.failures;
+    ++failures_;
+    std::string why =
+        result.error.empty() ? fmt::format("HTTP status {}", result.status) : result.error;
+    if (settings.maxAttempts > 0 && failures_ >= settings.maxAttempts) {
+      s_.warnings.push_back(fmt::format(
+          "analytics: upload failed {} times ({}); {} events stay queued until the next send",
+          failures_, why, s_.queued));
+      ++s_.stats.sendsGivenUp;
+      sending_ = false;
+      return;
+    }
+    if (failures_ == 1) {
+      s_.warnings.push_back(fmt::format("analytics: upload failed ({}); retrying", why));
+    }
+    retryAt_ = Clock::now() + AnalyticsClient::RetryDelay(settings, failures_, unit_(jitter_));
+  }
+
+  std::shared_ptr<Shared> shared_;
+  Shared& s_;
+  std::minstd_rand jitter_;  // the worker's own: retries must not disturb gameplay randomness
+  std::uniform_real_distribution<double> unit_{0.0, 1.0};
+  std::uint64_t seenRequests_ = 0;
+  bool sending_ = false;
+  int failures_ = 0;
+  std::optional<Clock::time_point> retryAt_;       // backing off an upload until then
+  std::optional<Clock::time_point> storeRetryAt_;  // the outbox was locked: try again then
+  std::chrono::milliseconds storeDelay_ = kFirstStoreRetry;
+  std::vector<std::int64_t> unremoved_;  // rows the collector took, still in the outbox
+};
+
 }  // namespace
 
 struct AnalyticsClient::Impl {
-  // Shared with the uploader thread, which keeps it alive if it has to be left behind.
   std::shared_ptr<Shared> shared = std::make_shared<Shared>();
-  std::thread uploader;
+  std::thread worker;
+  std::mt19937_64 ids{std::random_device()()};  // event ids; main thread only
   bool warnedDrop = false;
 };
 
 AnalyticsClient::AnalyticsClient(Settings settings) : impl_(std::make_unique<Impl>()) {
   Shared& s = *impl_->shared;
   if (!settings.clock) settings.clock = SystemClockMs;
-  s.jitter.seed(settings.jitterSeed != 0 ? settings.jitterSeed : std::random_device()());
 
+  // Opening needs no write lock, so a file another program holds still opens here.
   std::string error;
   s.outbox = AnalyticsOutbox::Open(settings.outboxPath, &error);
   if (!s.outbox) {
@@ -104,62 +287,57 @@ AnalyticsClient::AnalyticsClient(Settings settings) : impl_(std::make_unique<Imp
   }
 
   if (!settings.endpointUrl.empty()) {
-    std::optional<HttpUrl> url = HttpPost::ParseUrl(settings.endpointUrl, &error);
-    if (url) {
-      s.url = *url;
-    } else {
+    if (std::optional<std::string> problem = AnalyticsUploader::CheckUrl(settings.endpointUrl)) {
       Log::Warning(fmt::format("analytics: not uploading to {}: {}; events stay in the outbox",
-                               settings.endpointUrl, error));
-      settings.endpointUrl.clear();
+                               Quoted(settings.endpointUrl), *problem));
+    } else {
+      s.uploader = std::make_unique<AnalyticsUploader>(AnalyticsUploader::Options{
+          settings.endpointUrl, settings.testCaFile, settings.resolveTimeout,
+          settings.connectTimeout, settings.requestTimeout});
     }
   }
   s.settings = std::move(settings);
-  if (!s.settings.endpointUrl.empty()) impl_->uploader = std::thread(UploadLoop, impl_->shared);
+  impl_->worker = std::thread([shared = impl_->shared] { Worker(shared).Run(); });
 }
 
 AnalyticsClient::~AnalyticsClient() {
   if (Instance() == this) SetInstance(nullptr);
-  std::shared_ptr<Shared>& shared_ = impl_->shared;
-  std::thread& uploader_ = impl_->uploader;
-  if (uploader_.joinable()) {
-    std::unique_lock lock(shared_->mutex);
-    shared_->stop = true;
-    shared_->cancel = true;
-    shared_->wake.notify_all();
-    bool stopped = shared_->finished.wait_for(lock, kStopWait, [&] { return shared_->done; });
-    lock.unlock();
-    if (stopped) {
-      uploader_.join();
-    } else {
-      // It owns a reference to the shared state, so it may finish on its own.
-      uploader_.detach();
-      Log::Warning("analytics: the uploader did not stop in time; leaving it behind");
-    }
+  Shared& s = *impl_->shared;
+  std::unique_lock lock(s.mutex);
+  s.stop = true;
+  if (s.uploader) s.uploader->Cancel();
+  s.wake.notify_all();
+  const bool stopped = s.finished.wait_for(lock, kStopWait, [&] { return s.done; });
+  lock.unlock();
+  if (stopped) {
+    impl_->worker.join();
+  } else {
+    // It owns a reference to the shared state, so it may finish on its own.
+    impl_->worker.detach();
+    Log::Warning("analytics: the uploader did not stop in time; leaving it behind");
   }
-  FlushWarnings(*shared_);
+  FlushWarnings(s);
 }
 
 void AnalyticsClient::ReportEvent(std::string_view name, std::vector<AnalyticsParam> params) {
   Shared& s = *impl_->shared;
   FlushWarnings(s);
-  QueuedAnalyticsEvent event =
-      MakeAnalyticsEvent(AnalyticsEventId(s.ids(), s.ids()), name, params, s.settings.clock());
+  QueuedAnalyticsEvent event = MakeAnalyticsEvent(AnalyticsEventId(impl_->ids(), impl_->ids()),
+                                                  name, params, s.settings.clock());
   TraceAnalyticsEvent(event);
-  bool added;
-  std::size_t dropped = 0;
-  std::string error;
+  bool full = false;
   {
     std::lock_guard lock(s.mutex);
-    added = s.outbox->Add(event.id, event.name, event.paramsJson, event.created);
-    if (added && ++s.queued > s.settings.maxQueued) {
-      dropped = s.outbox->DropOldest(s.queued - s.settings.maxQueued);
-      s.queued -= dropped;
+    s.pending.push_back(std::move(event));
+    // The worker drops the outbox's oldest rows; memory is bounded here.
+    if (s.pending.size() > s.settings.maxQueued) s.pending.pop_front();
+    if (++s.queued > s.settings.maxQueued) {
+      s.queued = s.settings.maxQueued;
+      full = true;
     }
-    if (!added) error = s.outbox->LastError();
   }
-  if (!added) {
-    Log::Warning(fmt::format("analytics: cannot queue event {}: {}", name, error));
-  } else if (dropped > 0 && !impl_->warnedDrop) {
+  s.wake.notify_all();
+  if (full && !impl_->warnedDrop) {
     impl_->warnedDrop = true;
     Log::Warning(fmt::format("analytics: outbox full ({} events); dropping the oldest",
                              s.settings.maxQueued));
@@ -167,16 +345,16 @@ void AnalyticsClient::ReportEvent(std::string_view name, std::vector<AnalyticsPa
 }
 
 void AnalyticsClient::SendNow() {
-  std::shared_ptr<Shared>& shared_ = impl_->shared;
-  FlushWarnings(*shared_);
+  Shared& s = *impl_->shared;
+  FlushWarnings(s);
   std::size_t queued;
   {
-    std::lock_guard lock(shared_->mutex);
-    queued = shared_->queued;
-    ++shared_->sendRequests;
+    std::lock_guard lock(s.mutex);
+    queued = s.queued;
+    ++s.sendRequests;
   }
   Trace::Event("analytics_send", {{"queued", queued}});
-  shared_->wake.notify_all();
+  s.wake.notify_all();
 }
 
 std::size_t AnalyticsClient::QueuedCount() const {
@@ -188,94 +366,5 @@ AnalyticsClient::UploadStats AnalyticsClient::Stats() const {
   std::lock_guard lock(impl_->shared->mutex);
   return impl_->shared->stats;
 }
-
-namespace {
-
-void UploadLoop(std::shared_ptr<Shared> shared) {
-  using Clock = std::chrono::steady_clock;
-  Shared& s = *shared;
-  const AnalyticsClient::Settings& settings = s.settings;
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  std::unique_lock lock(s.mutex);
-  std::uint64_t seenRequests = 0;
-  bool sending = false;
-  int failures = 0;
-  bool backingOff = false;
-  Clock::time_point retryAt;
-  auto woken = [&] { return s.stop || s.sendRequests != seenRequests; };
-
-  while (!s.stop) {
-    if (s.sendRequests != seenRequests) {
-      // A new request starts a fresh send, cutting any backoff short.
-      seenRequests = s.sendRequests;
-      sending = true;
-      failures = 0;
-      backingOff = false;
-    }
-    if (!sending) {
-      s.wake.wait(lock, woken);
-      continue;
-    }
-    if (backingOff) {
-      if (s.wake.wait_until(lock, retryAt, woken)) continue;
-      backingOff = false;
-    }
-
-    std::vector<OutboxRow> rows = s.outbox->Oldest(settings.batchSize);
-    if (rows.empty()) {
-      sending = false;
-      continue;
-    }
-    lock.unlock();
-    std::vector<std::string> warnings;
-    std::string body = UploadBody(rows, &warnings);
-    HttpPost::Result result =
-        HttpPost::Send(s.url, "application/json", body, settings.connectTimeout, &s.cancel);
-    lock.lock();
-    s.warnings.insert(s.warnings.end(), warnings.begin(), warnings.end());
-    if (s.stop) break;
-    ++s.stats.attempts;
-
-    if (result.Ok()) {
-      std::vector<std::int64_t> ids;
-      for (const OutboxRow& row : rows) ids.push_back(row.id);
-      std::optional<std::size_t> removed = s.outbox->Remove(ids);
-      if (!removed) {
-        // Sending the same rows again would only duplicate them.
-        s.warnings.push_back(
-            fmt::format("analytics: sent events stay in the outbox ({}); stopping this send",
-                        s.outbox->LastError()));
-        sending = false;
-        continue;
-      }
-      s.queued -= *removed;
-      s.stats.eventsSent += rows.size();
-      failures = 0;
-      continue;
-    }
-
-    ++s.stats.failures;
-    ++failures;
-    std::string why =
-        result.error.empty() ? fmt::format("HTTP status {}", result.status) : result.error;
-    if (settings.maxAttempts > 0 && failures >= settings.maxAttempts) {
-      s.warnings.push_back(fmt::format(
-          "analytics: upload failed {} times ({}); {} events stay queued until the next send",
-          failures, why, s.queued));
-      ++s.stats.sendsGivenUp;
-      sending = false;
-      continue;
-    }
-    if (failures == 1) {
-      s.warnings.push_back(fmt::format("analytics: upload failed ({}); retrying", why));
-    }
-    backingOff = true;
-    retryAt = Clock::now() + AnalyticsClient::RetryDelay(settings, failures, unit(s.jitter));
-  }
-  s.done = true;
-  s.finished.notify_all();
-}
-
-}  // namespace
 
 }  // namespace dt

@@ -16,6 +16,9 @@ constexpr const char* kAddUid = "ALTER TABLE analytics_outbox ADD COLUMN uid TEX
 constexpr const char* kFillUids =
     "UPDATE analytics_outbox SET uid = lower(hex(randomblob(16))) WHERE uid IS NULL";
 
+// The owner retries a locked write later, and must not be held up long when it stops.
+constexpr int kBusyTimeoutMs = 20;
+
 // Resets a statement when leaving the scope, so every path leaves it ready for the next use.
 class StatementUse {
  public:
@@ -44,7 +47,7 @@ std::unique_ptr<AnalyticsOutbox> AnalyticsOutbox::Open(const std::string& path,
                          outbox->db_ ? sqlite3_errmsg(outbox->db_) : sqlite3_errstr(rc));
     return nullptr;
   }
-  sqlite3_busy_timeout(outbox->db_, 1000);
+  sqlite3_busy_timeout(outbox->db_, kBusyTimeoutMs);
   // WAL with NORMAL sync: a commit is an append without fsync, cheap enough for the main
   // thread, and survives the game crashing (not a power cut, which analytics can afford).
   const char* setup[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kSchema};
@@ -133,6 +136,27 @@ bool AnalyticsOutbox::Add(std::string_view uid, std::string_view name, std::stri
   return false;
 }
 
+bool AnalyticsOutbox::AddAll(const std::vector<QueuedAnalyticsEvent>& events) {
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    NoteError("begin");
+    return false;
+  }
+  for (const QueuedAnalyticsEvent& event : events) {
+    if (!Add(event.id, event.name, event.paramsJson, event.created)) {
+      std::string error = lastError_;
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      lastError_ = error;
+      return false;
+    }
+  }
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    NoteError("commit");
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  return true;
+}
+
 std::size_t AnalyticsOutbox::DropOldest(std::size_t count) {
   StatementUse use(dropOldest_);
   sqlite3_bind_int64(dropOldest_, 1, static_cast<sqlite3_int64>(count));
@@ -166,7 +190,7 @@ std::vector<OutboxRow> AnalyticsOutbox::Oldest(std::size_t limit) {
 }
 
 std::optional<std::size_t> AnalyticsOutbox::Remove(const std::vector<std::int64_t>& ids) {
-  if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
     NoteError("begin");
     return std::nullopt;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The durable queue of analytics events not yet uploaded: one SQLite table in its own file.
-// Not thread-safe; the owner serialises access.
+// Not thread-safe; the owner serialises access. A write that finds the file locked gives up
+// after a few milliseconds instead of waiting for the lock.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/AnalyticsEventJson.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -36,6 +39,9 @@ class AnalyticsOutbox {
   // One INSERT through a prepared statement.
   [[nodiscard]] bool Add(std::string_view uid, std::string_view name, std::string_view paramsJson,
                          std::int64_t created);
+  // Adds the events in one transaction: all or, on an error (the file locked by another
+  // program, say), none.
+  [[nodiscard]] bool AddAll(const std::vector<QueuedAnalyticsEvent>& events);
   // Deletes the count oldest rows; returns how many went.
   std::size_t DropOldest(std::size_t count);
   // The limit oldest rows, oldest first.

@@ -5,6 +5,7 @@
 
 #include "platform/Log.h"
 #include "platform/Sound.h"
+#include "platform/Time.h"
 
 namespace dt {
 
@@ -26,6 +27,7 @@ void Button::RemoveAllListeners() {
 
 void Button::Click() {
   Sound::Play("tap");
+  if (looksUnavailable_) refusedAt_ = Time::UnscaledTime();
   for (auto& object : _onClickShow) object->SetActive(true);
   for (auto& object : _onClickHide) object->SetActive(false);
   // A copy: listeners may change the list (or destroy this button's dialog) while it runs.

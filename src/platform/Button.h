@@ -27,6 +27,13 @@ class Button : public Widget {
   bool Interactable() const { return _interactable; }
   void SetInteractable(bool interactable) { _interactable = interactable; }
 
+  // A button that takes presses but looks unavailable (greyed) and shakes when pressed; what a
+  // press does is still up to its listeners.
+  bool LooksUnavailable() const { return looksUnavailable_; }
+  void SetLooksUnavailable(bool unavailable) { looksUnavailable_ = unavailable; }
+  // Unscaled seconds of the last click while it looked unavailable (negative: none).
+  float RefusedAt() const { return refusedAt_; }
+
   // Runs the level-data listeners, then a copy of the run-time ones.
   void Click();
 
@@ -44,6 +51,8 @@ class Button : public Widget {
  private:
   std::vector<std::pair<ListenerId, Listener>> listeners_;
   ListenerId nextId_ = 1;
+  bool looksUnavailable_ = false;
+  float refusedAt_ = -1;
 };
 
 }  // namespace dt

@@ -4,10 +4,12 @@
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
+#include "platform/DeveloperOnly.h"
 #include "platform/Image.h"
 #include "platform/InputField.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"
+#include "platform/ScreenAnchor.h"
 #include "platform/Text.h"
 #include "platform/TypeRegistry.h"
 
@@ -24,6 +26,8 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
   registry.Add<ParticleSystem>("ParticleSystem");
   registry.Add<Camera>("Camera");
   registry.Add<MeshRenderer>("MeshRenderer");
+  registry.Add<ScreenAnchor>("ScreenAnchor");
+  registry.Add<DeveloperOnly>("DeveloperOnly");
 }
 
 }  // namespace dt

@@ -27,4 +27,10 @@ glm::vec2 Letterbox::ToReference(glm::vec2 p) const {
   return {(p.x - static_cast<float>(x)) / scale, (fromBottom - static_cast<float>(y)) / scale};
 }
 
+glm::vec4 Letterbox::WindowInReference() const {
+  return {-static_cast<float>(x) / scale, -static_cast<float>(y) / scale,
+          static_cast<float>(windowWidth - x) / scale,
+          static_cast<float>(windowHeight - y) / scale};
+}
+
 }  // namespace dt

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 namespace dt {
+namespace {
+constexpr float kHazeDistance = 110;
+}  // namespace
 
 Lighting Lighting::ForSky(glm::vec3 sky, float farPlane) {
   Lighting light;
@@ -12,7 +15,8 @@ Lighting Lighting::ForSky(glm::vec3 sky, float farPlane) {
   light.groundColor = glm::vec3(0.42f, 0.38f, 0.34f);
   light.sunColor = glm::vec3(0.62f, 0.58f, 0.5f);
   light.fogColor = sky;
-  light.fogEnd = std::max(farPlane, 10.0f);
+  // Haze thickens well before the far plane: the world's ground ends beyond it, unseen.
+  light.fogEnd = std::clamp(farPlane, 10.0f, kHazeDistance);
   light.fogStart = light.fogEnd * 0.35f;
   return light;
 }

@@ -25,6 +25,27 @@ MeshData DiceMesh() {
   return mesh;
 }
 
+// A unit square in the xz plane facing up, cut into cells so that the per-vertex fog and light
+// stay smooth when it is stretched under a whole world.
+MeshData Ground(int cells) {
+  MeshData m;
+  const glm::vec3 up(0, 1, 0);
+  for (int j = 0; j <= cells; ++j)
+    for (int i = 0; i <= cells; ++i)
+      (void)m.AddVertex(
+          {static_cast<float>(i) / cells - 0.5f, 0, static_cast<float>(j) / cells - 0.5f}, up,
+          shapes::kWhite);
+  for (int j = 0; j < cells; ++j) {
+    for (int i = 0; i < cells; ++i) {
+      const auto v = static_cast<std::uint32_t>(j * (cells + 1) + i);
+      const auto row = static_cast<std::uint32_t>(cells + 1);
+      m.AddQuad(v, v + row, v + row + 1, v + 1);
+    }
+  }
+  shapes::OrientTriangles(m);
+  return m;
+}
+
 void AddPrimitiveMeshes(NamedMeshes& out) {
   out.push_back({"cube", shapes::Box(glm::vec3(1))});
   out.push_back({"sphere", shapes::Sphere(0.5f, 10, 16)});
@@ -35,6 +56,7 @@ void AddPrimitiveMeshes(NamedMeshes& out) {
   out.push_back({"wedge", shapes::Wedge()});
   out.push_back({"quad", shapes::Quad()});
   out.push_back({"plane", shapes::Plane()});
+  out.push_back({"ground", Ground(12)});
 
   // The top plate is lighter than the sides, so a row of tiles reads as separate steps.
   MeshData tile = shapes::RoundedBox({1.0f, 0.2f, 1.0f}, 0.07f, 1, Tinted(glm::vec3(0.82f)));

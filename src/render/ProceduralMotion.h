@@ -1,20 +1,36 @@
 #pragma once
 // Motion drawn on top of an animated object's pose, chosen by its animator's state name: a bob
-// while idle, a bounce while walking, jumps for a win, a lean for a kick, a tip-over for a fall,
-// a lunge for a bite, a turn for a spin. Only the picture moves; game transforms stay as they are.
+// while idle, a striding walk, jumps for a win, a punch for a kick, a shocked hop and a topple
+// onto the face for a fall, a lunge for a bite, a turn for a spin, a pop for a collected pickup
+// and a knock-out for a beaten enemy. Only the picture moves; game transforms stay as they are.
+//
+// A figure's limbs swing with the clip of the nearest animator above them: objects named
+// "LegLeft", "LegRight", "ArmLeft" and "ArmRight" turn about their own origin (the hip or the
+// shoulder), so the legs stride and the arms swing against them.
 
 #include <glm/glm.hpp>
 #include <string_view>
 
 namespace dt {
 
-enum class MotionKind { None, Idle, Walk, Win, Kick, Fall, Bite, Spin, Collect };
+enum class MotionKind { None, Idle, Walk, Win, Kick, Fall, Bite, Spin, Hover, Collect, KnockOut };
+enum class Limb { None, LeftLeg, RightLeg, LeftArm, RightArm };
 
 // The motion for a state name (case-insensitive: "Idle", "Walk"/"Run", "Win"/"Dance"/"Jump",
-// "Kick"/"Attack", "Fall"/"FallDown", "Bite", "Spin"/"Rotate", "Collect"/"Pop").
+// "Kick"/"Attack"/"Punch", "Fall"/"FallDown", "Bite", "Spin"/"Rotate", "Hover"/"Float",
+// "Collect"/"Pop",
+// "KnockOut"/"Defeat").
 [[nodiscard]] MotionKind MotionForState(std::string_view state);
 // The extra transform in the object's own frame (its origin is the pivot) after seconds in the
 // state.
 [[nodiscard]] glm::mat4 MotionTransform(MotionKind kind, float seconds);
+// Whether the motion has taken the object out of the picture (a popped pickup, a knocked-out
+// enemy): it and everything under it are not drawn.
+[[nodiscard]] bool MotionHides(MotionKind kind, float seconds);
+
+// The limb an object's name makes it, or Limb::None.
+[[nodiscard]] Limb LimbForName(std::string_view name);
+// The limb's turn about its joint during the figure's motion.
+[[nodiscard]] glm::mat4 LimbTransform(MotionKind kind, float seconds, Limb limb);
 
 }  // namespace dt

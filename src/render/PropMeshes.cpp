@@ -11,17 +11,38 @@ namespace {
 using namespace palette;
 constexpr float kPi = glm::pi<float>();
 
+// The HUD's coin in 3D: a gold disc with a raised rim and a "$" on both faces.
 MeshData Coin() {
   MeshData m;
-  m.Append(shapes::Cylinder(0.36f, 0.08f, 16, kGoldDark),
+  m.Append(shapes::Cylinder(0.36f, 0.08f, 18, kGoldDark),
            PartTransform({0, 0, 0}, glm::vec3(1), {90, 0, 0}));
+  const VertexColor deep = Tinted({0.8f, 0.48f, 0.05f});
   for (float side : {-1.0f, 1.0f}) {
-    m.Append(shapes::Cylinder(0.27f, 0.03f, 16, kGold),
+    m.Append(shapes::Cylinder(0.29f, 0.03f, 18, kGold),
              PartTransform({0, 0, side * 0.04f}, glm::vec3(1), {90, 0, 0}));
-    // A raised star-like diamond in the middle of each face.
-    m.Append(shapes::Box({0.14f, 0.14f, 0.02f}, kGoldDark),
-             PartTransform({0, 0, side * 0.058f}, glm::vec3(1), {0, 0, 45}));
+    // The dollar sign: an S of three bars and two uprights, and a stroke through it.
+    const float z = side * 0.058f;
+    for (float y : {0.11f, 0.0f, -0.11f})
+      m.Append(shapes::Box({0.17f, 0.045f, 0.02f}, deep), PartTransform({0, y, z}));
+    m.Append(shapes::Box({0.045f, 0.11f, 0.02f}, deep), PartTransform({0.0625f * side, 0.055f, z}));
+    m.Append(shapes::Box({0.045f, 0.11f, 0.02f}, deep),
+             PartTransform({-0.0625f * side, -0.055f, z}));
+    m.Append(shapes::Box({0.035f, 0.32f, 0.018f}, deep), PartTransform({0, 0, z}));
   }
+  return m;
+}
+
+MeshData Trophy() {
+  MeshData m;
+  m.Append(shapes::RoundedBox({0.36f, 0.12f, 0.36f}, 0.03f, 1, kWoodDark),
+           PartTransform({0, 0.06f, 0}));
+  m.Append(shapes::Cylinder(0.05f, 0.2f, 10, kGoldDark), PartTransform({0, 0.22f, 0}));
+  m.Append(shapes::Frustum(0.1f, 0.22f, 0.32f, 14, kGold), PartTransform({0, 0.48f, 0}));
+  for (float side : {-1.0f, 1.0f})
+    m.Append(shapes::Torus(0.08f, 0.022f, 10, 5, kGold),
+             PartTransform({side * 0.22f, 0.5f, 0}, glm::vec3(1), {90, 0, 0}));
+  m.Append(shapes::Box({0.12f, 0.12f, 0.02f}, kWhite),
+           PartTransform({0, 0.5f, -0.19f}, glm::vec3(1), {0, 0, 45}));
   return m;
 }
 
@@ -30,9 +51,10 @@ MeshData Dumbbell() {
   m.Append(shapes::Cylinder(0.04f, 0.8f, 14, kSteel),
            PartTransform({0, 0, 0}, glm::vec3(1), {0, 0, 90}));
   for (float side : {-1.0f, 1.0f}) {
-    m.Append(shapes::Cylinder(0.17f, 0.1f, 16, kCharcoal),
+    // As on the HUD's icon: big red plates inside, small dark ones outside.
+    m.Append(shapes::Cylinder(0.17f, 0.1f, 16, kRed),
              PartTransform({side * 0.24f, 0, 0}, glm::vec3(1), {0, 0, 90}));
-    m.Append(shapes::Cylinder(0.13f, 0.08f, 16, kRed),
+    m.Append(shapes::Cylinder(0.12f, 0.08f, 16, kCharcoal),
              PartTransform({side * 0.33f, 0, 0}, glm::vec3(1), {0, 0, 90}));
   }
   return m;
@@ -156,6 +178,7 @@ void AddPropMeshes(NamedMeshes& out) {
   out.push_back({"wheel", Wheel()});
   out.push_back({"barber_pole", BarberPole()});
   out.push_back({"arrow", Arrow()});
+  out.push_back({"trophy", Trophy()});
 }
 
 }  // namespace dt

@@ -1,6 +1,7 @@
 #include "render/Renderer.h"
 
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -8,13 +9,51 @@
 #include "platform/Scene.h"
 #include "render/Gl.h"
 #include "render/Lighting.h"
+#include "render/TextFace.h"
 
 namespace dt {
 namespace {
-// The bars beside a letterboxed screen.
-constexpr float kBar[3] = {0.08f, 0.1f, 0.14f};
 // The sky of a scene without a camera.
 const glm::vec3 kDefaultSky{0.55f, 0.8f, 0.98f};
+
+struct ViewFrame {
+  int x = 0, y = 0, width = 0, height = 0;  // drawable pixels
+  glm::mat4 projection{1};
+  float pixelsPerUnitAtOne = 1;
+};
+
+// A camera's picture fills its part of the reference screen exactly as the game's own screen
+// mapping assumes; where that part reaches an edge of the reference screen, the picture goes on
+// to the window's edge, showing more of the world instead of leaving bars.
+ViewFrame FrameView(const Camera& camera, const Letterbox& box) {
+  const glm::vec4 part = glm::clamp(camera._viewport, glm::vec4(0), glm::vec4(1));
+  const float boxW = static_cast<float>(box.width), boxH = static_cast<float>(box.height);
+  const float left = static_cast<float>(box.x) + part.x * boxW;
+  const float bottom = static_cast<float>(box.y) + part.y * boxH;
+  const float right = left + part.z * boxW, top = bottom + part.w * boxH;
+  if (right - left < 1 || top - bottom < 1) return {};
+  constexpr float kEdge = 0.001f;
+  const float x0 = part.x <= kEdge ? 0 : left;
+  const float y0 = part.y <= kEdge ? 0 : bottom;
+  const float x1 = part.x + part.z >= 1 - kEdge ? static_cast<float>(box.windowWidth) : right;
+  const float y1 = part.y + part.w >= 1 - kEdge ? static_cast<float>(box.windowHeight) : top;
+
+  // The reference frustum, in tangents of the view angle per drawable pixel.
+  const float halfY = std::tan(glm::radians(camera._fieldOfView) * 0.5f);
+  const float perPixel = 2 * halfY / (top - bottom);
+  const float centreX = (left + right) * 0.5f, centreY = (bottom + top) * 0.5f;
+  ViewFrame frame;
+  frame.x = static_cast<int>(std::lround(x0));
+  frame.y = static_cast<int>(std::lround(y0));
+  frame.width = static_cast<int>(std::lround(x1)) - frame.x;
+  frame.height = static_cast<int>(std::lround(y1)) - frame.y;
+  const float n = camera._near;
+  frame.projection =
+      glm::frustum((x0 - centreX) * perPixel * n, (x1 - centreX) * perPixel * n,
+                   (y0 - centreY) * perPixel * n, (y1 - centreY) * perPixel * n, n, camera._far);
+  frame.pixelsPerUnitAtOne = 1 / perPixel;
+  return frame;
+}
 }  // namespace
 
 Renderer::Renderer() : atlas_(1024), text_(atlas_), painter_(text_) {}
@@ -26,7 +65,7 @@ bool Renderer::Init(bool gles, const std::string& fontPath, std::string* error) 
   }
   glyphTexture_.Init(atlas_.Size());
   std::string fontError;
-  if (!atlas_.LoadFont(fontPath, &fontError) && error) *error = fontError;
+  if (!atlas_.LoadFont(ChooseTextFace(fontPath), &fontError) && error) *error = fontError;
   return true;
 }
 
@@ -43,22 +82,16 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
       continue;
     View v;
     v.camera = camera;
-    const glm::vec4 part = glm::clamp(camera->_viewport, glm::vec4(0), glm::vec4(1));
-    v.x = box.x + static_cast<int>(std::lround(part.x * static_cast<float>(box.width)));
-    v.y = box.y + static_cast<int>(std::lround(part.y * static_cast<float>(box.height)));
-    v.width = static_cast<int>(std::lround(part.z * static_cast<float>(box.width)));
-    v.height = static_cast<int>(std::lround(part.w * static_cast<float>(box.height)));
-    if (v.width <= 0 || v.height <= 0) continue;
-    const float aspect = (Input::kReferenceWidth * part.z) / (Input::kReferenceHeight * part.w);
-    v.viewProjection = camera->ProjectionMatrix(aspect) * camera->ViewMatrix();
+    const ViewFrame frame = FrameView(*camera, box);
+    if (frame.width <= 0 || frame.height <= 0) continue;
+    v.x = frame.x;
+    v.y = frame.y;
+    v.width = frame.width;
+    v.height = frame.height;
+    v.viewProjection = frame.projection * camera->ViewMatrix();
     const Transform& t = camera->transform();
-    WorldView world{
-        v.viewProjection,
-        t.Position(),
-        t.Right(),
-        t.Up(),
-        t.Forward(),
-        static_cast<float>(v.height) / (2 * std::tan(glm::radians(camera->_fieldOfView) * 0.5f))};
+    WorldView world{v.viewProjection, t.Position(), t.Right(),
+                    t.Up(),           t.Forward(),  frame.pixelsPerUnitAtOne};
     v.position = world.cameraPosition;
     v.sprites = sprites_.Build(snapshot_, meshes_, atlas_, world);
     views_.push_back(v);
@@ -76,7 +109,6 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
   glDepthMask(GL_TRUE);
   glClearColor(sky.x, sky.y, sky.z, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  ClearBars(box);
   glEnable(GL_SCISSOR_TEST);
 
   stats_ = {};
@@ -88,7 +120,7 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
     glViewport(v.x, v.y, v.width, v.height);
     glScissor(v.x, v.y, v.width, v.height);
     const bool wholeScreen =
-        v.x == box.x && v.y == box.y && v.width == box.width && v.height == box.height;
+        v.x == 0 && v.y == 0 && v.width == box.windowWidth && v.height == box.windowHeight;
     if (i > 0 || !wholeScreen) {
       // A later camera draws over the earlier ones inside its own rectangle, on its own sky.
       glClearColor(background.x, background.y, background.z, 1);
@@ -103,27 +135,12 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
     meshPass_.DrawTransparent(snapshot_.meshes, v.viewProjection, v.position, light);
     stats_.meshDrawCalls += meshPass_.DrawCalls();
   }
-  glViewport(box.x, box.y, box.width, box.height);
-  glScissor(box.x, box.y, box.width, box.height);
-  uiPass_.Draw(batch_, glyphTexture_, box.width, box.height);
+  // The interface covers the whole window: anchored widgets and backdrops reach into the room
+  // beside the reference screen.
+  glViewport(0, 0, box.windowWidth, box.windowHeight);
+  glScissor(0, 0, box.windowWidth, box.windowHeight);
+  uiPass_.Draw(batch_, glyphTexture_, {box.x, box.y}, box.windowWidth, box.windowHeight);
   stats_.uiVertices = batch_.Vertices().size();
-  glDisable(GL_SCISSOR_TEST);
-}
-
-void Renderer::ClearBars(const Letterbox& box) {
-  // Only the thin bars beside the screen are cleared again, in their own colour.
-  glEnable(GL_SCISSOR_TEST);
-  glClearColor(kBar[0], kBar[1], kBar[2], 1);
-  const int right = box.x + box.width, top = box.y + box.height;
-  const int bars[4][4] = {{0, 0, box.x, box.windowHeight},
-                          {right, 0, box.windowWidth - right, box.windowHeight},
-                          {0, 0, box.windowWidth, box.y},
-                          {0, top, box.windowWidth, box.windowHeight - top}};
-  for (const auto& bar : bars) {
-    if (bar[2] <= 0 || bar[3] <= 0) continue;
-    glScissor(bar[0], bar[1], bar[2], bar[3]);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
   glDisable(GL_SCISSOR_TEST);
 }
 

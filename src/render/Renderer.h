@@ -66,7 +66,6 @@ class Renderer {
     glm::vec3 position{0};
     WorldSpritePass::Range sprites;
   };
-  void ClearBars(const Letterbox& box);
 
   std::vector<View> views_;
   RenderStats stats_;

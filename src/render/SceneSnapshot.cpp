@@ -38,7 +38,8 @@ void SceneSnapshot::Collect(const Scene& scene, const MeshLibrary& meshes) {
   particles.clear();
   canvases.clear();
   canvasCounter_ = 0;
-  for (const Transform* root : scene.Roots()) Visit(root->gameObject(), glm::mat4(1), false);
+  for (const Transform* root : scene.Roots())
+    Visit(root->gameObject(), glm::mat4(1), false, Clip{});
   // Insertion sorts: stable, and unlike std::stable_sort they never allocate; the lists are short.
   InsertionSort(canvases, [](const CanvasItem& a, const CanvasItem& b) {
     return a.canvas->_sortOrder < b.canvas->_sortOrder;
@@ -47,8 +48,8 @@ void SceneSnapshot::Collect(const Scene& scene, const MeshLibrary& meshes) {
   camera = cameras.empty() ? nullptr : cameras.front();
 }
 
-void SceneSnapshot::Visit(const GameObject& object, const glm::mat4& parentMotion,
-                          bool underCanvas) {
+void SceneSnapshot::Visit(const GameObject& object, const glm::mat4& parentMotion, bool underCanvas,
+                          Clip clip) {
   if (!object.ActiveInHierarchy()) return;
   glm::mat4 motion = parentMotion;
   const MeshRenderer* renderer = nullptr;
@@ -83,10 +84,24 @@ void SceneSnapshot::Visit(const GameObject& object, const glm::mat4& parentMotio
   } else {
     if (animator) {
       MotionKind kind = MotionForState(animator->CurrentState());
+      const float seconds = animator->StateTime();
+      if (MotionHides(kind, seconds)) {
+        texts.resize(firstText);
+        particles.resize(firstParticle);
+        return;
+      }
+      clip = {static_cast<int>(kind), seconds};
       if (kind != MotionKind::None) {
         // The motion turns the whole subtree about this object's own origin and axes.
         glm::mat4 own = object.transform().LocalToWorld();
-        motion = motion * own * MotionTransform(kind, animator->StateTime()) * glm::inverse(own);
+        motion = motion * own * MotionTransform(kind, seconds) * glm::inverse(own);
+      }
+    } else if (clip.kind != static_cast<int>(MotionKind::None)) {
+      if (Limb limb = LimbForName(object.Name()); limb != Limb::None) {
+        glm::mat4 own = object.transform().LocalToWorld();
+        motion = motion * own *
+                 LimbTransform(static_cast<MotionKind>(clip.kind), clip.seconds, limb) *
+                 glm::inverse(own);
       }
     }
     if (renderer || texts.size() > firstText || particles.size() > firstParticle) {
@@ -99,7 +114,7 @@ void SceneSnapshot::Visit(const GameObject& object, const glm::mat4& parentMotio
     }
   }
   for (const Transform* child : object.transform().Children())
-    Visit(child->gameObject(), motion, underCanvas);
+    Visit(child->gameObject(), motion, underCanvas, clip);
 }
 
 int SceneSnapshot::MeshId(const MeshRenderer& renderer, const GameObject& object) {

@@ -55,7 +55,12 @@ class SceneSnapshot {
   std::vector<CanvasItem> canvases;  // sorted: sort order, then hierarchy order
 
  private:
-  void Visit(const GameObject& object, const glm::mat4& motion, bool underCanvas);
+  // The clip of the nearest animator above an object, which its limbs follow.
+  struct Clip {
+    int kind = 0;  // MotionKind
+    float seconds = 0;
+  };
+  void Visit(const GameObject& object, const glm::mat4& motion, bool underCanvas, Clip clip);
   int MeshId(const MeshRenderer& renderer, const GameObject& object);
   const MeshLibrary* library_ = nullptr;
   int fallbackMesh_ = 0;

@@ -1,5 +1,6 @@
 #include "render/SpriteIcons.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
@@ -93,13 +94,22 @@ void Coin(Pen& p) {
   p.Rect({-0.38f, 0.42f}, {0.22f, 0.12f}, 0.06f, {1, 1, 1, 0.6f}, 0.7f);
 }
 
-void Money(Pen& p) {
-  const glm::vec4 bill{0.36f, 0.78f, 0.4f, 1}, dark{0.18f, 0.5f, 0.24f, 1};
-  p.Rect({0.08f, -0.1f}, {1.8f, 1.05f}, 0.12f, Darker(bill, 0.8f), 0.18f);
-  p.Rect({0, 0}, {1.8f, 1.05f}, 0.12f, bill, 0.1f);
-  p.Rect({0, 0}, {1.6f, 0.85f}, 0.08f, Darker(bill, 0.85f), Darker(bill, 0.85f), 0.1f, 0.05f);
-  p.Circle({0.02f, 0.0f}, 0.3f, {0.75f, 0.95f, 0.75f, 1});
-  p.Label("$", {0.02f, 0.0f}, 0.5f, dark);
+// A speaker with sound waves.
+void Speaker(Pen& p) {
+  p.Rect({-0.5f, 0}, {0.36f, 0.56f}, 0.06f, kWhite);
+  p.Triangle({-0.4f, 0.0f}, {0.1f, 0.72f}, {0.1f, -0.72f}, kWhite);
+  p.Rect({0.32f, 0}, {0.13f, 0.5f}, 0.065f, kWhite);
+  p.Rect({0.6f, 0}, {0.13f, 0.9f}, 0.065f, kWhite);
+}
+
+// A phone shaking between two pairs of lines.
+void Buzz(Pen& p) {
+  p.Rect({0, 0}, {0.74f, 1.3f}, 0.14f, kWhite, -0.2f);
+  p.Rect({0, 0.02f}, {0.5f, 0.92f}, 0.06f, {0.3f, 0.45f, 0.85f, 1}, -0.2f);
+  for (float side : {-1.0f, 1.0f}) {
+    p.Rect({side * 0.7f, 0.12f}, {0.1f, 0.5f}, 0.05f, kWhite, -0.2f);
+    p.Rect({side * 0.9f, -0.08f}, {0.1f, 0.36f}, 0.05f, kWhite, -0.2f);
+  }
 }
 
 void Dumbbell(Pen& p) {
@@ -244,9 +254,9 @@ bool SpriteIcons::IsPlain(std::string_view name) {
 }
 
 bool SpriteIcons::Knows(std::string_view name) {
-  static const std::string_view known[] = {"coin",  "money",  "power", "dumbbell", "wheel",
-                                           "gift",  "ticket", "star",  "heart",    "check",
-                                           "close", "arrow",  "circle"};
+  static const std::string_view known[] = {"coin",   "money", "power", "dumbbell", "wheel", "gift",
+                                           "ticket", "star",  "heart", "check",    "close", "arrow",
+                                           "circle", "pill",  "sound", "buzz"};
   for (std::string_view k : known)
     if (name == k) return true;
   return Suffix(name, "dice_", 1, 6) > 0 || Suffix(name, "body_", 0, 3) >= 0 ||
@@ -255,11 +265,22 @@ bool SpriteIcons::Knows(std::string_view name) {
 
 bool SpriteIcons::Draw(UiBatch& batch, TextPainter& text, std::string_view name, glm::vec2 centre,
                        glm::vec2 size, glm::vec4 tint, float angle) {
+  if (name == "pill") {
+    // A fully rounded bar behind a counter, with a soft rim.
+    const float r = std::min(size.x, size.y) * 0.5f;
+    batch.RoundRect(centre, size, r, tint * glm::vec4(1.25f, 1.25f, 1.25f, 1), tint, angle);
+    batch.RoundRect(centre, size, r, {1, 1, 1, 0.35f * tint.w}, {1, 1, 1, 0.35f * tint.w}, angle,
+                    3);
+    return true;
+  }
   Pen p(batch, text, centre, size, tint, angle);
-  if (name == "coin")
+  // One look for money everywhere: the gold coin.
+  if (name == "coin" || name == "money")
     Coin(p);
-  else if (name == "money")
-    Money(p);
+  else if (name == "sound")
+    Speaker(p);
+  else if (name == "buzz")
+    Buzz(p);
   else if (name == "power" || name == "dumbbell")
     Dumbbell(p);
   else if (name == "wheel")

@@ -1,5 +1,6 @@
 #pragma once
-// Pictures for sprite names, drawn from shapes: "coin", "money", "power" and "dumbbell",
+// Pictures for sprite names, drawn from shapes: "coin" and "money" (both the gold coin),
+// "power" and "dumbbell", "pill" (a rounded bar in the tint), "sound" and "buzz" (the switches),
 // "dice_1".."dice_6", "body_0".."body_3", "hair_0".."hair_3", "wheel", "gift", "ticket",
 // "star", "heart", "check", "close", "arrow" and "circle". "", "panel", "white" and "button" are
 // plain rounded panels in the image's colour.

@@ -5,18 +5,22 @@
 
 #include "platform/Button.h"
 #include "platform/Canvas.h"
+#include "platform/DeveloperMode.h"
+#include "platform/DeveloperOnly.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
 #include "platform/InputField.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Text.h"
+#include "platform/Time.h"
 #include "render/SceneSnapshot.h"
 #include "render/SpriteIcons.h"
 
 namespace dt {
 namespace {
 constexpr float kButtonLip = 7.0f;
+constexpr float kShakeSeconds = 0.4f;
 
 glm::vec4 Shade(glm::vec4 c, float f) {
   return {c.x * f, c.y * f, c.z * f, c.w};
@@ -60,6 +64,7 @@ void UiPainter::Paint(const SceneSnapshot& snapshot, const UiFrame& frame, UiBat
 
 void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fade) {
   if (!object.ActiveInHierarchy()) return;
+  if (!DeveloperMode::Shown() && object.GetComponent<DeveloperOnly>()) return;
   UiBatch& batch = *batch_;
   const Button* button = nullptr;
   const Image* image = nullptr;
@@ -84,10 +89,17 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
   glm::vec2 childOffset = offset;
   float childFade = fade;
   if (button) {
+    // A press on a button that looks unavailable shakes it (and its label) sideways.
+    const float refused = Time::UnscaledTime() - button->RefusedAt();
+    if (button->RefusedAt() >= 0 && refused >= 0 && refused < kShakeSeconds) {
+      const float left = 1 - refused / kShakeSeconds;
+      offset.x += 12 * left * std::sin(refused * 55);
+      childOffset = offset;
+    }
     PaintButton(*button, offset, fade);
     // The label and icon sink with a pressed button and fade with a disabled one.
     if (button == frame_.pressed) childOffset.y -= kButtonLip * 0.6f;
-    if (!button->Interactable()) childFade *= 0.6f;
+    if (!button->Interactable() || button->LooksUnavailable()) childFade *= 0.6f;
   }
   const float angle = ScreenAngle(object);
   if (image) {
@@ -148,7 +160,7 @@ void UiPainter::PaintButton(const Button& button, glm::vec2 offset, float fade) 
   Rect r = RectOf(button, offset);
   glm::vec4 c = Faded(button.Color(), fade);
   if (c.w <= 0) return;
-  if (!button.Interactable()) {
+  if (!button.Interactable() || button.LooksUnavailable()) {
     float grey = 0.3f * c.x + 0.59f * c.y + 0.11f * c.z;
     c = glm::vec4(glm::mix(glm::vec3(c), glm::vec3(grey * 0.9f + 0.1f), 0.6f), c.w * 0.75f);
   }

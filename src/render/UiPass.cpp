@@ -16,6 +16,7 @@ layout(location = 3) in vec4 a_params;
 layout(location = 4) in vec2 a_uv;
 layout(location = 5) in vec4 a_color;
 uniform vec2 u_viewport;
+uniform vec2 u_origin;
 out vec2 v_local;
 out vec2 v_half;
 out vec4 v_params;
@@ -27,7 +28,7 @@ void main() {
   v_params = a_params;
   v_uv = a_uv;
   v_color = a_color;
-  gl_Position = vec4(a_position / u_viewport * 2.0 - 1.0, 0.0, 1.0);
+  gl_Position = vec4((a_position + u_origin) / u_viewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
@@ -75,6 +76,8 @@ bool UiPass::Init(bool gles, std::string* error) {
   if (!glyphs_.Build(kVertex, kGlyphFragment, gles, error)) return false;
   shapeViewport_ = shapes_.Uniform("u_viewport");
   glyphViewport_ = glyphs_.Uniform("u_viewport");
+  shapeOrigin_ = shapes_.Uniform("u_origin");
+  glyphOrigin_ = glyphs_.Uniform("u_origin");
   atlas_ = glyphs_.Uniform("u_atlas");
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
@@ -98,8 +101,8 @@ bool UiPass::Init(bool gles, std::string* error) {
   return true;
 }
 
-void UiPass::Draw(const UiBatch& batch, const GlyphTexture& glyphs, int viewportWidth,
-                  int viewportHeight) {
+void UiPass::Draw(const UiBatch& batch, const GlyphTexture& glyphs, glm::ivec2 origin,
+                  int viewportWidth, int viewportHeight) {
   if (batch.Indices().empty()) return;
   glBindVertexArray(vao_);
   const auto vertexBytes = static_cast<GLsizeiptr>(batch.Vertices().size() * sizeof(UiVertex));
@@ -119,9 +122,12 @@ void UiPass::Draw(const UiBatch& batch, const GlyphTexture& glyphs, int viewport
 
   const auto w = static_cast<float>(viewportWidth), h = static_cast<float>(viewportHeight);
   shapes_.Use();
+  const auto ox = static_cast<float>(origin.x), oy = static_cast<float>(origin.y);
   glUniform2f(shapeViewport_, w, h);
+  glUniform2f(shapeOrigin_, ox, oy);
   glyphs_.Use();
   glUniform2f(glyphViewport_, w, h);
+  glUniform2f(glyphOrigin_, ox, oy);
   glUniform1i(atlas_, 0);
   glyphs.Bind(GL_TEXTURE0);
   glDisable(GL_DEPTH_TEST);

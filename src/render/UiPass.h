@@ -2,6 +2,7 @@
 // Draws a UiBatch over the frame in painter's order: runs of distance-field shapes and flat
 // triangles, and runs of glyphs from the atlas texture, blended.
 
+#include <glm/glm.hpp>
 #include <string>
 
 #include "render/Gl.h"
@@ -20,8 +21,10 @@ class UiPass {
   UiPass& operator=(const UiPass&) = delete;
 
   [[nodiscard]] bool Init(bool gles, std::string* error);
-  // viewport: the letterboxed area in pixels that the batch's coordinates fill.
-  void Draw(const UiBatch& batch, const GlyphTexture& glyphs, int viewportWidth,
+  // The batch's coordinates count from the reference screen's corner, which lies at `origin`
+  // in a viewport of the given size (the whole window), so the interface may reach past the
+  // reference screen into the rest of the window.
+  void Draw(const UiBatch& batch, const GlyphTexture& glyphs, glm::ivec2 origin, int viewportWidth,
             int viewportHeight);
 
  private:
@@ -29,6 +32,7 @@ class UiPass {
   GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
   GLsizeiptr vertexCapacity_ = 0, indexCapacity_ = 0;
   GLint shapeViewport_ = -1, glyphViewport_ = -1, atlas_ = -1;
+  GLint shapeOrigin_ = -1, glyphOrigin_ = -1;
 };
 
 }  // namespace dt

@@ -4,12 +4,17 @@
 #include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "platform/Button.h"
 #include "platform/Engine.h"
+#include "platform/FramePacer.h"
 #include "platform/Input.h"
 #include "platform/InputField.h"
 #include "platform/Log.h"
 #include "platform/Ref.h"
+#include "platform/Screen.h"
 #include "render/AudioOutput.h"
 #include "render/ControllerRumble.h"
 #include "render/Letterbox.h"
@@ -52,6 +57,20 @@ bool IsSoftwareRenderer() {
     if (renderer.find(software) != std::string::npos) return true;
   return false;
 }
+
+// Seconds per frame for the pacer; 0 for no pacing.
+double FrameInterval(SDL_Window* window, int maxFps) {
+  constexpr int kUnknownRefreshRate = 60;
+  if (maxFps == 0) return 0;
+  if (maxFps < 0 && SDL_strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0) return 0;
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window);
+  const int refresh =
+      display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+          ? mode.refresh_rate
+          : kUnknownRefreshRate;
+  return 1.0 / (maxFps > 0 ? std::min(maxFps, refresh) : refresh);
+}
 }  // namespace
 
 struct WindowFrontEnd::Impl {
@@ -65,12 +84,14 @@ struct WindowFrontEnd::Impl {
   bool quit = false;
   bool focusLost = false;
   bool minimized = false;
+  bool hidden = false;
   SDL_FingerID finger = kNoFinger;
   Ref<InputField> focused;
   std::vector<Ref<InputField>> fields;  // drawn last frame, topmost last
   Uint64 start = 0;
   FrameStats stats;
   GLsync inFlight = nullptr;  // the last presented frame's fence
+  std::optional<FramePacer> pacer;
 
   bool videoStarted = false;
   bool controllersStarted = false;
@@ -85,6 +106,7 @@ struct WindowFrontEnd::Impl {
     // Subsystems are counted, so another open window keeps working.
     if (controllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    Screen::Reset();
   }
 
   void MakeCurrent() const { SDL_GL_MakeCurrent(window, context); }
@@ -93,6 +115,7 @@ struct WindowFrontEnd::Impl {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
     box = Letterbox::Fit(w, h);
+    Screen::SetBounds(box.WindowInReference());
   }
 
   // Window coordinates (points, y down) to reference pixels.
@@ -167,6 +190,12 @@ struct WindowFrontEnd::Impl {
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_MAXIMIZED:
         minimized = false;
+        break;
+      case SDL_WINDOWEVENT_HIDDEN:
+        hidden = true;
+        break;
+      case SDL_WINDOWEVENT_SHOWN:
+        hidden = false;
         break;
       case SDL_WINDOWEVENT_CLOSE:
         quit = true;
@@ -289,6 +318,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const Options& options, std
   SDL_GL_MakeCurrent(impl->window, impl->context);
   if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync)
     SDL_GL_SetSwapInterval(0);
+  impl->pacer.emplace(FramePacer::SteadyClock(), FrameInterval(impl->window, options.maxFps));
 
   impl->renderer = std::make_unique<Renderer>();
   std::string message;
@@ -323,8 +353,13 @@ bool WindowFrontEnd::PumpEvents() {
   return !impl_->quit;
 }
 
+bool WindowFrontEnd::WaitThenPumpEvents(double maxSeconds) {
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(maxSeconds * 1000));
+  return PumpEvents();
+}
+
 bool WindowFrontEnd::IsPaused() const {
-  return impl_->focusLost || impl_->minimized;
+  return impl_->focusLost || impl_->minimized || impl_->hidden;
 }
 
 void WindowFrontEnd::Draw(const Scene& scene) {
@@ -381,6 +416,9 @@ bool WindowFrontEnd::SaveScreenshot(const std::string& pngPath) {
 
 void WindowFrontEnd::Present() {
   impl_->MakeCurrent();
+  // The driver gets on with the frame while the pacer waits.
+  glFlush();
+  impl_->pacer->WaitForDeadline();
   SDL_GL_SwapWindow(impl_->window);
   // W2: a swap that does not block (the offscreen driver, some compositors) lets frames pile up
   // in the driver's queue without bound; keep at most one frame in flight.
@@ -389,6 +427,7 @@ void WindowFrontEnd::Present() {
     glDeleteSync(impl_->inFlight);
   }
   impl_->inFlight = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  impl_->pacer->FramePresented();
 }
 
 void WindowFrontEnd::Finish() {

@@ -20,14 +20,19 @@ class Scene;
 
 class WindowFrontEnd {
  public:
+  static constexpr int kDisplayRate = -1;
   struct Options {
     int width = 720;
     int height = 1280;
     bool vsync = true;
+    // Frames per second at most. kDisplayRate: the display's refresh rate (60 Hz when it is
+    // unknown; no limit under the offscreen video driver, whose frames nobody sees); 0: no
+    // limit at all. A rate above the display's is lowered to it.
+    int maxFps = kDisplayRate;
     std::string title = "dicetrail";
     // Anti-aliasing samples; 0 for none. Software rasterisers and drivers that refuse get none.
     int multisample = 4;
-    std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    std::string fontPath;     // empty: the game's own face (see TextFace.h)
     bool preferGles = false;  // try OpenGL ES 3.0 before desktop GL 3.3 (as phones have)
   };
   struct FrameStats {
@@ -46,7 +51,11 @@ class WindowFrontEnd {
   // Starts the frame's input (Input::BeginFrame) and feeds it this frame's events. Returns
   // false once the user has closed the window.
   [[nodiscard]] bool PumpEvents();
-  // The window has lost focus or is minimised: stop advancing the game. Sound is muted meanwhile.
+  // Sleeps until the next window event or for at most maxSeconds, then does what PumpEvents
+  // does. For a paused game, which draws nothing.
+  [[nodiscard]] bool WaitThenPumpEvents(double maxSeconds);
+  // The window has lost focus, is minimised or hidden: stop advancing the game. Sound is muted
+  // meanwhile.
   [[nodiscard]] bool IsPaused() const;
 
   void Draw(const Scene& scene);
@@ -55,6 +64,8 @@ class WindowFrontEnd {
   [[nodiscard]] bool SaveScreenshot(const std::string& pngPath);
   // The frame drawn last as RGB rows from the top; call before Present.
   [[nodiscard]] bool ReadFrame(std::vector<std::uint8_t>& rgb, int* width, int* height);
+  // Shows the frame; when the swap does not wait for the display, first waits for the frame's
+  // deadline (Options::maxFps).
   void Present();
   // Waits until the GPU has finished the frame (for timing: a swap may return before that).
   void Finish();

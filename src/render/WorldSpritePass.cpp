@@ -17,6 +17,9 @@
 
 namespace dt {
 namespace {
+// Depths from the camera over which world texts fade out.
+constexpr float kTextFadeStart = 7.5f;
+constexpr float kTextFadeEnd = 10.0f;
 const char* kVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
@@ -113,14 +116,15 @@ WorldSpritePass::Range WorldSpritePass::Build(const SceneSnapshot& snapshot,
                                               const WorldView& view) {
   Range range;
   range.first = vertices_.size() / 4;
-  BuildShadows(snapshot, meshes);
+  BuildShadows(snapshot, meshes, view);
   BuildTexts(snapshot, atlas, view);
   BuildParticles(snapshot, view);
   range.count = vertices_.size() / 4 - range.first;
   return range;
 }
 
-void WorldSpritePass::BuildShadows(const SceneSnapshot& snapshot, const MeshLibrary& meshes) {
+void WorldSpritePass::BuildShadows(const SceneSnapshot& snapshot, const MeshLibrary& meshes,
+                                   const WorldView& view) {
   boxes_.clear();
   for (const MeshItem& item : snapshot.meshes) {
     const MeshLibrary::Mesh& mesh = meshes.Get(item.mesh);
@@ -131,6 +135,10 @@ void WorldSpritePass::BuildShadows(const SceneSnapshot& snapshot, const MeshLibr
     const MeshItem& caster = snapshot.meshes[i];
     if (!caster.shadow || caster.color.w <= 0) continue;
     const WorldBox& box = boxes_[i];
+    // Only shadows this camera can see: the world's scenery casts many more than a view holds.
+    const glm::vec4 clip = view.viewProjection * glm::vec4((box.min + box.max) * 0.5f, 1);
+    const float reach = clip.w * 1.2f + glm::length(box.max - box.min);
+    if (clip.w <= 0 || std::abs(clip.x) > reach || std::abs(clip.y) > reach) continue;
     const glm::vec2 centre((box.min.x + box.max.x) * 0.5f, (box.min.z + box.max.z) * 0.5f);
     // The shadow falls on the highest surface below the caster's centre that does not cast
     // shadows itself (the tile under the figure, the floor under a die in the air).
@@ -168,6 +176,10 @@ void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atla
     const glm::vec3 forward(item.world[2]);
     const float depth = glm::dot(origin - view.cameraPosition, view.cameraForward);
     if (depth <= 0.05f) continue;
+    // Labels fade out a few tiles ahead, so the far ones do not pile up into one another.
+    const float fade =
+        1 - std::clamp((depth - kTextFadeStart) / (kTextFadeEnd - kTextFadeStart), 0.0f, 1.0f);
+    if (fade <= 0) continue;
     // Seen from the front of its forward axis the text would read mirrored: flip it.
     if (glm::dot(forward, view.cameraPosition - origin) > 0) right = -right;
     const float em = text._fontSize / 100.0f;
@@ -177,7 +189,7 @@ void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atla
     const float boxPixels = text._size.x / 100.0f / unitsPerPixel;
     layout_.Build(atlas, text.GetText(), pixels, boxPixels, TextAlign::Center);
     auto at = [&](float x, float y) { return origin + (right * x + up * y) * unitsPerPixel; };
-    const glm::vec4 color = text.Color();
+    const glm::vec4 color = text.Color() * glm::vec4(1, 1, 1, fade);
     const float luminance = 0.3f * color.x + 0.59f * color.y + 0.11f * color.z;
     // Light text gets a dark copy just below it so it reads on bright tiles.
     for (int pass = luminance > 0.6f ? 0 : 1; pass < 2; ++pass) {

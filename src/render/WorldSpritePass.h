@@ -62,7 +62,8 @@ class WorldSpritePass {
     float mode;  // 0 shadow, 1 glyph, 2 particle
   };
   void Quad(const glm::vec3 corners[4], const glm::vec2 uvs[4], glm::vec4 color, float mode);
-  void BuildShadows(const SceneSnapshot& snapshot, const MeshLibrary& meshes);
+  void BuildShadows(const SceneSnapshot& snapshot, const MeshLibrary& meshes,
+                    const WorldView& view);
   void BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atlas, const WorldView& view);
   void BuildParticles(const SceneSnapshot& snapshot, const WorldView& view);
 

@@ -8,6 +8,7 @@
 #include "board/Character.h"
 #include "dice/DiceTable.h"
 #include "platform/Camera.h"
+#include "platform/DeveloperMode.h"
 #include "platform/Text.h"
 
 namespace dt {
@@ -154,6 +155,43 @@ TEST_F(InGameViewTest, TheDeveloperKeyFliesAPowerIconAndChangesNoNumber) {
   EXPECT_TRUE(FlyingCopies().empty());
   EXPECT_EQ(PowerText(), "8");
   EXPECT_EQ(character_->TotalPower(), 8);
+}
+
+TEST_F(InGameViewTest, WithoutTheDeveloperModeTheKeyDoesNothing) {
+  DeveloperMode::Set(false, false);
+  hud_->Initalize(*character_);
+  StepFrameWithKey(Key::V);
+  EXPECT_TRUE(FlyingCopies().empty());
+  DeveloperMode::Set(true, true);
+}
+
+TEST_F(InGameViewTest, ALandingIconPunchesTheCounterAndShowsWhatItGainedThisTurn) {
+  Text& gain = *hud_->_moneyGain;
+  Text& counter = *hud_->_moneyText;
+  character_->_money = 3;
+  hud_->Initalize(*character_);
+  // Progress loaded before the turn is no gain.
+  character_->SetMoney(10);
+  Task<int> turn = hud_->GetNumberOfMoves();
+  character_->SetMoney(14);
+  EXPECT_EQ(MoneyText(), "14") << "the number changes at once, before any flight";
+  hud_->StartRoutine(hud_->FlyAtMoney());
+  StepSeconds(0.5);
+  EXPECT_FALSE(gain.gameObject().ActiveSelf()) << "nothing shows while the icon flies";
+  EXPECT_FLOAT_EQ(counter.transform().LocalScale().x, 1.0f);
+  StepSeconds(0.3);
+  ASSERT_TRUE(gain.gameObject().ActiveSelf());
+  EXPECT_EQ(gain.GetText(), "+4");
+  EXPECT_GT(counter.transform().LocalScale().x, 1.05f);
+  StepSeconds(1.0);
+  EXPECT_FALSE(gain.gameObject().ActiveSelf());
+  EXPECT_FLOAT_EQ(counter.transform().LocalScale().x, 1.0f);
+  // A second icon with nothing new only punches.
+  hud_->StartRoutine(hud_->FlyAtMoney());
+  StepSeconds(0.8);
+  EXPECT_FALSE(gain.gameObject().ActiveSelf());
+  EXPECT_EQ(MoneyText(), "14");
+  EXPECT_FALSE(turn.IsDone());
 }
 
 TEST_F(InGameViewTest, DestroyingAnUnboundHudRaisesNothing) {

@@ -58,5 +58,30 @@ TEST_F(SettingsViewTest, APressFlipsOneSwitchAndTheChoiceOutlivesTheScene) {
   EXPECT_TRUE(Sound::Enabled());
 }
 
+TEST_F(SettingsViewTest, EachLabelFollowsItsOwnSwitch) {
+  struct Case {
+    bool pressSound, pressHaptics;
+    const char* soundLabel;
+    const char* hapticsLabel;
+  };
+  const Case cases[] = {{false, false, "SOUND ON", "BUZZ ON"},
+                        {true, false, "SOUND OFF", "BUZZ ON"},
+                        {false, true, "SOUND ON", "BUZZ OFF"},
+                        {true, true, "SOUND OFF", "BUZZ OFF"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.soundLabel) + ", " + c.hapticsLabel);
+    store_->SetInt(SettingsView::kSoundKey, 1);
+    store_->SetInt(SettingsView::kHapticsKey, 1);
+    LoadCodeScene(Build);
+    SettingsView* view = scene().FindObjectOfType<SettingsView>();
+    if (c.pressSound) Click(*view->_soundButton);
+    if (c.pressHaptics) Click(*view->_hapticsButton);
+    EXPECT_EQ(view->_soundLabel->GetText(), c.soundLabel);
+    EXPECT_EQ(view->_hapticsLabel->GetText(), c.hapticsLabel);
+    EXPECT_EQ(Sound::Enabled(), !c.pressSound);
+    EXPECT_EQ(Haptics::Enabled(), !c.pressHaptics);
+  }
+}
+
 }  // namespace
 }  // namespace dt

@@ -151,7 +151,11 @@ TEST_P(LookShopTest, BuysWithAtLeastThePriceAndIgnoresTapsOtherwise) {
     for (int look : c.taps) {
       ProductElement* row = RowFor(look);
       ASSERT_NE(row, nullptr);
+      // A row too dear looks unavailable, and a tap on it shakes it (and buys nothing).
+      const bool dear = c.money < kLooks[look].first;
+      EXPECT_EQ(row->_buyButton->LooksUnavailable(), dear);
       row->_buyButton->Click();
+      EXPECT_EQ(row->_buyButton->RefusedAt() >= 0, dear);
       if (look != c.bought) {
         EXPECT_TRUE(view_->gameObject().ActiveSelf());
         EXPECT_EQ(view_->ProductElements().size(), 3u);

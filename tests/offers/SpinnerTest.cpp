@@ -61,6 +61,8 @@ class SpinnerTest : public test::GameFixture {
       view_->_moneySprite = "coin";
       view_->_powerSprite = "dumbbell";
       view_->_inGameView = world_.hud;
+      view_->_winGlow = &s.CreateObject("WinGlow", &dialog.transform());
+      view_->_winAmount = &test::AddText(s, "WinAmount", dialog.transform());
       for (int k = 0; k < segments; ++k) {
         GameObject& segment = s.CreateObject("Segment" + std::to_string(k), &wheel.transform());
         auto& option = segment.AddComponent<SpinnerOption>();
@@ -104,6 +106,9 @@ TEST_F(SpinnerTest, TheDefaultSegmentsAlternatePowerAndMoneyAndClosingPaysNothin
   EXPECT_TRUE(tile_->_gift->ActiveSelf());
   Task<Tile::ResultType> reaction = Visit();
   EXPECT_TRUE(world_.CameraNear());
+  // Nothing is won before a spin.
+  EXPECT_FALSE(view_->_winGlow->ActiveSelf());
+  EXPECT_FALSE(view_->_winAmount->gameObject().ActiveSelf());
   const char* labels[] = {"4", "2", "5", "1", "4", "2", "5", "1"};
   for (int k = 0; k < 8; ++k) {
     const SpinnerOption& option = *view_->_spinnerOptions[k];
@@ -174,6 +179,11 @@ TEST_F(SpinnerTest, ASpinStopsOnTheDrawnSegmentPaysItAndClosesASecondLater) {
     EXPECT_EQ(test::CountObjectsNamed(scene(), "MoneyIconTemplate"), power ? 1 : 2);
     EXPECT_TRUE(view_->gameObject().ActiveSelf());
     EXPECT_FALSE(reaction.IsDone());
+    // The won segment lights up with what it paid.
+    EXPECT_TRUE(view_->_winGlow->ActiveSelf());
+    EXPECT_TRUE(view_->_winAmount->gameObject().ActiveSelf());
+    EXPECT_EQ(view_->_winAmount->GetText(),
+              "+" + std::to_string(power ? powerPrize[draw.rndvalue] : moneyPrize[draw.rndvalue]));
 
     StepFrames(57);
     EXPECT_FALSE(reaction.IsDone());

@@ -56,6 +56,17 @@ TEST_F(ButtonTest, AHandlerThatRemovesListenersAndCompletesATaskContinuesTheGame
   EXPECT_EQ(log.size(), 3u);
 }
 
+TEST_F(ButtonTest, WaitingForAClickLeavesNoListenerOnTheButtonOnceTheClickIsTaken) {
+  Build();
+  Task<> one = ButtonUtility::WaitForClick(*first);
+  Task<> two = ButtonUtility::WaitForClick(*first);
+  EXPECT_EQ(first->ListenerCount(), 2u);
+  Click(*first);
+  EXPECT_TRUE(one.IsDone());
+  EXPECT_TRUE(two.IsDone());
+  EXPECT_EQ(first->ListenerCount(), 0u);
+}
+
 TEST_F(ButtonTest, AClickNeedsThePressAndReleaseOnTheSameButton) {
   Build();
   int clicks = 0;

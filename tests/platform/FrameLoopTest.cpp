@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "common/RoutineUtility.h"
 #include "platform/Engine.h"
 #include "platform/Routine.h"
@@ -116,6 +118,45 @@ TEST_F(FrameLoopTest, WaitForClickStartedWhilePressedNeedsAFreshPress) {
   EXPECT_FALSE(wait.IsDone()) << "a release alone must not end the wait";
   TapAt({10, 10});
   EXPECT_TRUE(wait.IsDone()) << "a press and release in one frame ends it in that frame";
+}
+
+// A mouse click or a finger tap spans frames. Each case is a timeline of frames: 'v' the
+// pointer goes down, '^' it goes up, 'x' both in one frame, '.' nothing; '|' is where the wait
+// starts (between two frames). The wait must end in frame `endsIn` (counting frames only), and
+// not before.
+TEST_F(FrameLoopTest, WaitForClickEndsOnTheReleaseOfAPressMadeWhileItWaits) {
+  struct Case {
+    const char* timeline;
+    int endsIn;  // -1: not within the timeline
+  };
+  const Case cases[] = {
+      {"|v.^", 2},      // pressed in one frame, released two frames later
+      {"|v^", 1},       // released in the next frame
+      {"|x", 0},        // pressed and released in one frame
+      {"|^v.^", 3},     // a release alone comes first and is not the click
+      {"v.|.^..", -1},  // pressed before the wait started: its release does not count
+      {"v.|^v.^", 5},   // ... and the next press and release do
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.timeline);
+    Input::Reset();
+    Component* owner = nullptr;
+    LoadCodeScene([&](Scene& s) { owner = &s.CreateObject("Owner").AddComponent<Component>(); });
+    std::optional<Task<>> wait;
+    int frame = 0;
+    for (const char* step = c.timeline; *step; ++step) {
+      if (*step == '|') {
+        wait = owner->RunRoutine(RoutineUtility::WaitForClick());
+        continue;
+      }
+      Input::BeginFrame();
+      if (*step == 'v' || *step == 'x') Input::PointerDown({10, 10});
+      if (*step == '^' || *step == 'x') Input::PointerUp({10, 10});
+      engine().Frame(kFrame);
+      if (wait) EXPECT_EQ(wait->IsDone(), c.endsIn >= 0 && frame >= c.endsIn) << "frame " << frame;
+      ++frame;
+    }
+  }
 }
 
 Routine<int> CountTo(int n) {

@@ -95,6 +95,22 @@ TEST_F(LevelLibraryTest, BadFilesNameTheFileTheObjectAndTheField) {
   }
 }
 
+TEST_F(LevelLibraryTest, PrefabsNestSixteenDeepAndNoDeeper) {
+  // A chain of distinct prefab files, each holding the next: no prefab includes itself.
+  auto chain = [&](int files) {
+    for (int i = 1; i <= files; ++i) {
+      std::string objects = R"({"id": "root"})";
+      if (i < files)
+        objects += R"(, {"id": "inner", "parent": "root", "prefab": "prefabs/chain)" +
+                   std::to_string(i + 1) + R"(.json"})";
+      Write("prefabs/chain" + std::to_string(i) + ".json", R"({"objects": [)" + objects + "]}");
+    }
+    return LoadError(R"({"objects": [{"id": "top", "prefab": "prefabs/chain1.json"}]})");
+  };
+  EXPECT_EQ(chain(16), "");
+  EXPECT_NE(chain(17).find("prefabs are nested too deeply"), std::string::npos);
+}
+
 TEST_F(LevelLibraryTest, ABuildWithoutALevelSceneIsRejected) {
   Write("build.json", R"({"scenes": ["start.json"]})");
   EXPECT_THROW(LevelLibrary(folder.string(), AllTypes()), dt::LoadError);

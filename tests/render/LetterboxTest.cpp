@@ -55,6 +55,23 @@ TEST(LetterboxTest, MapsWindowPointsToReferencePixelsWithYUp) {
   }
 }
 
+TEST(LetterboxTest, TheWholeWindowInReferencePixelsIncludesTheRoomBesideTheScreen) {
+  struct Case {
+    int width, height;
+    glm::vec4 bounds;
+  };
+  const Case cases[] = {
+      {720, 1280, {0, 0, 720, 1280}},           {1080, 1920, {0, 0, 720, 1280}},
+      {1280, 720, {-776.9f, 0, 1498.7f, 1280}},  // landscape: much more on both sides
+      {600, 1280, {0, -127.2f, 720, 1408.8f}},   // narrower: more above and below
+      {1536, 2048, {-120, 0, 840, 1280}},        // tablet: a little more on both sides
+  };
+  for (const Case& c : cases) {
+    const glm::vec4 b = Letterbox::Fit(c.width, c.height).WindowInReference();
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(b[i], c.bounds[i], 1.0f) << c.width << "x" << c.height;
+  }
+}
+
 TEST(LetterboxTest, DegenerateWindowsStillGiveAUsableViewport) {
   Letterbox box = Letterbox::Fit(0, 0);
   EXPECT_GE(box.width, 1);

@@ -18,11 +18,13 @@ TEST(ProceduralMotionTest, StateNamesChooseTheirMotion) {
     const char* state;
     MotionKind kind;
   };
-  const Case cases[] = {
-      {"Idle", MotionKind::Idle},       {"Walk", MotionKind::Walk}, {"Win", MotionKind::Win},
-      {"Kick", MotionKind::Kick},       {"Fall", MotionKind::Fall}, {"FallDown", MotionKind::Fall},
-      {"Bite", MotionKind::Bite},       {"spin", MotionKind::Spin}, {"Run", MotionKind::Walk},
-      {"Collect", MotionKind::Collect}, {"Wave", MotionKind::None}, {"", MotionKind::None}};
+  const Case cases[] = {{"Idle", MotionKind::Idle},   {"Walk", MotionKind::Walk},
+                        {"Win", MotionKind::Win},     {"Kick", MotionKind::Kick},
+                        {"Fall", MotionKind::Fall},   {"FallDown", MotionKind::Fall},
+                        {"Bite", MotionKind::Bite},   {"spin", MotionKind::Spin},
+                        {"Run", MotionKind::Walk},    {"Collect", MotionKind::Collect},
+                        {"Wave", MotionKind::None},   {"", MotionKind::None},
+                        {"Hover", MotionKind::Hover}, {"KnockOut", MotionKind::KnockOut}};
   for (const Case& c : cases) EXPECT_EQ(MotionForState(c.state), c.kind) << c.state;
 }
 
@@ -30,13 +32,15 @@ TEST(ProceduralMotionTest, NoMotionIsTheIdentityAtAnyTime) {
   for (float t : {0.0f, 0.3f, 5.0f}) EXPECT_EQ(MotionTransform(MotionKind::None, t), glm::mat4(1));
 }
 
-TEST(ProceduralMotionTest, AFallTipsTheFigureOverAboutItsFeetAndStaysDown) {
+TEST(ProceduralMotionTest, AFallTipsTheFigureOntoItsFaceAndStaysDown) {
   EXPECT_EQ(MotionTransform(MotionKind::Fall, 0), glm::mat4(1));
   for (float t : {0.6f, 3.0f}) {
     glm::mat4 m = MotionTransform(MotionKind::Fall, t);
-    glm::vec3 head = Apply(m, {0, 1, 0});
-    EXPECT_NEAR(head.y, 0, 1e-4f) << "lying down at " << t;
-    EXPECT_NEAR(glm::length(Apply(m, glm::vec3(0))), 0, 1e-5f) << "the feet stay put";
+    const glm::vec3 head = Apply(m, {0, 1, 0}), feet = Apply(m, glm::vec3(0));
+    EXPECT_NEAR(head.y, feet.y, 1e-4f) << "lying flat at " << t;
+    // Forward, away from the camera behind the figure, so the fall stays in its view.
+    EXPECT_NEAR(head.z - feet.z, 1, 1e-4f) << "face down at " << t;
+    EXPECT_LT(glm::length(feet), 0.3f) << "the feet stay where they stood";
   }
 }
 
@@ -64,6 +68,50 @@ TEST(ProceduralMotionTest, KickAndBiteAreOverAfterAMoment) {
   // Mid-kick the figure leans forward (+z).
   EXPECT_GT(Apply(MotionTransform(MotionKind::Kick, 0.22f), {0, 1, 0}).z, 0.3f);
   EXPECT_GT(Apply(MotionTransform(MotionKind::Bite, 0.17f), glm::vec3(0)).z, 0.2f);
+}
+
+TEST(ProceduralMotionTest, WalkingLegsStrideInTurnAndArmsSwingAgainstThem) {
+  // The tip of a limb hanging one unit below its joint, in the figure's frame.
+  auto tip = [](Limb limb, float t) {
+    return Apply(LimbTransform(MotionKind::Walk, t, limb), {0, -1, 0});
+  };
+  bool leftAhead = false, rightAhead = false;
+  for (float t = 0; t < 0.4f; t += 0.02f) {
+    const float left = tip(Limb::LeftLeg, t).z, right = tip(Limb::RightLeg, t).z;
+    EXPECT_LE(left * right, 1e-6f) << "never both feet forward at " << t;
+    EXPECT_LE(tip(Limb::LeftArm, t).z * left, 1e-6f) << "the arm swings against its leg";
+    leftAhead |= left > 0.4f;
+    rightAhead |= right > 0.4f;
+  }
+  EXPECT_TRUE(leftAhead && rightAhead) << "each leg strides out once per tile";
+  EXPECT_EQ(LimbTransform(MotionKind::Walk, 0.1f, Limb::None), glm::mat4(1));
+  EXPECT_EQ(LimbForName("LegLeft"), Limb::LeftLeg);
+  EXPECT_EQ(LimbForName("ArmRight"), Limb::RightArm);
+  EXPECT_EQ(LimbForName("Torso"), Limb::None);
+}
+
+TEST(ProceduralMotionTest, PopsAndKnockOutsLeaveThePictureAndTheRestStay) {
+  struct Case {
+    MotionKind kind;
+    float goneBy;  // 0: never gone
+  };
+  const Case cases[] = {{MotionKind::Collect, 0.6f}, {MotionKind::KnockOut, 1.0f},
+                        {MotionKind::Fall, 0},       {MotionKind::Hover, 0},
+                        {MotionKind::Win, 0},        {MotionKind::Idle, 0}};
+  for (const Case& c : cases) {
+    EXPECT_FALSE(MotionHides(c.kind, 0.1f)) << static_cast<int>(c.kind);
+    EXPECT_EQ(MotionHides(c.kind, 5.0f), c.goneBy > 0) << static_cast<int>(c.kind);
+    if (c.goneBy > 0) EXPECT_TRUE(MotionHides(c.kind, c.goneBy)) << static_cast<int>(c.kind);
+  }
+  // A knocked-out enemy is thrown away from the figure it faces (its own -z).
+  EXPECT_LT(Apply(MotionTransform(MotionKind::KnockOut, 0.5f), glm::vec3(0)).z, -0.5f);
+}
+
+TEST(ProceduralMotionTest, AHoveringPickupNeverTurnsEdgeOn) {
+  for (float t = 0; t < 5; t += 0.05f) {
+    const glm::vec3 face = glm::mat3(MotionTransform(MotionKind::Hover, t)) * glm::vec3(0, 0, 1);
+    EXPECT_GT(face.z, 0.7f) << "at " << t;
+  }
 }
 
 }  // namespace

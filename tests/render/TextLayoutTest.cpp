@@ -8,13 +8,27 @@
 #include <set>
 #include <string>
 
+#include "platform/Log.h"
 #include "render/GlyphAtlas.h"
+#include "render/TextFace.h"
 #include "render/TextLayout.h"
 
 namespace dt {
 namespace {
 
 const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+TEST(TextLayoutTest, TheGameFaceFallsBackToDejaVuWithOneLogLineWhenMissing) {
+  Log::SetStdout(false);
+  LogCapture log;
+  EXPECT_EQ(ChooseTextFace("/some/face.ttf"), "/some/face.ttf") << "a face asked for is used";
+  EXPECT_EQ(ChooseTextFace("", kFont), kFont) << "a face that is there is used";
+  EXPECT_TRUE(log.Lines().empty());
+  EXPECT_EQ(ChooseTextFace("", "/no/such/face.ttf"), kFallbackFacePath);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].find("/no/such/face.ttf"), std::string::npos) << log.Lines()[0];
+  Log::SetStdout(true);
+}
 
 TEST(TextLayoutTest, DecodesUtf8AndReplacesBrokenBytes) {
   struct Case {

@@ -203,12 +203,40 @@ TEST_F(WindowFrontEndTest, ANarrowWindowIsLetterboxedAndKeepsTheLayout) {
   Render(*narrow);
   ASSERT_EQ(width_, 600);
   // The screen is 600 x 1067 with bars of 106 and 107 pixels; y 1180 lands 83 pixels below its top.
-  Rgb bar = At(300, 50);
-  EXPECT_LT(bar.r + bar.g + bar.b, 120) << "a dark bar above";
+  // The world goes on above and below the screen: sky, not a dark bar.
+  Rgb above = At(300, 50);
+  EXPECT_GT(above.r + above.g + above.b, 400) << "the sky above";
   Rgb magenta = At(83, 107 + 83);
   EXPECT_GT(magenta.r, 200);
   EXPECT_GT(magenta.b, 200);
   EXPECT_LT(magenta.g, 60);
+}
+
+// The world fills every window: the reference screen's picture stays where the game's screen
+// mapping puts it, and beyond its edges the same view goes on.
+TEST_F(WindowFrontEndTest, TheWorldFillsWindowsOfAnyShape) {
+  CameraAt({0, 0, -10}, {0, 0, 0}, {1, 0.5f, 0, 1});
+  // A wall just wider than the reference view, and a small cube at its centre.
+  Mesh("cube", {0, 0, 0.5f}, {30, 30, 0.1f}, {0, 0, 1, 1});
+  Mesh("cube", {0, 0, 0}, {0.6f, 0.6f, 0.6f}, {1, 0, 0, 1});
+  struct Size {
+    int width, height;
+  };
+  for (Size size : {Size{1280, 720}, Size{600, 1280}, Size{1536, 2048}}) {
+    std::string error;
+    auto window = OpenWindow(size.width, size.height, &error);
+    ASSERT_NE(window, nullptr) << error;
+    Render(*window);
+    const Rgb centre = At(width_ / 2, height_ / 2);
+    EXPECT_GT(centre.r, 150) << "the cube at the centre, " << size.width << "x" << size.height;
+    EXPECT_LT(centre.b, 80);
+    for (Rgb corner :
+         {At(2, 2), At(width_ - 3, 2), At(2, height_ - 3), At(width_ - 3, height_ - 3)}) {
+      EXPECT_GT(corner.b, 150) << "the wall, not a bar, in the corners of " << size.width << "x"
+                               << size.height;
+      EXPECT_LT(corner.r, 80);
+    }
+  }
 }
 
 // Crisp text changes from background to ink within a pixel or two; text baked at another size

@@ -1,6 +1,7 @@
 #include "support/GameFixture.h"
 
 #include "app/GameTypes.h"
+#include "platform/DeveloperMode.h"
 #include "platform/TypeRegistry.h"
 
 namespace dt::test {
@@ -10,6 +11,8 @@ GameFixture::GameFixture() {
   Time::Reset();
   Time::SetTimeScale(1.0f);
   Input::Reset();
+  // Tests drive the game as an input script does, developer controls included.
+  DeveloperMode::Set(true, true);
   Random::Seed(1234);
   Trace::SetRecording(true);
   Trace::ClearRecorded();

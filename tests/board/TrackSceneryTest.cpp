@@ -1,0 +1,172 @@
+// Tests of dressing a level's world around its track.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/Tile.h"
+#include "board/Tiles.h"
+#include "board/TrackScenery.h"
+#include "platform/Camera.h"
+#include "platform/MeshRenderer.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "support/GameFixture.h"
+
+namespace dt {
+namespace {
+
+struct Placed {
+  std::string mesh;
+  glm::vec3 position;
+  bool operator==(const Placed&) const = default;
+};
+
+class TrackSceneryTest : public test::GameFixture {
+ protected:
+  // A board of tiles at the given positions (one unit apart along +z when bending is 0), a world
+  // with a few kinds of scenery, a main camera and an overlay camera.
+  void Load(int tiles, float bend, bool withWorld = true,
+            const std::function<void(Scene&, std::vector<GameObject*>&)>& extra = nullptr,
+            const std::function<void(TrackScenery&)>& theme = nullptr) {
+    LoadCodeScene([=, this](Scene& s) {
+      GameObject& main = s.CreateObject("Camera");
+      main_ = &main.AddComponent<Camera>();
+      GameObject& overlay = s.CreateObject("DiceCamera");
+      overlay_ = &overlay.AddComponent<Camera>();
+      overlay_->_depth = 1;
+      overlay_->_background = {0.1f, 0.2f, 0.3f, 1};
+      GameObject& boardObject = s.CreateObject("Board");
+      boardObject.AddComponent<Tiles>();
+      std::vector<GameObject*> made;
+      tiles_.clear();
+      for (int i = 0; i < tiles; ++i) {
+        GameObject& t = s.CreateObject("T" + std::to_string(i), &boardObject.transform());
+        t.AddComponent<Tile>();
+        // A gentle turn: each tile turns the track a little further to the right.
+        const float angle = bend * static_cast<float>(i);
+        const glm::vec3 p =
+            i == 0 ? glm::vec3(0) : tiles_.back() + glm::vec3(std::sin(angle), 0, std::cos(angle));
+        t.transform().SetPosition(p);
+        tiles_.push_back(p);
+        made.push_back(&t);
+      }
+      if (extra) extra(s, made);
+      if (!withWorld) return;
+      GameObject& world = s.CreateObject("World");
+      scenery_ = &world.AddComponent<TrackScenery>();
+      scenery_->_skyColor = {0.9f, 0.6f, 0.5f, 1};
+      scenery_->_nearMeshes = {"shrub", "flowers"};
+      scenery_->_tallMeshes = {"round_tree", "cottage"};
+      if (theme) theme(*scenery_);
+    });
+    StepFrames(1);
+  }
+  std::vector<Placed> Scenery() const {
+    std::vector<Placed> all;
+    for (const MeshRenderer* r : scenery_->gameObject().GetComponentsInChildren<MeshRenderer>(true))
+      all.push_back({r->_mesh, r->transform().Position()});
+    return all;
+  }
+  float NearestTile(glm::vec3 p) const {
+    float nearest = 1e9f;
+    for (const glm::vec3& t : tiles_)
+      nearest = std::min(nearest, glm::length(glm::vec2(p.x - t.x, p.z - t.z)));
+    return nearest;
+  }
+
+  std::vector<glm::vec3> tiles_;
+  TrackScenery* scenery_ = nullptr;
+  Camera* main_ = nullptr;
+  Camera* overlay_ = nullptr;
+};
+
+TEST_F(TrackSceneryTest, SceneryLinesBothSidesOfStraightAndTurningTracksAndKeepsOffThem) {
+  for (float bend : {0.0f, 0.06f, -0.1f}) {
+    Load(20, bend);
+    int left = 0, right = 0, grounds = 0;
+    for (const Placed& p : Scenery()) {
+      if (p.mesh == "ground" || p.mesh == "plane") {
+        grounds += p.mesh == "ground";
+        continue;
+      }
+      if (p.mesh == "cloud") continue;
+      EXPECT_GE(NearestTile(p.position), 1.4f) << p.mesh << " on bend " << bend;
+      // Which side of the nearest tile's forward direction it stands on.
+      const glm::vec3 mid = tiles_[10], ahead = tiles_[11] - tiles_[10];
+      const float side = ahead.z * (p.position.x - mid.x) - ahead.x * (p.position.z - mid.z);
+      (side > 0 ? right : left) += 1;
+    }
+    EXPECT_EQ(grounds, 1) << "one ground under the world";
+    EXPECT_GT(left, 20) << "bend " << bend;
+    EXPECT_GT(right, 20) << "bend " << bend;
+  }
+}
+
+TEST_F(TrackSceneryTest, ALevelLooksTheSameEveryTimeAndTheGameDrawsTheSameNumbers) {
+  Random::Seed(7);
+  Load(12, 0.05f);
+  const std::vector<Placed> first = Scenery();
+  const std::uint32_t drawnWithWorld = Random::NextU32();
+
+  Random::Seed(7);
+  Load(12, 0.05f);
+  EXPECT_EQ(Scenery(), first);
+
+  Random::Seed(7);
+  Load(12, 0.05f, false);
+  EXPECT_EQ(Random::NextU32(), drawnWithWorld) << "dressing the world draws no game numbers";
+}
+
+TEST_F(TrackSceneryTest, WhatATileSetsBesideItselfKeepsTheSceneryAway) {
+  glm::vec3 shop(0), train(0);
+  Load(10, 0, true, [&](Scene& s, std::vector<GameObject*>& tiles) {
+    // A shop beside tile 3 and a train waiting far to the side of tile 6.
+    GameObject& building = s.CreateObject("Shop", &tiles[3]->transform());
+    building.transform().SetLocalPosition({1.25f, 0, 0});
+    building.AddComponent<MeshRenderer>()._mesh = "bank";
+    GameObject& engine = s.CreateObject("Train", &tiles[6]->transform());
+    engine.transform().SetLocalPosition({-4.2f, 0, 0});
+    engine.AddComponent<MeshRenderer>()._mesh = "train";
+    shop = building.transform().Position();
+    train = tiles[6]->transform().Position();
+  });
+  for (const Placed& p : Scenery()) {
+    if (p.mesh == "ground" || p.mesh == "plane" || p.mesh == "cloud" || p.mesh == "hill") continue;
+    EXPECT_GE(glm::length(glm::vec2(p.position.x - shop.x, p.position.z - shop.z)), 1.5f)
+        << p.mesh << " crowds the shop";
+    EXPECT_GE(std::abs(p.position.z - train.z), 0.5f) << p.mesh << " stands on the railway";
+  }
+}
+
+TEST_F(TrackSceneryTest, BeyondTheShoreThereIsOnlyWater) {
+  Load(12, 0, true, nullptr, [](TrackScenery& world) {
+    world._waterColor = {0.2f, 0.6f, 1, 1};
+    world._waterSide = -1;
+  });
+  int water = 0, inland = 0;
+  for (const Placed& p : Scenery()) {
+    if (p.mesh == "plane" && std::abs(p.position.x) > 10) {
+      ++water;
+      EXPECT_LT(p.position.x, 0) << "the water lies on the left";
+      continue;
+    }
+    if (p.mesh == "ground" || p.mesh == "plane" || p.mesh == "cloud") continue;
+    EXPECT_GT(p.position.x, -5.0f) << p.mesh << " stands in the water";
+    inland += p.position.x > 5.0f;
+  }
+  EXPECT_GT(water, 12) << "a strip of water beside every tile";
+  EXPECT_GT(inland, 5) << "the other side keeps its scenery";
+}
+
+TEST_F(TrackSceneryTest, PaintsTheMainSkyAndLeavesOverlaysAlone) {
+  Load(4, 0);
+  EXPECT_EQ(main_->_background, glm::vec4(0.9f, 0.6f, 0.5f, 1));
+  EXPECT_EQ(overlay_->_background, glm::vec4(0.1f, 0.2f, 0.3f, 1));
+}
+
+}  // namespace
+}  // namespace dt

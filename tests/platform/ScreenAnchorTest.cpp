@@ -1,0 +1,113 @@
+// Widgets anchored to the window's edges and corners: where they go in windows of other shapes,
+// how stretched backdrops cover the window, and developer controls that players never reach.
+
+#include <gtest/gtest.h>
+
+#include "platform/Button.h"
+#include "platform/Canvas.h"
+#include "platform/DeveloperMode.h"
+#include "platform/DeveloperOnly.h"
+#include "platform/Image.h"
+#include "platform/Screen.h"
+#include "platform/ScreenAnchor.h"
+#include "support/GameFixture.h"
+
+namespace dt {
+namespace {
+
+class ScreenAnchorTest : public test::GameFixture {
+ protected:
+  ~ScreenAnchorTest() override { Screen::Reset(); }
+
+  ScreenAnchor& Anchored(Scene& s, glm::vec2 at, glm::vec2 anchor, glm::vec2 stretch = {0, 0},
+                         glm::vec2 size = {100, 50}) {
+    GameObject& object = s.CreateObject("Anchored", &canvas_->transform());
+    object.transform().SetLocalPosition({at, 0});
+    object.AddComponent<Image>()._size = size;
+    auto& a = object.AddComponent<ScreenAnchor>();
+    a._anchor = anchor;
+    a._stretch = stretch;
+    return a;
+  }
+  GameObject* canvas_ = nullptr;
+};
+
+TEST_F(ScreenAnchorTest, KeepsItsDistanceToItsEdgeOrCornerOfTheWindow) {
+  // A landscape window shows 777.8 more reference pixels on each side; a narrow tall one 128
+  // more above and below.
+  const glm::vec4 wide{-777.8f, 0, 1497.8f, 1280}, tall{0, -128, 720, 1408};
+  struct Case {
+    glm::vec4 bounds;
+    glm::vec2 anchor, at, expected;
+  };
+  const Case cases[] = {
+      {wide, {0, 1}, {100, 1200}, {-677.8f, 1200}},  // top left corner
+      {wide, {1, 1}, {650, 1200}, {1427.8f, 1200}},  // top right corner
+      {wide, {0.5f, 0}, {360, 150}, {360, 150}},     // bottom centre: the room is shared evenly
+      {tall, {0, 1}, {100, 1200}, {100, 1328}},      // top left moves up
+      {tall, {0.5f, 0}, {360, 150}, {360, 22}},      // bottom centre moves down
+      {tall, {0.5f, 0.5f}, {360, 640}, {360, 640}},  // the centre stays
+  };
+  for (const Case& c : cases) {
+    ScreenAnchor* anchor = nullptr;
+    Screen::Reset();
+    LoadCodeScene([&](Scene& s) {
+      canvas_ = &s.CreateObject("UI");
+      canvas_->AddComponent<Canvas>();
+      anchor = &Anchored(s, c.at, c.anchor);
+    });
+    // The reference screen itself leaves everything where the level put it.
+    EXPECT_EQ(glm::vec2(anchor->transform().Position()), c.at);
+    Screen::SetBounds(c.bounds);
+    StepFrames(1);
+    const glm::vec2 p(anchor->transform().Position());
+    EXPECT_NEAR(p.x, c.expected.x, 0.01f) << "anchor " << c.anchor.x << "," << c.anchor.y;
+    EXPECT_NEAR(p.y, c.expected.y, 0.01f) << "anchor " << c.anchor.x << "," << c.anchor.y;
+    // Back to the reference shape, back to the level's place.
+    Screen::Reset();
+    StepFrames(1);
+    EXPECT_EQ(glm::vec2(anchor->transform().Position()), c.at);
+  }
+}
+
+TEST_F(ScreenAnchorTest, AStretchedBackdropCoversTheWholeWindow) {
+  ScreenAnchor* anchor = nullptr;
+  LoadCodeScene([&](Scene& s) {
+    canvas_ = &s.CreateObject("UI");
+    canvas_->AddComponent<Canvas>();
+    anchor = &Anchored(s, {360, 640}, {0.5f, 0.5f}, {1, 1}, {720, 1280});
+  });
+  Image& image = *anchor->gameObject().GetComponent<Image>();
+  Screen::SetBounds({-777.8f, 0, 1497.8f, 1280});
+  StepFrames(1);
+  const glm::vec4 r = image.ScreenRect();
+  EXPECT_NEAR(r.x, -777.8f, 0.01f);
+  EXPECT_NEAR(r.z, 1497.8f, 0.01f);
+  EXPECT_NEAR(r.y, 0, 0.01f);
+  EXPECT_NEAR(r.w, 1280, 0.01f);
+}
+
+TEST_F(ScreenAnchorTest, DeveloperControlsAreOffForPlayersAndWorkInDeveloperMode) {
+  for (bool developer : {false, true}) {
+    DeveloperMode::Set(developer, developer);
+    Button* button = nullptr;
+    LoadCodeScene([&](Scene& s) {
+      GameObject& ui = s.CreateObject("UI");
+      ui.AddComponent<Canvas>();
+      GameObject& go = s.CreateObject("Go", &ui.transform());
+      go.transform().SetLocalPosition({360, 640, 0});
+      button = &go.AddComponent<Button>();
+      go.AddComponent<DeveloperOnly>();
+    });
+    int clicks = 0;
+    button->AddListener([&] { ++clicks; });
+    EXPECT_EQ(button->gameObject().ActiveInHierarchy(), developer);
+    // A player's tap right on it reaches nothing.
+    TapAt({360, 640});
+    EXPECT_EQ(clicks, developer ? 1 : 0) << "developer mode " << developer;
+  }
+  DeveloperMode::Set(true, true);
+}
+
+}  // namespace
+}  // namespace dt

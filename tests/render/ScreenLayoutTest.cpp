@@ -1,0 +1,209 @@
+// Every screen and dialog at the five window shapes the game is checked at (phones, a
+// landscape window and a tablet), with the widgets anchored as the window places them: no two
+// pressable elements overlap, no text box lies on a pressable element it does not label, every
+// pressable element lies inside the window, and every text fits its box at its longest, measured
+// with the game's own text face as the painter lays it out (shrunk when too wide, as the painter
+// does, never below half size).
+
+#ifdef DICETRAIL_HAS_WINDOW
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/GameTypes.h"
+#include "app/ObjectPath.h"
+#include "platform/Button.h"
+#include "platform/GameObject.h"
+#include "platform/InputField.h"
+#include "platform/Screen.h"
+#include "platform/ScreenAnchor.h"
+#include "platform/Text.h"
+#include "render/GlyphAtlas.h"
+#include "render/Letterbox.h"
+#include "render/TextFace.h"
+#include "render/TextLayout.h"
+#include "support/GameFixture.h"
+
+namespace dt {
+namespace {
+
+struct WindowSize {
+  int width, height;
+};
+const WindowSize kSizes[] = {{720, 1280}, {1080, 1920}, {600, 1280}, {1280, 720}, {1536, 2048}};
+
+// What is on screen together: the HUD or a full screen, each with the settings toggles that
+// stay reachable under it, or a dialog over the HUD.
+const std::vector<std::vector<std::string>> kGroups = {
+    {"InGameView", "SettingsView"},     {"MenuView", "SettingsView"},
+    {"WinView", "SettingsView"},        {"LoseView", "SettingsView"},
+    {"BankView", "SettingsView"},       {"GymView", "SettingsView"},
+    {"BarbershopView", "SettingsView"}, {"BoutiqueView", "SettingsView"},
+    {"SpinnerView", "SettingsView"},    {"TrainWinView", "SettingsView"}};
+
+// The longest text the game puts into a label at run time, by "parent/name" or by name.
+const std::map<std::string, std::string> kLongestTexts = {{"Sound/Label", "SOUND OFF"},
+                                                          {"Haptics/Label", "BUZZ OFF"},
+                                                          {"LevelCounter", "LEVEL 30"},
+                                                          {"LevelIndex", "Level 30"},
+                                                          {"Reward", "+50"},
+                                                          {"PowerText", "9999"},
+                                                          {"MoneyText", "9999"},
+                                                          {"PowerGain", "+99"},
+                                                          {"MoneyGain", "+99"},
+                                                          {"prize", "+99"},
+                                                          {"upgratePrice", "-99"},
+                                                          {"trainPriceText", "-99"},
+                                                          {"price", "999"},
+                                                          {"powerUpValue", "+99"},
+                                                          {"WinAmount", "+99"}};
+
+std::string LongestText(const Text& text) {
+  const GameObject& object = text.gameObject();
+  const GameObject* parent = object.Parent();
+  if (parent) {
+    auto it = kLongestTexts.find(parent->Name() + "/" + object.Name());
+    if (it != kLongestTexts.end()) return it->second;
+  }
+  auto it = kLongestTexts.find(object.Name());
+  if (it != kLongestTexts.end()) return it->second;
+  // The wheel's segment amounts.
+  if (object.Name().rfind("segment", 0) == 0) return "99";
+  return text.GetText();
+}
+
+std::string PathOf(const GameObject& object) {
+  std::string path = object.Name();
+  for (const GameObject* p = object.Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
+  return path;
+}
+
+bool IsAncestor(const GameObject& a, const GameObject& b) {
+  for (const GameObject* p = b.Parent(); p; p = p->Parent())
+    if (p == &a) return true;
+  return false;
+}
+
+class ScreenLayoutTest : public test::GameFixture {
+ protected:
+  ScreenLayoutTest() {
+    LoadLevels("tests/levels/layout", 1);
+    hasFace_ = atlas_.LoadFont(ChooseTextFace(""), nullptr);
+  }
+  ~ScreenLayoutTest() override { Screen::Reset(); }
+
+  // Every object of the group, shown or not: hidden parts (hints, gains, row templates) are
+  // shown at some moment, at their places.
+  std::vector<const GameObject*> Members(const std::vector<std::string>& roots) {
+    std::vector<const GameObject*> members;
+    for (const std::string& name : roots) {
+      std::string why;
+      GameObject* root = FindObjectByPath(scene(), AllTypes(), name, &why);
+      EXPECT_NE(root, nullptr) << why;
+      if (!root) continue;
+      root->Visit(true, [&](const GameObject& o) {
+        members.push_back(&o);
+        return true;
+      });
+    }
+    return members;
+  }
+
+  // Lays the text out as the painter does and returns why it does not fit, or "".
+  std::string Misfit(const Text& text, float scale) {
+    const std::string s = LongestText(text);
+    if (s.empty()) return "";
+    const float boxWidth = text._size.x * scale, boxHeight = text._size.y * scale;
+    int pixels = QuantizeFontPixels(text._fontSize * scale);
+    layout_.Build(atlas_, s, pixels, boxWidth, TextAlign::Center);
+    if (layout_.Width() > boxWidth) {
+      const float shrink = boxWidth / layout_.Width();
+      if (shrink < 0.5f) return "\"" + s + "\" needs more than twice its box's width";
+      pixels = QuantizeFontPixels(static_cast<float>(pixels) * shrink);
+      layout_.Build(atlas_, s, pixels, boxWidth, TextAlign::Center);
+    }
+    if (layout_.Width() > boxWidth + 1 || layout_.Height() > boxHeight + 1) {
+      return "\"" + s + "\" takes " + std::to_string(layout_.Width() / scale) + " x " +
+             std::to_string(layout_.Height() / scale) + " of its box " +
+             std::to_string(text._size.x) + " x " + std::to_string(text._size.y);
+    }
+    return "";
+  }
+
+  GlyphAtlas atlas_;
+  TextLayout layout_;
+  bool hasFace_ = false;
+};
+
+TEST_F(ScreenLayoutTest, PressableElementsKeepClearOfEachOtherAndOfTextsAndStayInsideTheWindow) {
+  for (const WindowSize& size : kSizes) {
+    const Letterbox box = Letterbox::Fit(size.width, size.height);
+    Screen::SetBounds(box.WindowInReference());
+    for (ScreenAnchor* anchor : scene().FindObjectsOfType<ScreenAnchor>(true)) anchor->Apply();
+    const glm::vec4 window = Screen::Bounds();
+    const std::string at = std::to_string(size.width) + "x" + std::to_string(size.height);
+
+    for (const auto& group : kGroups) {
+      std::vector<const Widget*> pressable, texts;
+      for (const GameObject* o : Members(group)) {
+        if (const Widget* w = o->GetComponent<Button>()) pressable.push_back(w);
+        if (const Widget* w = o->GetComponent<InputField>()) pressable.push_back(w);
+        if (const Widget* w = o->GetComponent<Text>()) texts.push_back(w);
+      }
+      ASSERT_FALSE(pressable.empty()) << group.front();
+      for (std::size_t i = 0; i < pressable.size(); ++i) {
+        const glm::vec4 a = pressable[i]->ScreenRect();
+        const std::string name = PathOf(pressable[i]->gameObject());
+        EXPECT_TRUE(a.x >= window.x - 0.5f && a.y >= window.y - 0.5f && a.z <= window.z + 0.5f &&
+                    a.w <= window.w + 0.5f)
+            << name << " reaches outside the window at " << at;
+        for (std::size_t j = i + 1; j < pressable.size(); ++j) {
+          const GameObject& oa = pressable[i]->gameObject();
+          const GameObject& ob = pressable[j]->gameObject();
+          if (IsAncestor(oa, ob) || IsAncestor(ob, oa)) continue;
+          const glm::vec4 b = pressable[j]->ScreenRect();
+          const float w = std::min(a.z, b.z) - std::max(a.x, b.x);
+          const float h = std::min(a.w, b.w) - std::max(a.y, b.y);
+          EXPECT_FALSE(w > 0 && h > 0)
+              << name << " and " << PathOf(ob) << " overlap by " << w << " x " << h << " at " << at;
+        }
+        // A text other than the element's own label keeps off it (a title and a close button).
+        for (const Widget* text : texts) {
+          const GameObject& ot = text->gameObject();
+          if (IsAncestor(pressable[i]->gameObject(), ot)) continue;
+          const glm::vec4 b = text->ScreenRect();
+          const float w = std::min(a.z, b.z) - std::max(a.x, b.x);
+          const float h = std::min(a.w, b.w) - std::max(a.y, b.y);
+          EXPECT_FALSE(w > 0 && h > 0)
+              << PathOf(ot) << " lies on " << name << " by " << w << " x " << h << " at " << at;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(ScreenLayoutTest, EveryTextFitsItsBoxAtItsLongest) {
+  if (!hasFace_) GTEST_SKIP() << "no text face installed to measure with";
+  for (const WindowSize& size : kSizes) {
+    const float scale = Letterbox::Fit(size.width, size.height).scale;
+    const std::string at = std::to_string(size.width) + "x" + std::to_string(size.height);
+    std::set<const GameObject*> seen;
+    for (const auto& group : kGroups) {
+      for (const GameObject* o : Members(group)) {
+        const Text* text = o->GetComponent<Text>();
+        if (!text || !seen.insert(o).second) continue;
+        const std::string misfit = Misfit(*text, scale);
+        EXPECT_EQ(misfit, "") << PathOf(*o) << " at " << at;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dt
+
+#endif  // DICETRAIL_HAS_WINDOW
