@@ -99,6 +99,9 @@ void AutoplayBot::Look(const Scene& scene) {
     return refs;
   };
   views_ = SceneViews{};
+  // A won level stores the next level's index before its win screen shows, so the index of the
+  // level being played is taken when its scene is first seen.
+  levelIndex_ = LevelLoader::CurrentLevelIndex();
   views_.win = scene.FindObjectOfType<WinView>(true);
   views_.lose = scene.FindObjectOfType<LoseView>(true);
   views_.menu = scene.FindObjectOfType<MenuView>(true);
@@ -125,7 +128,7 @@ int AutoplayBot::ShownPower() const {
 
 void AutoplayBot::EndLevel(bool won) {
   LevelSummary s;
-  s.levelIndex = LevelLoader::CurrentLevelIndex();
+  s.levelIndex = levelIndex_;
   s.won = won;
   s.turns = turns_;
   s.money = ShownMoney();

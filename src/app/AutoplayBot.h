@@ -82,6 +82,7 @@ class AutoplayBot {
   float skill_;
   std::mt19937 random_;
   double levelStart_ = 0;
+  int levelIndex_ = 0;
   int turns_ = 0;
   int waitFrames_ = 0;  // a person's pause before the next tap
   float meterTarget_ = 0.5f;

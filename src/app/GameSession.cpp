@@ -17,6 +17,7 @@
 #include "platform/Scene.h"
 #include "platform/SocialSdk.h"
 #include "platform/Store.h"
+#include "platform/TextFile.h"
 #include "platform/Time.h"
 #include "platform/Trace.h"
 #include "platform/TypeRegistry.h"
@@ -62,6 +63,10 @@ bool GameSession::SetUp(std::string* error) {
 
   const std::string savePath = options_.save.empty() ? DefaultSavePath() : options_.save;
   store_ = Store::Open(savePath);
+  if (store_->InUse()) {
+    *error = store_->LastProblem();
+    return false;
+  }
   Store::SetCurrent(store_.get());
 
   if (!options_.noAnalytics) {
@@ -86,6 +91,15 @@ bool GameSession::SetUp(std::string* error) {
     *error = e.what();
     return false;
   }
+  // Every scene of the build is built once before the first starts: a bad file further on is
+  // found now, not after the player has won the levels before it.
+  std::vector<std::string> problems = levels_->Validate();
+  if (!problems.empty()) {
+    for (std::size_t i = 0; i + 1 < problems.size(); ++i)
+      std::fprintf(stderr, "dicetrail: %s\n", problems[i].c_str());
+    *error = problems.back();
+    return false;
+  }
   engine_ = std::make_unique<Engine>(*levels_);
   engine_->AddFrameService([] { SocialSdk::Instance().Pump(); });
   return true;
@@ -98,15 +112,14 @@ bool GameSession::ReachedTimeLimit() const {
 int GameSession::Run() {
   std::vector<ScriptCommand> script;
   if (!options_.input.empty()) {
-    std::ifstream in(options_.input);
-    if (!in) {
-      std::fprintf(stderr, "dicetrail: cannot read the input script %s\n", options_.input.c_str());
+    std::string text;
+    std::string error;
+    if (!ReadTextFile(options_.input, kMaxTextFileBytes, text, error)) {
+      std::fprintf(stderr, "dicetrail: cannot read the input script %s (%s)\n",
+                   options_.input.c_str(), error.c_str());
       return kExitUsage;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    if (!ParseInputScript(text.str(), &script, &error)) {
+    if (!ParseInputScript(text, &script, &error)) {
       std::fprintf(stderr, "dicetrail: %s: %s\n", options_.input.c_str(), error.c_str());
       return kExitScriptFailed;
     }
@@ -143,6 +156,7 @@ int GameSession::RunHeadless(const std::vector<ScriptCommand>& script) {
   if (options_.autoplay > 0) return RunAutoplay(step);
   if (!script.empty()) {
     ScriptRunner runner(*engine_, AllTypes(), step, kHeadlessFrame);
+    runner.SetMaxSeconds(options_.maxSeconds);
     std::string error;
     bool quit = false;
     if (!runner.Run(script, &error, &quit)) {
@@ -225,6 +239,7 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
     code = RunAutoplay(step);
   } else if (scripted) {
     ScriptRunner runner(*engine_, AllTypes(), step, kHeadlessFrame);
+    runner.SetMaxSeconds(options_.maxSeconds);
     bool quit = false;
     if (!runner.Run(script, &error, &quit)) {
       std::fprintf(stderr, "dicetrail: %s: %s\n", options_.input.c_str(), error.c_str());

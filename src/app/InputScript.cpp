@@ -46,14 +46,20 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptCommand>* comma
       return false;
     };
     std::string extra;
+    const std::string seconds =
+        "0 to " + std::to_string(static_cast<long long>(kMaxScriptWaitSeconds));
     if (c.verb == "wait") {
-      if (!ReadNumber(in, &c.number) || c.number < 0)
-        return fail("wait needs seconds (a number >= 0)");
+      if (!ReadNumber(in, &c.number) || c.number < 0 || c.number > kMaxScriptWaitSeconds)
+        return fail("wait needs seconds, " + seconds);
     } else if (c.verb == "frames") {
-      if (!ReadNumber(in, &c.number) || c.number < 0 || c.number != std::floor(c.number))
-        return fail("frames needs a whole number >= 0");
+      if (!ReadNumber(in, &c.number) || c.number < 0 || c.number != std::floor(c.number) ||
+          c.number > kMaxScriptWaitSeconds * 60)
+        return fail("frames needs a whole number, 0 to " +
+                    std::to_string(static_cast<long long>(kMaxScriptWaitSeconds * 60)));
     } else if (c.verb == "tap") {
-      if (!ReadNumber(in, &c.x) || !ReadNumber(in, &c.y)) return fail("tap needs X and Y");
+      if (!ReadNumber(in, &c.x) || !ReadNumber(in, &c.y) || std::abs(c.x) > 1e6 ||
+          std::abs(c.y) > 1e6)
+        return fail("tap needs X and Y (pixels)");
     } else if (c.verb == "click" || c.verb == "print") {
       if (!(in >> c.path)) return fail(c.verb + " needs an object path");
     } else if (c.verb == "type") {
@@ -67,8 +73,8 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptCommand>* comma
       std::string limit;
       if (in >> limit) {
         std::istringstream limitIn(limit);
-        if (!ReadNumber(limitIn, &c.number) || c.number < 0)
-          return fail("until's limit must be seconds");
+        if (!ReadNumber(limitIn, &c.number) || c.number < 0 || c.number > kMaxScriptWaitSeconds)
+          return fail("until's limit must be seconds, " + seconds);
       }
     } else if (c.verb == "quit") {
     } else {

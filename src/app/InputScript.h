@@ -18,6 +18,10 @@ struct ScriptCommand {
   double x = 0, y = 0;
 };
 
+// The longest wait a script may ask for, in seconds of game time (wait, frames, until): longer
+// than any run, and short enough that its count of frames is a whole number in range.
+inline constexpr double kMaxScriptWaitSeconds = 1e9;
+
 // Parses the whole script; returns false with *error naming the line on a malformed command.
 bool ParseInputScript(const std::string& text, std::vector<ScriptCommand>* commands,
                       std::string* error);

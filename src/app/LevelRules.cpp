@@ -48,6 +48,7 @@ class LevelChecker {
   }
 
   void Check(const Scene& scene, Reach& reach) {
+    CheckOneGameService(scene);
     GameService* service = scene.FindObjectOfType<GameService>(true);
     Tiles* board = scene.FindObjectOfType<Tiles>(true);
     if (!service || !board) {
@@ -79,11 +80,41 @@ class LevelChecker {
       }
     }
 
-    for (Tile* tile : track) CheckTile(*tile, *board, hasHud, reach);
+    for (Tile* tile : track) {
+      CheckTile(*tile, *board, hasHud, reach);
+      CheckLabel(*tile);
+    }
     reach.money += service->_levelReward;
   }
 
  private:
+  // Each GameService runs its own level loop: two would count every win twice.
+  void CheckOneGameService(const Scene& scene) {
+    std::vector<GameService*> services = scene.FindObjectsOfType<GameService>(true);
+    for (std::size_t i = 1; i < services.size(); ++i)
+      Fail(*services[i], "type",
+           "a second GameService in the scene (the first is on '" + services[0]->gameObject().Id() +
+               "'); a level has exactly one");
+  }
+
+  // A reward tile shows its amount and a fight tile its health; the player decides by them.
+  void CheckLabel(Tile& tile) {
+    auto need = [&](bool set, const char* field) {
+      if (!set) Fail(tile, field, "not set; the tile shows the player its number on this label");
+    };
+    if (auto* t = dynamic_cast<MoneyTile*>(&tile)) {
+      need(t->_moneyCount.Get(), "_moneyCount");
+    } else if (auto* t = dynamic_cast<PowerUpTile*>(&tile)) {
+      need(t->_powerCount.Get(), "_powerCount");
+    } else if (auto* t = dynamic_cast<BanditTile*>(&tile)) {
+      need(t->_healthText.Get(), "_healthText");
+    } else if (auto* t = dynamic_cast<DogTile*>(&tile)) {
+      need(t->_healthText.Get(), "_healthText");
+    } else if (auto* t = dynamic_cast<PolicemenTile*>(&tile)) {
+      need(t->_healthText.Get(), "_healthText");
+    }
+  }
+
   static bool MayEndTheLevel(Tile& tile) {
     return dynamic_cast<WinTile*>(&tile) || dynamic_cast<TrainKillerTile*>(&tile) ||
            dynamic_cast<TreeKillerTile*>(&tile) || dynamic_cast<BanditTile*>(&tile) ||

@@ -9,7 +9,9 @@
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/InputField.h"
+#include "platform/Log.h"
 #include "platform/Text.h"
+#include "platform/Time.h"
 
 namespace dt {
 
@@ -19,6 +21,10 @@ ScriptRunner::ScriptRunner(Engine& engine, const TypeRegistry& registry, StepFra
 
 bool ScriptRunner::Run(const std::vector<ScriptCommand>& commands, std::string* error, bool* quit) {
   for (const ScriptCommand& c : commands) {
+    if (ReachedMaxSeconds()) {
+      *quit = true;
+      return true;
+    }
     if (!Execute(c, error, quit)) {
       *error = "line " + std::to_string(c.line) + " (" + c.verb + "): " + *error;
       return false;
@@ -28,8 +34,12 @@ bool ScriptRunner::Run(const std::vector<ScriptCommand>& commands, std::string* 
   return true;
 }
 
+bool ScriptRunner::ReachedMaxSeconds() const {
+  return maxSeconds_ > 0 && Time::GameTimeExact() >= maxSeconds_ - 1e-9;
+}
+
 void ScriptRunner::Frames(long long count) {
-  for (long long i = 0; i < count; ++i) step_({});
+  for (long long i = 0; i < count && !ReachedMaxSeconds(); ++i) step_({});
 }
 
 bool ScriptRunner::Execute(const ScriptCommand& c, std::string* error, bool* quit) {
@@ -87,8 +97,9 @@ bool ScriptRunner::Execute(const ScriptCommand& c, std::string* error, bool* qui
       std::string ignored;
       GameObject* object = FindObjectByPath(*engine_.ActiveScene(), registry_, c.path, &ignored);
       if (object && object->ActiveInHierarchy()) break;
+      if (ReachedMaxSeconds()) break;
       if (i >= limit) {
-        *error = "'" + c.path + "' was not shown within " + std::to_string(c.number) + " s";
+        *error = "'" + c.path + "' was not shown within " + Format("{}", c.number) + " s";
         return false;
       }
       step_({});

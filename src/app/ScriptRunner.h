@@ -21,8 +21,11 @@ class ScriptRunner {
 
   ScriptRunner(Engine& engine, const TypeRegistry& registry, StepFrame step, double frameSeconds);
 
-  // Runs the commands; false with *error when one fails. *quit is set by `quit`.
+  // Runs the commands; false with *error when one fails. *quit is set by `quit`, and when the
+  // game clock reaches the limit set here (the run ends there, as --max-seconds asks).
   bool Run(const std::vector<ScriptCommand>& commands, std::string* error, bool* quit);
+  void SetMaxSeconds(double seconds) { maxSeconds_ = seconds; }
+  [[nodiscard]] bool ReachedMaxSeconds() const;
 
  private:
   bool Execute(const ScriptCommand& c, std::string* error, bool* quit);
@@ -32,6 +35,7 @@ class ScriptRunner {
   const TypeRegistry& registry_;
   StepFrame step_;
   double frameSeconds_;
+  double maxSeconds_ = 0;  // 0: no limit
 };
 
 }  // namespace dt

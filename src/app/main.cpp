@@ -1,6 +1,9 @@
 // dicetrail: the game, its headless runs and its authoring commands.
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 
@@ -39,6 +42,33 @@ int Validate(const std::string& folder) {
   }
 }
 
+// A number a flag may take: finite (no nan, no inf) and within [low, high].
+CLI::Validator FiniteRange(double low, double high) {
+  return CLI::Validator(
+      [low, high](std::string& text) -> std::string {
+        double value = 0;
+        const char* end = text.data() + text.size();
+        auto [stop, error] = std::from_chars(text.data(), end, value);
+        if (error != std::errc() || stop != end || !std::isfinite(value) || value < low ||
+            value > high) {
+          return "a number from " + fmt::format("{}", low) + " to " + fmt::format("{}", high) +
+                 " is needed, not '" + text + "'";
+        }
+        return "";
+      },
+      "NUMBER");
+}
+
+// A seed: a whole number that fits 64 bits unsigned, digits only.
+std::string CheckSeed(std::string& text) {
+  std::uint64_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end)
+    return "the seed must be a whole number from 0 to 18446744073709551615, not '" + text + "'";
+  return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,12 +79,13 @@ int main(int argc, char** argv) {
   app.add_option("--levels", options.levels, "Level folder (holds build.json)");
   app.add_option("--save", options.save,
                  "Progress store file (default: the user's data directory)");
-  auto* seedOption = app.add_option("--seed", seed, "Seed of the random generator");
+  auto* seedOption = app.add_option("--seed", seed, "Seed of the random generator")
+                         ->check(CLI::Validator(CheckSeed, "UINT64"));
   app.add_option("--input", options.input, "Input script to play");
   app.add_option("--log", options.log, "Also write the debug log to this file");
   app.add_option("--trace", options.trace, "Write JSON lines of what the platform did");
   app.add_option("--max-seconds", options.maxSeconds, "Stop after this much game clock")
-      ->check(CLI::NonNegativeNumber);
+      ->check(FiniteRange(0, 1e9));
   app.add_option("--analytics-url", options.analyticsUrl,
                  "Analytics collector (https:// or http://host[:port]/path)");
   app.add_flag("--no-analytics", options.noAnalytics, "Run without an analytics client");
@@ -64,7 +95,7 @@ int main(int argc, char** argv) {
                  "Let the bot play this many levels (headless unless --window)")
       ->check(CLI::NonNegativeNumber);
   app.add_option("--bot-skill", options.botSkill, "How well the bot times the meter, 0 to 1")
-      ->check(CLI::Range(0.0, 1.0));
+      ->check(FiniteRange(0, 1));
   app.add_flag("--window", options.window, "With --autoplay: play in the window");
   app.add_flag("--dev", options.dev,
                "Show the developer controls (typed moves, GO, the V key); an input script and "

@@ -75,7 +75,7 @@ void Character::Describe(TypeBuilder<Character>& type) {
   type.Field("_cameraPosition", &Character::_cameraPosition)
       .Field("_farCameraPosition", &Character::_farCameraPosition)
       .Field("_characterView", &Character::_characterView)
-      .Field("_tileTimeMove", &Character::_tileTimeMove)
+      .Field("_tileTimeMove", &Character::_tileTimeMove, kDurationBounds)
       .Field("_animator", &Character::_animator)
       .Field("_hitParticleSystem", &Character::_hitParticleSystem)
       .Field("_fallParticleSystem", &Character::_fallParticleSystem)

@@ -4,6 +4,7 @@
 #include "board/Character.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Saturating.h"
 
 namespace dt {
 
@@ -20,7 +21,7 @@ void MoneyTile::Awake() {
 
 Task<Tile::ResultType> MoneyTile::ReactTile(Character& character, CameraMain& cameraMain) {
   // The counter shows the new total before the icon sets off.
-  character.SetMoney(character.Money() + _value);
+  character.SetMoney(SaturatingAdd(character.Money(), _value));
   cameraMain.SetPosition(character.FarCameraPosition());
   _smoke->gameObject().SetActive(true);
   _money->SetEnabled(true);

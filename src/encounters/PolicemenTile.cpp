@@ -4,6 +4,7 @@
 #include "board/Character.h"
 #include "encounters/FightUtility.h"
 #include "platform/Log.h"
+#include "platform/Saturating.h"
 
 namespace dt {
 
@@ -30,7 +31,7 @@ Task<Tile::ResultType> PolicemenTile::ReactTile(Character& character, CameraMain
   }
   // Equal money is enough: the penalty is a floor, not a bar.
   if (character.Money() >= _moneyPenalti) {
-    character.SetMoney(character.Money() - _moneyPenalti);
+    character.SetMoney(SaturatingSub(character.Money(), _moneyPenalti));
     _particlePay->gameObject().SetActive(true);
     Log::Info("tap to time result {0} . damage {1} . heals {2} . result {3} . player money {4}",
               fight.strength, fight.damage, _health, ResultType::Null, character.Money());

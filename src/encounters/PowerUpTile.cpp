@@ -4,6 +4,7 @@
 #include "board/Character.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Saturating.h"
 
 namespace dt {
 
@@ -20,7 +21,7 @@ void PowerUpTile::Awake() {
 
 Task<Tile::ResultType> PowerUpTile::ReactTile(Character& character, CameraMain& cameraMain) {
   // The counter shows the new total (and the figure its power-up effect) before the icon flies.
-  character.SetTotalPower(character.TotalPower() + _value);
+  character.SetTotalPower(SaturatingAdd(character.TotalPower(), _value));
   cameraMain.SetPosition(character.FarCameraPosition());
   _smoke->gameObject().SetActive(true);
   _dumbBell->SetEnabled(true);

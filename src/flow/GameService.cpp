@@ -10,40 +10,21 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Saturating.h"
 #include "platform/Scene.h"
 #include "platform/Store.h"
 #include "services/AnalyticsExtension.h"
 
 namespace dt {
-namespace {
-// Keeps a store group open until Commit; dropped uncommitted (the loop's frame destroyed, a
-// fault), it is cancelled and none of its writes land.
-class WinTransaction {
- public:
-  explicit WinTransaction(Store& store) : store_(store) { store_.BeginGroup(); }
-  WinTransaction(const WinTransaction&) = delete;
-  WinTransaction& operator=(const WinTransaction&) = delete;
-  ~WinTransaction() {
-    if (!committed_) store_.CancelGroup();
-  }
-  void Commit() {
-    committed_ = true;
-    store_.CommitGroup();
-  }
-
- private:
-  Store& store_;
-  bool committed_ = false;
-};
-}  // namespace
 
 void GameService::Describe(TypeBuilder<GameService>& type) {
-  type.Field("_tiles", &GameService::_tiles)
-      .Field("_character", &GameService::_character)
-      .Field("_menuView", &GameService::_menuView)
-      .Field("_inGameView", &GameService::_inGameView)
-      .Field("_winView", &GameService::_winView)
-      .Field("_loseView", &GameService::_loseView)
+  // The level loop needs every one of these; only the tutorial may be left out.
+  type.Field("_tiles", &GameService::_tiles, kRequired)
+      .Field("_character", &GameService::_character, kRequired)
+      .Field("_menuView", &GameService::_menuView, kRequired)
+      .Field("_inGameView", &GameService::_inGameView, kRequired)
+      .Field("_winView", &GameService::_winView, kRequired)
+      .Field("_loseView", &GameService::_loseView, kRequired)
       .Field("_levelReward", &GameService::_levelReward)
       .Field("_tutorialScenario", &GameService::_tutorialScenario);
 }
@@ -89,25 +70,29 @@ Task<> GameService::RunLevelLoop() {
                                             LevelLoader::CurrentLevelIndex(), false, 0);
       SceneManager::LoadScene(LevelLoader::_currentSceneIndex());
     } else if (result == Tile::ResultType::Win) {
-      // One win's values, the reward and the next level index included, land together or not at
-      // all: the group stays open over the win screen, and a loop ended before the reward rolls it
-      // back.
-      WinTransaction transaction(*Store::Current());
-      _playerData.SetTotalPower(_character->TotalPower());
-      _playerData.SetTotalMoney(_character->Money());
-      _playerData.SetSelectedBodyIndex(_character->GetCharacterView().SelectedBodyIndex());
-      _playerData.SetSelectedHairIndex(_character->GetCharacterView().SelectedHairIndex());
+      const int wonLevel = LevelLoader::CurrentLevelIndex();
+      StoreWin(wonLevel);
       _winView->SetReward(_levelReward);
-      co_await _winView->ShowWinView();
-      _character->SetMoney(_character->Money() + _levelReward);
-      _playerData.SetTotalMoney(_character->Money());
+      co_await _winView->ShowWinView(wonLevel);
+      // The stored money already holds the reward; the HUD shows it only now.
+      _character->SetMoney(SaturatingAdd(_character->Money(), _levelReward));
       Log::Info("{0}", result);
-      AnalyticsExtension::ReportFinishLevel(AnalyticsClient::Instance(),
-                                            LevelLoader::CurrentLevelIndex(), true, 100);
-      LevelLoader::LoadNextLevel();
-      transaction.Commit();
+      AnalyticsExtension::ReportFinishLevel(AnalyticsClient::Instance(), wonLevel, true, 100);
+      // The stored index already names the next level.
+      SceneManager::LoadScene(LevelLoader::_currentSceneIndex());
     }
   }
+}
+
+void GameService::StoreWin(int wonLevel) {
+  // The whole win lands in one group before the win screen shows, so a player who leaves the
+  // game on that screen finds the next level, reward included, when coming back.
+  StoreGroup group(*Store::Current());
+  _playerData.SetTotalPower(_character->TotalPower());
+  _playerData.SetTotalMoney(SaturatingAdd(_character->Money(), _levelReward));
+  _playerData.SetSelectedBodyIndex(_character->GetCharacterView().SelectedBodyIndex());
+  _playerData.SetSelectedHairIndex(_character->GetCharacterView().SelectedHairIndex());
+  LevelLoader::SetCurrentLevelIndex(SaturatingAdd(wonLevel, 1));
 }
 
 }  // namespace dt

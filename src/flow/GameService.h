@@ -39,6 +39,8 @@ class GameService : public Component {
 
  private:
   [[nodiscard]] Task<> RunLevelLoop();
+  // Stores the progress of a won level and the next level's index in one group.
+  void StoreWin(int wonLevel);
 };
 
 }  // namespace dt

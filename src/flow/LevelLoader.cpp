@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Saturating.h"
 #include "platform/Store.h"
 
 namespace dt {
@@ -39,7 +40,7 @@ int LevelLoader::_currentSceneIndex() {
 }
 
 void LevelLoader::LoadNextLevel() {
-  SetCurrentLevelIndex(CurrentLevelIndex() + 1);
+  SetCurrentLevelIndex(SaturatingAdd(CurrentLevelIndex(), 1));
   SceneManager::LoadScene(_currentSceneIndex());
 }
 

@@ -16,7 +16,7 @@ class LoseView : public Component {
 
   static void Describe(TypeBuilder<LoseView>& type) {
     type.Field("_restart", &LoseView::_restart)
-        .Field("_startShowDelay", &LoseView::_startShowDelay);
+        .Field("_startShowDelay", &LoseView::_startShowDelay, kDurationBounds);
   }
 
   Ref<Button> _restart;

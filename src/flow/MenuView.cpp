@@ -4,12 +4,13 @@
 #include "flow/LevelLoader.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Saturating.h"
 
 namespace dt {
 
 Routine<> MenuView::ShowMenu() {
   gameObject().SetActive(true);
-  _levelCounter->SetText(Format("LEVEL {0}", LevelLoader::CurrentLevelIndex() + 1));
+  _levelCounter->SetText(Format("LEVEL {0}", SaturatingAdd(LevelLoader::CurrentLevelIndex(), 1)));
   co_await RunRoutine(RoutineUtility::WaitForClick());
   gameObject().SetActive(false);
 }

@@ -6,18 +6,23 @@
 #include "platform/Haptics.h"
 #include "platform/Log.h"
 #include "platform/Routine.h"
+#include "platform/Saturating.h"
 #include "platform/Sound.h"
 
 namespace dt {
 
 Task<> WinView::ShowWinView() {
+  // The stored index advances only after this screen, so this is the level just won.
+  return ShowWinView(LevelLoader::CurrentLevelIndex());
+}
+
+Task<> WinView::ShowWinView(int wonLevelIndex) {
   co_await WaitSeconds(_startShowDelay);
   // The haptic comes before the screen shows.
   Haptics::Play(HapticPattern::Success);
   Sound::Play("win");
   gameObject().SetActive(true);
-  // The stored index advances only after this screen, so this is the level just won.
-  _levelIndex->SetText(Format("Level {0}", LevelLoader::CurrentLevelIndex() + 1));
+  _levelIndex->SetText(Format("Level {0}", SaturatingAdd(wonLevelIndex, 1)));
   if (Text* reward = _reward.Get()) reward->SetText(Format("+{0}", reward_));
   co_await ButtonUtility::WaitForClick(*_next);
   gameObject().SetActive(false);

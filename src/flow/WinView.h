@@ -13,15 +13,18 @@ namespace dt {
 
 class WinView : public Component {
  public:
-  // Completes once the player has pressed _next and the screen is hidden again.
+  // Completes once the player has pressed _next and the screen is hidden again. The screen
+  // shows the stored level index + 1, or wonLevelIndex + 1 when the caller has already stored
+  // the next level's index.
   [[nodiscard]] Task<> ShowWinView();
+  [[nodiscard]] Task<> ShowWinView(int wonLevelIndex);
   // The money the level pays once the screen is closed, shown on it as "+N".
   void SetReward(int reward) { reward_ = reward; }
 
   static void Describe(TypeBuilder<WinView>& type) {
     type.Field("_next", &WinView::_next)
         .Field("_levelIndex", &WinView::_levelIndex)
-        .Field("_startShowDelay", &WinView::_startShowDelay)
+        .Field("_startShowDelay", &WinView::_startShowDelay, kDurationBounds)
         .Field("_reward", &WinView::_reward);
   }
 

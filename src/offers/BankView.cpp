@@ -3,6 +3,7 @@
 #include "board/Character.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Saturating.h"
 
 namespace dt {
 
@@ -17,7 +18,7 @@ Task<> BankView::ShowBank(Character& _character, int bankPrize) {
   });
   Character* character = &_character;
   _claim->AddListener([this, character, bankPrize] {
-    character->SetMoney(character->Money() + bankPrize);
+    character->SetMoney(SaturatingAdd(character->Money(), bankPrize));
     // Owned by the HUD, so the icon keeps flying after the dialog is hidden.
     _inGameView->StartRoutine(_inGameView->FlyAtMoney());
     Clear();

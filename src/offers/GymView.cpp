@@ -3,6 +3,7 @@
 #include "board/Character.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Saturating.h"
 
 namespace dt {
 
@@ -21,8 +22,8 @@ Task<> GymView::ShowGym(Character& character, int powerPrize, int upgratePrice) 
   _claim->AddListener([this, buyer, powerPrize, upgratePrice] {
     // Equal money is enough; with less the tap is ignored and the offer stays open.
     if (buyer->Money() < upgratePrice) return;
-    buyer->SetMoney(buyer->Money() - upgratePrice);
-    buyer->SetTotalPower(buyer->TotalPower() + powerPrize);
+    buyer->SetMoney(SaturatingSub(buyer->Money(), upgratePrice));
+    buyer->SetTotalPower(SaturatingAdd(buyer->TotalPower(), powerPrize));
     _inGameView->StartRoutine(_inGameView->FlyAtPower());
     Clear();
     gameObject().SetActive(false);

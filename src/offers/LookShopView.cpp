@@ -2,6 +2,7 @@
 
 #include "board/Character.h"
 #include "platform/GameObject.h"
+#include "platform/Saturating.h"
 #include "platform/Scene.h"
 
 namespace dt {
@@ -43,8 +44,8 @@ void LookShopView::OnProductClicked(CharacterViewElement& look) {
   Character& character = *shopper_;
   // Equal money is enough; with less the tap is ignored and the shop stays open.
   if (character.Money() < look.Price()) return;
-  character.SetMoney(character.Money() - look.Price());
-  character.SetTotalPower(character.TotalPower() + look.AdditionalPower());
+  character.SetMoney(SaturatingSub(character.Money(), look.Price()));
+  character.SetTotalPower(SaturatingAdd(character.TotalPower(), look.AdditionalPower()));
   Wear(character.GetCharacterView(), look);
   _inGameView->StartRoutine(_inGameView->FlyAtPower());
   Clear();

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/MathUtil.h"
 #include "platform/Random.h"
+#include "platform/Saturating.h"
 
 namespace dt {
 
@@ -47,12 +48,12 @@ void SpinnerView::InitializeSpinner(Character& character, int maxPower, int minP
     std::function<void()> prize;
     if (isPower) {
       prize = [this, winner, amount] {
-        winner->SetTotalPower(winner->TotalPower() + amount);
+        winner->SetTotalPower(SaturatingAdd(winner->TotalPower(), amount));
         _inGameView->StartRoutine(_inGameView->FlyAtPower());
       };
     } else {
       prize = [this, winner, amount] {
-        winner->SetMoney(winner->Money() + amount);
+        winner->SetMoney(SaturatingAdd(winner->Money(), amount));
         _inGameView->StartRoutine(_inGameView->FlyAtMoney());
       };
     }

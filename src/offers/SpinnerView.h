@@ -52,7 +52,7 @@ class SpinnerView : public Component {
         .Field("_spinnerOptions", &SpinnerView::_spinnerOptions)
         .Field("_moneySprite", &SpinnerView::_moneySprite)
         .Field("_powerSprite", &SpinnerView::_powerSprite)
-        .Field("_circleRotateTime", &SpinnerView::_circleRotateTime)
+        .Field("_circleRotateTime", &SpinnerView::_circleRotateTime, kDurationBounds)
         .Field("_inGameView", &SpinnerView::_inGameView)
         .Field("_winGlow", &SpinnerView::_winGlow)
         .Field("_winAmount", &SpinnerView::_winAmount);

@@ -3,6 +3,7 @@
 #include "board/Character.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/Saturating.h"
 
 namespace dt {
 
@@ -20,7 +21,7 @@ Task<Tile::ResultType> TrainWinView::ShowTrainView(Character& _character, int ti
   _claim->AddListener([this, buyer, ticketCost] {
     // Equal money is enough; with less the tap is ignored and the offer stays open.
     if (buyer->Money() < ticketCost) return;
-    buyer->SetMoney(buyer->Money() - ticketCost);
+    buyer->SetMoney(SaturatingSub(buyer->Money(), ticketCost));
     Clear();
     gameObject().SetActive(false);
     _source.SetResult(Tile::ResultType::TrainWin);

@@ -122,10 +122,18 @@ Button* Engine::ButtonAt(glm::vec2 point) const {
 }
 
 void Engine::DispatchPointer() {
-  if (Input::GetPointerDown()) pressed_ = ButtonAt(Input::PointerPosition());
+  // A press on a button, and the release that ends it, belong to that button alone: the start
+  // menu's tap anywhere and the meter's tap must not also take them.
+  if (Input::GetPointerDown()) {
+    Button* button = ButtonAt(Input::PointerPosition());
+    pressed_ = button && button->Interactable() ? button : nullptr;
+    if (pressed_) Input::ClaimPointerDown();
+  }
   if (Input::GetPointerUp()) {
     Button* pressed = pressed_.Get();
+    const bool wasPressed = static_cast<bool>(pressed_);
     pressed_ = nullptr;
+    if (wasPressed) Input::ClaimPointerUp();
     if (pressed && pressed->Interactable() && pressed->IsActiveAndEnabled() &&
         ButtonAt(Input::PointerPosition()) == pressed) {
       pressed->Click();

@@ -6,6 +6,7 @@ namespace dt {
 namespace {
 struct InputState {
   bool down = false, up = false, held = false;
+  bool downClaimed = false, upClaimed = false;
   glm::vec2 position{0};
   std::array<bool, static_cast<int>(Key::Count)> keys{};
 };
@@ -25,10 +26,10 @@ Key KeyFromName(std::string_view name) {
 }
 
 bool Input::GetPointerDown() {
-  return State().down;
+  return State().down && !State().downClaimed;
 }
 bool Input::GetPointerUp() {
-  return State().up;
+  return State().up && !State().upClaimed;
 }
 bool Input::GetPointer() {
   return State().held;
@@ -42,6 +43,7 @@ bool Input::GetKeyDown(Key key) {
 
 void Input::BeginFrame() {
   State().down = State().up = false;
+  State().downClaimed = State().upClaimed = false;
   State().keys.fill(false);
 }
 void Input::PointerDown(glm::vec2 position) {
@@ -61,6 +63,12 @@ void Input::KeyDown(Key key) {
 }
 void Input::Reset() {
   State() = InputState{};
+}
+void Input::ClaimPointerDown() {
+  State().downClaimed = true;
+}
+void Input::ClaimPointerUp() {
+  State().upClaimed = true;
 }
 
 }  // namespace dt

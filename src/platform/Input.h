@@ -16,6 +16,8 @@ class Input {
   static constexpr float kReferenceWidth = 720.0f;
   static constexpr float kReferenceHeight = 1280.0f;
 
+  // A press or release that a button took (Claim below) is not seen here: a tap on a button
+  // belongs to that button alone.
   static bool GetPointerDown();  // went down in this frame
   static bool GetPointerUp();    // went up in this frame
   static bool GetPointer();      // held
@@ -29,6 +31,9 @@ class Input {
   static void PointerMove(glm::vec2 position);
   static void KeyDown(Key key);
   static void Reset();
+  // Engine side: this frame's press or release went to a button.
+  static void ClaimPointerDown();
+  static void ClaimPointerUp();
 };
 
 }  // namespace dt

@@ -5,7 +5,9 @@
 #include <set>
 #include <sstream>
 
+#include "platform/JsonText.h"
 #include "platform/MathUtil.h"
+#include "platform/TextFile.h"
 #include "platform/TypeRegistry.h"
 
 namespace dt {
@@ -288,8 +290,15 @@ class Builder : public RefResolver {
   // instance's values are found where they were overridden; the prefab that made it is named too.
   void Check(const MadeComponent& made) {
     const TypeInfo* info = registry_.Find(made.component->TypeName());
-    if (!info || !info->validate) return;
-    std::string problem = info->validate(*made.component);
+    if (!info) return;
+    std::string problem;
+    for (const FieldInfo& field : info->fields) {
+      if (field.required && field.target && !field.target(*made.component)) {
+        problem = "field '" + info->name + "." + field.name + "': must refer to an object";
+        break;
+      }
+    }
+    if (problem.empty() && info->validate) problem = info->validate(*made.component);
     if (problem.empty()) return;
     std::string where = Where(file_, made.component->gameObject().Id());
     if (made.file != file_) where += " (made by " + made.file + ")";
@@ -342,12 +351,13 @@ const nlohmann::json& LevelLibrary::Document(const std::string& relativePath) {
   auto it = documents_.find(relativePath);
   if (it != documents_.end()) return it->second;
   fs::path path = fs::path(folder_) / relativePath;
-  std::ifstream in(path, std::ios::binary);
-  if (!in || fs::is_directory(path)) throw LoadError(relativePath + ": the file cannot be read");
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
-  if (doc.is_discarded()) throw LoadError(relativePath + ": not valid JSON");
+  std::string text;
+  std::string error;
+  if (!ReadTextFile(path.string(), kMaxTextFileBytes, text, error))
+    throw LoadError(relativePath + ": the file cannot be read (" + error + ")");
+  std::string jsonError;
+  nlohmann::json doc = ParseJson(text, jsonError);
+  if (!jsonError.empty()) throw LoadError(relativePath + ": not valid JSON (" + jsonError + ")");
   return documents_.emplace(relativePath, std::move(doc)).first->second;
 }
 

@@ -21,8 +21,12 @@ void Guarded(Component& c, void (Component::*hook)()) {
 }
 }  // namespace
 
-Scene::Scene(int buildIndex, std::string name)
-    : buildIndex_(buildIndex), name_(std::move(name)), physics_(std::make_unique<PhysicsScene>()) {}
+Scene::Scene(int buildIndex, std::string name) : buildIndex_(buildIndex), name_(std::move(name)) {}
+
+PhysicsScene& Scene::Physics() {
+  if (!physics_) physics_ = std::make_unique<PhysicsScene>();
+  return *physics_;
+}
 
 Scene::~Scene() {
   // Routines die with their owners; OnDestroy runs for every component still alive.

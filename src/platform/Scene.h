@@ -33,7 +33,8 @@ class Scene {
 
   const std::vector<Transform*>& Roots() const { return roots_; }
   // The scene's rigid-body world; its bodies go with the scene.
-  PhysicsScene& Physics() { return *physics_; }
+  // Made on first use: a scene built only to be checked never needs a physics world.
+  PhysicsScene& Physics();
 
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {

@@ -10,9 +10,12 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/Log.h"
+#include "platform/SaveLock.h"
 
 namespace dt {
 namespace {
@@ -109,6 +112,125 @@ std::string MoveAside(const std::string& path, std::time_t now, std::string& err
   return {};
 }
 
+using Rows = std::vector<std::pair<std::string, int>>;
+
+// Runs sql on db and gives its result code (SQLITE_OK when done) and every row's first column.
+std::pair<int, std::vector<std::string>> Query(sqlite3* db, const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  int result = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  std::vector<std::string> rows;
+  while (result == SQLITE_OK || result == SQLITE_ROW) {
+    result = sqlite3_step(statement);
+    if (result == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(statement, 0);
+      rows.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+    }
+  }
+  sqlite3_finalize(statement);
+  return {result == SQLITE_DONE ? SQLITE_OK : result, std::move(rows)};
+}
+
+// Every stored value that is a whole number in int range.
+bool ReadRows(sqlite3* db, Rows& rows, int& code) {
+  sqlite3_stmt* statement = nullptr;
+  code = sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &statement, nullptr);
+  while (code == SQLITE_OK || code == SQLITE_ROW) {
+    code = sqlite3_step(statement);
+    if (code != SQLITE_ROW || sqlite3_column_type(statement, 1) != SQLITE_INTEGER) continue;
+    sqlite3_int64 value = sqlite3_column_int64(statement, 1);
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+      continue;
+    const char* key = static_cast<const char*>(sqlite3_column_blob(statement, 0));
+    rows.emplace_back(std::string(key ? key : "", sqlite3_column_bytes(statement, 0)),
+                      static_cast<int>(value));
+  }
+  sqlite3_finalize(statement);
+  if (code == SQLITE_DONE) code = SQLITE_OK;
+  return code == SQLITE_OK;
+}
+
+// What a look at an existing save file, before anything is written to it, finds.
+struct Inspection {
+  enum class Verdict { kSound, kDamaged, kForeign, kUnreadable } verdict = Verdict::kSound;
+  std::string error;
+  Rows rows;
+};
+
+// One look at the file with the given open flags; nothing in it is written.
+Inspection InspectWith(const std::string& path, int flags, bool exclusive) {
+  Inspection found;
+  using Verdict = Inspection::Verdict;
+  sqlite3* db = nullptr;
+  int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  auto finish = [&](Verdict verdict, int failure) {
+    found.verdict = verdict;
+    if (failure != SQLITE_OK) found.error = db ? sqlite3_errmsg(db) : sqlite3_errstr(failure);
+    if (verdict == Verdict::kDamaged && IsDamage(failure)) found.error = sqlite3_errstr(failure);
+    sqlite3_close_v2(db);
+    return found;
+  };
+  if (code != SQLITE_OK) {
+    found.error = "file cannot be read";
+    sqlite3_close_v2(db);
+    found.verdict = Verdict::kDamaged;
+    return found;
+  }
+  // Start-up only: a moment's wait for another reader is no frame lost.
+  sqlite3_busy_timeout(db, 200);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  // The check sorts in memory: no temporary file either.
+  (void)Query(db, "PRAGMA temp_store=MEMORY");
+  if (exclusive) {
+    auto [lockCode, unusedMode] = Query(db, "PRAGMA locking_mode=EXCLUSIVE");
+    if (lockCode != SQLITE_OK) return finish(Verdict::kUnreadable, lockCode);
+  }
+  auto [checkCode, verdict] = Query(db, "PRAGMA integrity_check(1)");
+  if (checkCode != SQLITE_OK) {
+    return finish(IsDamage(checkCode) ? Verdict::kDamaged : Verdict::kUnreadable, checkCode);
+  }
+  if (verdict.empty() || verdict[0] != "ok") {
+    found.error = sqlite3_errstr(SQLITE_CORRUPT);
+    return finish(Verdict::kDamaged, SQLITE_OK);
+  }
+  auto [tablesCode, tables] =
+      Query(db,
+            "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+            "ESCAPE '\\'");
+  if (tablesCode != SQLITE_OK) {
+    return finish(IsDamage(tablesCode) ? Verdict::kDamaged : Verdict::kUnreadable, tablesCode);
+  }
+  bool hasKv = false;
+  for (const std::string& table : tables) {
+    if (table != "kv") {
+      found.error = "it holds a table '" + table + "'";
+      return finish(Verdict::kForeign, SQLITE_OK);
+    }
+    hasKv = true;
+  }
+  int rowsCode = SQLITE_OK;
+  if (hasKv && !ReadRows(db, found.rows, rowsCode)) {
+    // Our query is fixed, so a plain error means a kv table of some other shape.
+    const bool mismatch = (rowsCode & 0xff) == SQLITE_ERROR || IsDamage(rowsCode);
+    return finish(mismatch ? Verdict::kDamaged : Verdict::kUnreadable, rowsCode);
+  }
+  return finish(Verdict::kSound, SQLITE_OK);
+}
+
+// Reads the save before anything is written to it: the whole file is checked (tables, indexes,
+// and the WAL folded in), and its values are kept for a session that cannot write. When the
+// ordinary way fails short of damage (a full disk cannot hold the WAL index file), exclusive
+// locking keeps that index in memory; a file this process may not write is read read-only.
+Inspection Inspect(const std::string& path) {
+  Inspection first = InspectWith(path, SQLITE_OPEN_READWRITE, false);
+  if (first.verdict != Inspection::Verdict::kUnreadable) return first;
+  for (auto [flags, exclusive] :
+       {std::pair(SQLITE_OPEN_READWRITE, true), std::pair(SQLITE_OPEN_READONLY, false)}) {
+    Inspection next = InspectWith(path, flags, exclusive);
+    if (next.verdict != Inspection::Verdict::kUnreadable) return next;
+  }
+  return first;
+}
+
 }  // namespace
 
 // The SQLite connection and its cached statements.
@@ -116,7 +238,10 @@ struct Store::Impl {
   [[nodiscard]] bool Connect(const std::string& file, std::string& error, bool& damaged);
   void Disconnect();
   [[nodiscard]] bool PrepareStatements(std::string& error, bool& schemaMismatch);
-  void ConnectInMemory();
+  void ConnectInMemory(const Rows& rows = {});
+  // After a failed write: the session goes on in memory from the committed values plus the open
+  // group's writes, and says once that progress will not be saved.
+  void FallBackToMemory(std::string_view what);
   [[nodiscard]] bool Read(std::string_view key, int& value);
   void ReportProblem(std::string message);
   void ReportFailure(std::string_view what);
@@ -142,6 +267,10 @@ struct Store::Impl {
   bool failureLogged_ = false;
   int groupDepth_ = 0;
   bool groupFailed_ = false;
+  // The writes of the open group, in order (no value: DeleteAll), to replay after a fallback.
+  std::vector<std::pair<std::string, std::optional<int>>> groupWrites_;
+  bool inUse_ = false;
+  SaveLock lock_;
 };
 
 Store::Store() : impl_(std::make_unique<Impl>()) {}
@@ -156,17 +285,52 @@ std::unique_ptr<Store> Store::Open(const std::string& path, std::time_t now) {
   store->path_ = path;
   std::string error;
   bool damaged = false;
-  if (store->Connect(path, error, damaged)) return owner;
   if (path == kMemory) {
-    store->ReportProblem(
-        Format("Save file in memory cannot be created ({}); nothing is kept this session.", error));
+    if (!store->Connect(path, error, damaged)) {
+      store->ReportProblem(Format(
+          "Save file in memory cannot be created ({}); nothing is kept this session.", error));
+    }
     return owner;
   }
-  if (!damaged) {
+  if (store->lock_.Acquire(path) == SaveLock::Result::kInUse) {
+    store->inUse_ = true;
     store->ConnectInMemory();
-    store->ReportProblem(Format("Save file {} cannot be opened for writing ({}); {}", path, error,
-                                kSessionInMemory));
+    store->ReportProblem(
+        Format("Save file {} is in use by another running game; one save serves one game at a "
+               "time, so this one stops.",
+               path));
     return owner;
+  }
+
+  Inspection inspection;
+  std::error_code ignored;
+  const bool exists = std::filesystem::exists(path, ignored);
+  if (exists) inspection = Inspect(path);
+  using Verdict = Inspection::Verdict;
+  if (inspection.verdict == Verdict::kForeign) {
+    store->ConnectInMemory();
+    store->ReportProblem(
+        Format("Save file {} belongs to another program ({}); it was left as it is, and {}", path,
+               inspection.error, kSessionInMemory));
+    return owner;
+  }
+  if (inspection.verdict != Verdict::kDamaged) {
+    if (store->Connect(path, error, damaged)) return owner;
+    if (!damaged) {
+      store->ConnectInMemory(inspection.rows);
+      if (exists && inspection.verdict == Verdict::kSound) {
+        store->ReportProblem(
+            Format("Save file {} cannot be opened for writing ({}); its progress is loaded, but "
+                   "progress will not be saved this session.",
+                   path, error));
+      } else {
+        store->ReportProblem(Format("Save file {} cannot be opened for writing ({}); {}", path,
+                                    error, kSessionInMemory));
+      }
+      return owner;
+    }
+  } else {
+    error = inspection.error;
   }
   std::string moveError;
   std::string aside = MoveAside(path, now, moveError);
@@ -209,7 +373,9 @@ bool Store::Impl::Connect(const std::string& file, std::string& error, bool& dam
     Disconnect();
     return false;
   }
-  sqlite3_busy_timeout(db_, 2000);
+  // One save serves one game (the lock), so only an outside reader can hold the file, and only for
+  // a moment; no wait may cost the game a frame.
+  sqlite3_busy_timeout(db_, 10);
   // Closing the last connection normally copies the WAL into the file; a file that turns out to
   // be damaged must be put aside exactly as it was found, WAL included.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -239,7 +405,7 @@ bool Store::Impl::Connect(const std::string& file, std::string& error, bool& dam
   if (onDisk) {
     // Reading the whole (small) file first finds damage anywhere in it now, not in the middle of
     // a game.
-    auto [checkCode, verdict] = run("PRAGMA quick_check");
+    auto [checkCode, verdict] = run("PRAGMA integrity_check(1)");
     if (checkCode != SQLITE_OK) return fail(checkCode, false);
     if (verdict != "ok") {
       error = sqlite3_errstr(SQLITE_CORRUPT);
@@ -303,10 +469,51 @@ bool Store::Impl::PrepareStatements(std::string& error, bool& schemaMismatch) {
   return true;
 }
 
-void Store::Impl::ConnectInMemory() {
+void Store::Impl::ConnectInMemory(const Rows& rows) {
   std::string error;
   bool damaged = false;
-  if (!Connect(kMemory, error, damaged)) inMemory_ = true;
+  if (!Connect(kMemory, error, damaged)) {
+    inMemory_ = true;
+    return;
+  }
+  for (const auto& [key, value] : rows) {
+    StatementUse use(upsert_);
+    if (BindKey(upsert_, key) && sqlite3_bind_int(upsert_, 2, value) == SQLITE_OK) {
+      (void)sqlite3_step(upsert_);
+    }
+  }
+}
+
+void Store::Impl::FallBackToMemory(std::string_view what) {
+  const std::string reason = db_ ? sqlite3_errmsg(db_) : "no database";
+  Rows committed;
+  if (db_) {
+    if (!sqlite3_get_autocommit(db_)) (void)Execute(rollback_);
+    int ignored = SQLITE_OK;
+    if (!ReadRows(db_, committed, ignored)) committed.clear();
+  }
+  const auto replay = std::move(groupWrites_);
+  const int depth = groupDepth_;
+  groupWrites_.clear();
+  ConnectInMemory(committed);
+  groupDepth_ = depth;
+  groupFailed_ = false;
+  if (depth > 0) (void)Execute(begin_);
+  for (const auto& [key, value] : replay) {
+    if (value) {
+      SetInt(key, *value);
+    } else {
+      DeleteAll();
+    }
+  }
+  groupWrites_ = replay;
+  if (!failureLogged_) {
+    failureLogged_ = true;
+    ReportProblem(
+        Format("Save file {} could not be {} ({}); the game goes on, but progress will "
+               "not be saved this session.",
+               path_, what, reason));
+  }
 }
 
 void Store::Impl::Disconnect() {
@@ -373,35 +580,52 @@ bool Store::HasKey(std::string_view key) const {
 }
 
 void Store::Impl::SetInt(std::string_view key, int value) {
-  // After a failed write the database may already have dropped the group's transaction; further
-  // writes would then land on their own, so the rest of a failed group is skipped.
+  // A cancelled group skips the rest of its writes.
   if (!upsert_ || (groupDepth_ > 0 && groupFailed_)) return;
+  if (groupDepth_ > 0) groupWrites_.emplace_back(key, value);
   bool written = false;
   {
     StatementUse use(upsert_);
     written = BindKey(upsert_, key) && sqlite3_bind_int(upsert_, 2, value) == SQLITE_OK &&
               sqlite3_step(upsert_) == SQLITE_DONE;
   }
-  if (!written) {
+  if (written) return;
+  if (inMemory_) {
     if (groupDepth_ > 0) groupFailed_ = true;
     ReportFailure("written");
+    return;
   }
+  const bool inGroup = groupDepth_ > 0;
+  FallBackToMemory("written");
+  // Outside a group the write was not recorded; within one the fallback replayed it.
+  if (!inGroup) SetInt(key, value);
 }
 
 void Store::Impl::DeleteAll() {
   if (!deleteAll_ || (groupDepth_ > 0 && groupFailed_)) return;
-  if (!Execute(deleteAll_)) {
+  if (groupDepth_ > 0) groupWrites_.emplace_back(std::string(), std::nullopt);
+  if (Execute(deleteAll_)) return;
+  if (inMemory_) {
     if (groupDepth_ > 0) groupFailed_ = true;
     ReportFailure("written");
+    return;
   }
+  const bool inGroup = groupDepth_ > 0;
+  FallBackToMemory("written");
+  if (!inGroup) DeleteAll();
 }
 
 void Store::Impl::BeginGroup() {
   if (groupDepth_++ > 0) return;
   groupFailed_ = false;
+  groupWrites_.clear();
   if (db_ && !Execute(begin_)) {
-    groupFailed_ = true;
-    ReportFailure("written");
+    if (inMemory_) {
+      groupFailed_ = true;
+      ReportFailure("written");
+    } else {
+      FallBackToMemory("written");
+    }
   }
 }
 
@@ -421,7 +645,16 @@ void Store::Impl::CancelGroup() {
 void Store::Impl::EndGroup(bool commit) {
   groupFailed_ = false;
   if (!db_) return;
-  if (commit && !Execute(commit_)) ReportFailure("written");
+  if (commit && !Execute(commit_)) {
+    if (!inMemory_) {
+      // The fallback replays the group into memory; commit it there.
+      FallBackToMemory("written");
+      (void)Execute(commit_);
+    } else {
+      ReportFailure("written");
+    }
+  }
+  groupWrites_.clear();
   // Still inside the transaction after a failed or skipped commit: drop the whole group.
   if (!sqlite3_get_autocommit(db_) && !Execute(rollback_)) ReportFailure("written");
 }
@@ -452,6 +685,10 @@ int Store::GroupDepth() const {
 
 const std::string& Store::LastProblem() const {
   return impl_->lastProblem_;
+}
+
+bool Store::InUse() const {
+  return impl_->inUse_;
 }
 
 const std::string& Store::Path() const {

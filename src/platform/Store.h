@@ -14,9 +14,12 @@ class Store {
  public:
   // Opens, creating if needed, the save at path (":memory:" keeps everything in memory).
   // Never fails: a damaged or unreadable file is renamed aside (to path.damaged-STAMP, with -2, -3
-  // ... when that name is taken) and a fresh file replaces it; when the folder cannot be written
-  // the store runs in memory. Either case logs one line starting "Save file" that LastProblem()
-  // also returns. now stamps the aside name (local time).
+  // ... when that name is taken) and a fresh file replaces it; a save that can be read but not
+  // written is loaded and the session runs on a copy in memory; another program's database is
+  // left untouched and the store runs in memory from the defaults; a save another running game
+  // holds is not read at all (InUse). Each case logs one line starting "Save file" that
+  // LastProblem() also returns. A write that fails later moves the session into memory the same
+  // way. now stamps the aside name (local time).
   [[nodiscard]] static std::unique_ptr<Store> Open(const std::string& path);
   [[nodiscard]] static std::unique_ptr<Store> Open(const std::string& path, std::time_t now);
 
@@ -44,7 +47,10 @@ class Store {
   // The message of the last problem with the file (empty when there was none).
   [[nodiscard]] const std::string& LastProblem() const;
   [[nodiscard]] const std::string& Path() const;
+  // True when nothing this session writes reaches a file.
   [[nodiscard]] bool InMemory() const;
+  // True when another running game holds this save: nothing was read, and the game should stop.
+  [[nodiscard]] bool InUse() const;
 
   // The store the game reads through; set by the front end or a test fixture, null until then.
   // Destroying the current store clears it.

@@ -123,7 +123,10 @@ void Scheduler::ResumeFixedWaits() {
 void FrameAwaiter::await_suspend(std::coroutine_handle<> handle) {
   node.handle = handle;
   node.frame = Time::FrameCount();
-  node.due = seconds < 0 ? -1.0 : Time::GameTimeExact() + seconds;
+  // A wait arrives as a float: 0.3 is 0.30000001, which would miss the frame that reaches 0.3 on a
+  // clock of 1/60 s steps. Taking one float step off the length lets a wait of whole frames end
+  // on its frame.
+  node.due = seconds < 0 ? -1.0 : Time::GameTimeExact() + seconds * (1.0 - 1.0 / (1 << 23));
   Scheduler::FrameWaits().Add(node);
 }
 

@@ -11,6 +11,8 @@
 //   static std::string Validate(const MyComponent& c);  // "" or "field 'MyComponent._x': ..."
 // which the level loader calls once every field of the file is set.
 
+#include <fmt/format.h>
+
 #include <concepts>
 #include <functional>
 #include <glm/glm.hpp>
@@ -44,6 +46,25 @@ class RefResolver {
 
 // Maps objects of a copied template to their copies.
 using ObjectMap = std::map<const GameObject*, GameObject*>;
+
+// Every number a level file sets lies within this magnitude: far beyond any amount, price,
+// health, size or position a level needs, and small enough that sums of them stay in range.
+inline constexpr double kMaxLevelNumber = 1'000'000;
+
+// Bounds one field tighter than kMaxLevelNumber (a duration, a size); each component of a vector.
+struct FieldBounds {
+  double min;
+  double max;
+};
+// Marks a reference field that a level must set: the loader refuses a component that leaves it
+// empty.
+struct RequiredField {};
+inline constexpr RequiredField kRequired{};
+
+// A wait or an animation a level sets: the game waits for it, so it must end.
+inline constexpr FieldBounds kDurationBounds{0, 60};
+// A widget's width and height in reference pixels.
+inline constexpr FieldBounds kWidgetSizeBounds{0, 10000};
 
 namespace registry_detail {
 
@@ -115,6 +136,8 @@ struct Codec<int> {
       throw FieldError("integer outside the 32-bit range");
     auto v = j.get<long long>();
     if (v < INT32_MIN || v > INT32_MAX) throw FieldError("integer outside the 32-bit range");
+    if (v < -kMaxLevelNumber || v > kMaxLevelNumber)
+      throw FieldError(std::to_string(v) + " is outside -1000000 to 1000000");
     return static_cast<int>(v);
   }
   static nlohmann::json Write(int v) { return v; }
@@ -127,6 +150,8 @@ struct Codec<float> {
     double v = j.get<double>();
     if (!std::isfinite(v) || std::abs(v) > 3.4e38)
       throw FieldError("number outside the float range");
+    if (std::abs(v) > kMaxLevelNumber)
+      throw FieldError(j.dump() + " is outside -1000000 to 1000000");
     return static_cast<float>(v);
   }
   static nlohmann::json Write(float v) { return v; }
@@ -216,6 +241,22 @@ struct Codec<std::vector<E>> {
   }
 };
 
+// Throws when a number (or a vector's component) lies outside bounds.
+template <class V>
+void CheckBounds(const V& value, const FieldBounds& bounds) {
+  auto check = [&](double v) {
+    if (v < bounds.min || v > bounds.max)
+      throw FieldError(fmt::format("{} is outside {} to {}", v, bounds.min, bounds.max));
+  };
+  if constexpr (std::is_arithmetic_v<V>) {
+    check(static_cast<double>(value));
+  } else if constexpr (requires { value.length(); }) {
+    for (int i = 0; i < value.length(); ++i) check(static_cast<double>(value[i]));
+  } else {
+    static_assert(std::is_arithmetic_v<V>, "bounds are for numbers and vectors");
+  }
+}
+
 template <class V>
 V Remap(const V& value, const ObjectMap& map) {
   if constexpr (IsRef<V>::value) {
@@ -239,6 +280,7 @@ struct FieldInfo {
   std::function<void(const Component&, Component&, const ObjectMap&)> copy;
   // For a reference field: the object it refers to now (null when empty); absent otherwise.
   std::function<GameObject*(const Component&)> target;
+  bool required = false;
 };
 
 struct TypeInfo {
@@ -256,6 +298,29 @@ template <class T>
 class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  // A number field whose values must lie within bounds (its default among them).
+  template <class V, class C>
+  requires std::is_base_of_v<C, T> TypeBuilder& Field(const std::string& name, V C::*member,
+                                                      FieldBounds bounds) {
+    Field(name, member);
+    info_.fields.back().read = [member, bounds](Component& c, const nlohmann::json& j,
+                                                const RefResolver& r) {
+      V value = registry_detail::Codec<V>::Read(j, r);
+      registry_detail::CheckBounds(value, bounds);
+      static_cast<T&>(c).*member = value;
+    };
+    return *this;
+  }
+
+  // A reference field the level must set.
+  template <class V, class C>
+  requires std::is_base_of_v<C, T> && registry_detail::IsRef<V>::value TypeBuilder& Field(
+      const std::string& name, V C::*member, RequiredField) {
+    Field(name, member);
+    info_.fields.back().required = true;
+    return *this;
+  }
 
   template <class V, class C>
   requires std::is_base_of_v<C, T> TypeBuilder& Field(const std::string& name, V C::*member) {

@@ -24,7 +24,7 @@ class Widget : public Component {
 
   template <class T>
   static void DescribeWidget(TypeBuilder<T>& type) {
-    type.Field("_size", &T::_size).Field("_color", &T::_color);
+    type.Field("_size", &T::_size, kWidgetSizeBounds).Field("_color", &T::_color);
   }
 
   glm::vec2 _size{200.0f, 80.0f};

@@ -2,12 +2,17 @@
 // script, its output, its exit codes and its save.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace dt {
 namespace {
@@ -32,11 +37,12 @@ class HeadlessRunTest : public ::testing::Test {
 
   RunResult Run(const std::string& script, const std::string& extra = "",
                 const std::string& levels = std::string(DICETRAIL_SOURCE_DIR) + "/levels") {
+    // An empty script leaves --input to extra.
     std::ofstream(dir / "script.txt") << script;
-    std::string command = std::string(DICETRAIL_BINARY) +
-                          " --headless --seed 7 --no-analytics --save " +
-                          (dir / "save.db").string() + " --levels " + levels + " --input " +
-                          (dir / "script.txt").string() + " " + extra + " 2>&1";
+    const std::string input = script.empty() ? "" : " --input " + (dir / "script.txt").string();
+    std::string command =
+        std::string(DICETRAIL_BINARY) + " --headless --seed 7 --no-analytics --save " +
+        (dir / "save.db").string() + " --levels " + levels + input + " " + extra + " 2>&1";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 4096> buffer;
@@ -90,6 +96,92 @@ TEST_F(HeadlessRunTest, BadUsageExitsWithTwo) {
   int status =
       std::system((std::string(DICETRAIL_BINARY) + " --no-such-flag > /dev/null 2>&1").c_str());
   EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+TEST_F(HeadlessRunTest, HostileScriptsAndFlagsGetAMessageAndTheirExitCode) {
+  struct Case {
+    const char* name;
+    std::string script;
+    std::string extra;
+    int exitCode;
+    std::string said;
+  };
+  const std::string longPath(30000, 'A');
+  const std::vector<Case> cases = {
+      {"a path of 30,000 characters", "click " + longPath + "\n", "", 3, "no object at '"},
+      {"an index beyond int", "click Button[99999999999999999999]\n", "", 3,
+       "the scene has no Button number beyond the int range"},
+      {"a wait of 1e300 s", "wait 1e300\n", "", 3, "line 1: wait needs seconds, 0 to 1000000000"},
+      {"1e300 frames", "frames 1e300\n", "", 3, "line 1: frames needs a whole number"},
+      {"2e19 frames", "frames 2e19\n", "", 3, "line 1: frames needs a whole number"},
+      {"an until limit of 1e300 s", "until MenuView 1e300\n", "", 3,
+       "line 1: until's limit must be seconds, 0 to 1000000000"},
+      {"a folder as the script", "", "--input " + dir.string(), 2, "is a folder, not a file"},
+      {"a device as the script", "", "--input /dev/zero", 2, "is not a regular file"},
+      {"--max-seconds nan", "quit\n", "--max-seconds nan", 2, "--max-seconds"},
+      {"--bot-skill nan", "quit\n", "--bot-skill nan", 2, "--bot-skill"},
+      {"an oversize seed", "quit\n", "--seed 18446744073709551616", 2, "--seed"},
+      {"a negative seed", "quit\n", "--seed -1", 2, "--seed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunResult r = Run(c.script, c.extra);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.output.substr(0, 2000);
+    EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output.substr(0, 2000);
+  }
+}
+
+TEST_F(HeadlessRunTest, ALongWaitEndsAtTheTimeLimit) {
+  // 10,000,000 s would be 600 million frames; the limit of 2 s ends the run, and the script with
+  // it.
+  RunResult r = Run("wait 1e7\nprint MenuView\n", "--max-seconds 2");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(r.output.find("> MenuView"), std::string::npos) << r.output;
+}
+
+TEST_F(HeadlessRunTest, EveryLevelFileIsCheckedBeforeTheFirstLevelStarts) {
+  const fs::path source = fs::path(DICETRAIL_SOURCE_DIR) / "tests/levels/win_loop";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> spoil;  // spoils the second level scene's file
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"malformed JSON",
+       [](const fs::path& file) { std::ofstream(file) << "{\"objects\": [\n  {\"id\": }\n]}"; },
+       "level2.json: not valid JSON (line 2, column 10: "},
+      {"a device", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); },
+       "level2.json: the file cannot be read (is not a regular file)"},
+      {"a FIFO", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); },
+       "level2.json: the file cannot be read (is not a regular file)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path levels = dir / "levels";
+    fs::remove_all(levels);
+    fs::copy(source, levels, fs::copy_options::recursive);
+    std::ofstream(levels / "build.json")
+        << R"({"scenes": ["startup.json", "level.json", "level2.json"]})";
+    c.spoil(levels / "level2.json");
+    RunResult r = Run("until MenuView\nquit\n", "", levels.string());
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("_currentSceneIndex"), std::string::npos) << "a level started";
+  }
+}
+
+TEST_F(HeadlessRunTest, ALevelFileWithAByteOrderMarkLoads) {
+  const fs::path levels = dir / "levels";
+  fs::copy(fs::path(DICETRAIL_SOURCE_DIR) / "tests/levels/win_loop", levels,
+           fs::copy_options::recursive);
+  std::ifstream in(levels / "level.json", std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+  std::ofstream(levels / "level.json", std::ios::binary | std::ios::trunc)
+      << "\xEF\xBB\xBF" << text;
+  RunResult r = Run("until MenuView\nprint MenuView._levelCounter\nquit\n", "", levels.string());
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("\"LEVEL 1\""), std::string::npos) << r.output;
 }
 
 }  // namespace

@@ -67,6 +67,14 @@ TEST_F(LevelRulesTest, EachBrokenRuleIsNamed) {
        "level1.json: object 't08': field 'BanditTile._health': 200 is more than the"},
       {"level1.json", R"("_bankView": "bank", )", "",
        "level1.json: object 't05': field 'BankTile.type': the board's _bankView is not set"},
+      {"level2.json", R"((\{"id": "game", "name": "GameService", )(.*))",
+       "$1$2,\n    {\"id\": \"game2\", \"name\": \"GameService\", $2",
+       "level2.json: object 'game2': field 'GameService.type': a second GameService"},
+      {"level2.json", R"("id": "t01", "prefab": "prefabs/tiles/money_tile.json", )",
+       R"("id": "t01", "prefab": "prefabs/tiles/money_tile.json", "fields": {"MoneyTile": {"_moneyCount": null}}, )",
+       "level2.json: object 't01': field 'MoneyTile._moneyCount': not set"},
+      {"level1.json", R"("_health": 2, )", R"("_health": 2, "_healthText": null, )",
+       "level1.json: object 't08': field 'BanditTile._healthText': not set"},
   };
   for (const Case& c : cases) {
     fs::remove_all(dir);

@@ -7,15 +7,20 @@
 #include "board/Tiles.h"
 #include "dice/DicePicker.h"
 #include "dice/InGameView.h"
+#include "encounters/TapToTime.h"
 #include "flow/GameService.h"
 #include "flow/LevelLoader.h"
 #include "flow/LoseView.h"
 #include "flow/MenuView.h"
 #include "flow/PlayerData.h"
+#include "flow/SettingsView.h"
 #include "flow/WinView.h"
 #include "offers/BankView.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Image.h"
+#include "platform/Sound.h"
+#include "platform/Store.h"
+#include "platform/Text.h"
 #include "support/GameFixture.h"
 
 namespace dt {
@@ -115,6 +120,12 @@ TEST_F(GameLoopTest, AWonLevelStoresTheProgressGrantsTheRewardReportsAndLoadsThe
   const int moneyAtWin = character.Money();
   const int reward = Find<GameService>()._levelReward;
   EXPECT_EQ(win._levelIndex->GetText(), "Level 2");
+  // The whole win is already stored while the screen shows: a player who leaves here comes back
+  // to the next level with the reward. The HUD gets the reward only at Next.
+  EXPECT_EQ(PlayerData().TotalMoney(), moneyAtWin + reward);
+  EXPECT_EQ(LevelLoader::CurrentLevelIndex(), 2);
+  EXPECT_EQ(Store::Current()->GroupDepth(), 0);
+  EXPECT_EQ(Find<InGameView>()._moneyText->GetText(), std::to_string(moneyAtWin));
   Click(*win._next);
   EXPECT_TRUE(log_.Contains("Win"));
   EXPECT_TRUE(log_.Contains("_currentLevel 2 , _currentSceneIndex 3"));
@@ -157,6 +168,44 @@ TEST_F(GameLoopTest, ALostLevelReloadsTheSceneAndKeepsOnlyWhatTheLastWinStored) 
   StartLevel();
   EXPECT_EQ(Find<Character>().Money(), 10);
   EXPECT_EQ(TraceEvents("analytics_event")[1]["params"][1]["value"], "lose");
+}
+
+TEST_F(GameLoopTest, ATapOnASwitchBelongsToTheSwitchAlone) {
+  LevelLoader::SetCurrentLevelIndex(1);  // level 2: a dog three tiles in
+  LoadLevels("levels");
+  ASSERT_TRUE(RunUntil([&] {
+    MenuView* shown = scene().FindObjectOfType<MenuView>(true);
+    return shown && Shown(*shown);
+  }));
+  MenuView& menu = Find<MenuView>();
+  SettingsView& settings = Find<SettingsView>();
+  const bool soundBefore = Sound::Enabled();
+
+  // The switch flips, and the start menu, which ends on a tap anywhere, stays.
+  Click(*settings._soundButton);
+  StepFrames(2);
+  EXPECT_NE(Sound::Enabled(), soundBefore);
+  EXPECT_TRUE(Shown(menu)) << "the start menu took the switch's tap";
+  TapAt({360, 640});
+  InGameView& hud = Find<InGameView>();
+  ASSERT_TRUE(RunUntil([&] { return Shown(*hud._throwDicesButton); }));
+
+  // The dog's meter swings until a tap that is not on a button decides the fight.
+  WalkTyped(3);
+  TapToTime& meter = Find<TapToTime>();
+  ASSERT_TRUE(RunUntil([&] { return Shown(meter); }));
+  StepFrames(5);
+  Click(*settings._soundButton);
+  StepFrames(5);
+  EXPECT_EQ(Sound::Enabled(), soundBefore);
+  auto decided = [&] {
+    for (const std::string& line : log_.Lines())
+      if (line.rfind("tap to time result", 0) == 0) return true;
+    return false;
+  };
+  EXPECT_FALSE(decided()) << "the meter took the switch's tap";
+  TapAt({360, 400});
+  EXPECT_TRUE(RunUntil(decided));
 }
 
 }  // namespace

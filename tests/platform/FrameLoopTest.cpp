@@ -190,6 +190,29 @@ TEST_F(FrameLoopTest, GameTimeWaitsFollowTheTimeScale) {
   EXPECT_TRUE(done);
 }
 
+TEST_F(FrameLoopTest, AWaitOfWholeFramesEndsOnItsFrame) {
+  LoadCodeScene([](Scene& s) { s.CreateObject("A"); });
+  struct Case {
+    float seconds;
+    int frames;  // at 60 frames a second
+  };
+  // 0.3 as a float is 0.30000001: it still ends on frame 18. A wait just past a frame boundary
+  // takes the next frame.
+  const Case cases[] = {{0.1f, 6},  {0.3f, 18}, {0.4f, 24},  {0.7f, 42},
+                        {1.0f, 60}, {1.3f, 78}, {2.7f, 162}, {0.31f, 19}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    bool done = false;
+    WaitGameSeconds(c.seconds, &done).Detach();
+    int frames = 0;
+    while (!done && frames < 1000) {
+      StepFrames(1);
+      ++frames;
+    }
+    EXPECT_EQ(frames, c.frames);
+  }
+}
+
 class Waiter : public Component {
  public:
   TaskCompletionSource<> source;

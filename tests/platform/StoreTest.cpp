@@ -1,7 +1,9 @@
 // Tests of the save store: values, groups, crash safety and recovery from damaged files.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +54,26 @@ void RunAndCrash(const std::function<void()>& body) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Runs body in a child process and gives the exit code it returns (the body's result).
+int RunInChild(const std::function<int()>& body) {
+  pid_t child = fork();
+  if (child == 0) {
+    Log::SetStdout(false);
+    _exit(body());
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Files may grow no further than bytes in this process from now on, as on a full disk; a write
+// past the limit fails instead of raising SIGXFSZ.
+void LimitFileSize(rlim_t bytes) {
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{bytes, bytes};
+  setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 void RunSql(const fs::path& file, const char* sql) {
@@ -250,6 +272,60 @@ TEST_F(StoreTest, DamagedFilesAreKeptAsideAndDefaultsComeBack) {
          for (std::size_t i = 3 * 4096 + 8; i < 3 * 4096 + 1000; ++i) bytes[i] = '\xA5';
          WriteBytes(path, bytes);
        }},
+      {"the key index points at the wrong rows",
+       [](const std::string& path) {
+         // Two files with the same keys stored in opposite order: the second file's index page
+         // put into the first makes every lookup find another key's row, yet every page on its
+         // own is well formed.
+         const std::string other = path + ".other";
+         for (const std::string& file : {path, other}) {
+           const bool reversed = file == other;
+           RunSql(file, reversed ? "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                                   "INSERT INTO kv VALUES('c', 9), ('b', 120), ('a', 4);"
+                                 : "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                                   "INSERT INTO kv VALUES('a', 4), ('b', 120), ('c', 9);");
+         }
+         std::string bytes = ReadBytes(path);
+         const std::string otherBytes = ReadBytes(other);
+         ASSERT_EQ(bytes.size(), otherBytes.size());
+         ASSERT_GE(bytes.size(), 3U * 4096U);
+         bytes.replace(2 * 4096, 4096, otherBytes.substr(2 * 4096, 4096));  // page 3: the index
+         WriteBytes(path, bytes);
+         fs::remove(other);
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+         sqlite3_stmt* check = nullptr;
+         ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr), SQLITE_OK);
+         ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+         EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok")
+             << "a quick check alone should not see this damage";
+         sqlite3_finalize(check);
+         sqlite3_close(db);
+       }},
+      {"a WAL of another save beside it",
+       [this](const std::string& path) {
+         // Both saves hold the same keys, stored in opposite order; the other save's WAL holds
+         // only its table page, which puts its rows under this save's index.
+         const std::string other = (dir_ / "other.db").string();
+         for (const std::string& file : {path, other}) {
+           auto store = Store::Open(file);
+           const bool reversed = file == other;
+           for (const char* key : {"a", "b", "c"}) store->SetInt(reversed ? key : key, 1);
+           if (reversed) {
+             store->DeleteAll();
+             for (const char* key : {"c", "b", "a"}) store->SetInt(key, 1);
+           }
+         }
+         RunAndCrash([&] {
+           auto store = Store::Open(other);
+           store->SetInt("a", 4);
+           store->SetInt("b", 120);
+           store->SetInt("c", 9);
+           store.release();  // the changes live only in other.db-wal
+         });
+         fs::copy_file(other + "-wal", path + "-wal");
+         for (const char* suffix : {"", "-wal", "-shm", ".lock"}) fs::remove(other + suffix);
+       }},
       {"foreign table of another shape",
        [](const std::string& path) {
          RunSql(path, "CREATE TABLE kv(name TEXT, amount REAL); INSERT INTO kv VALUES('x', 1);");
@@ -373,6 +449,8 @@ TEST_F(StoreTest, ReadOnlyFolderLeavesAnExistingSaveAlone) {
   auto store = Store::Open(save_);
   EXPECT_TRUE(store->InMemory());
   EXPECT_NE(store->LastProblem().find("cannot be opened for writing"), std::string::npos);
+  EXPECT_NE(store->LastProblem().find("progress will not be saved"), std::string::npos);
+  EXPECT_EQ(store->GetInt("level.2.stars", -1), 2) << "the readable progress is loaded";
   store.reset();
   fs::permissions(dir_, fs::perms::owner_all);
   EXPECT_EQ(ReadBytes(save_), before);
@@ -408,6 +486,98 @@ TEST_F(StoreTest, ForeignValuesOutsideIntRangeCountAsAbsent) {
   }
   store->SetInt("big", 9);  // a save overwrites the odd value with a good one
   EXPECT_EQ(store->GetInt("big", 0), 9);
+}
+
+TEST_F(StoreTest, AnotherProgramsDatabaseIsLeftAsItIs) {
+  const char* databases[] = {
+      "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes VALUES(1, 'x');",
+      // Even a kv table of our shape does not make it ours when other tables sit beside it.
+      "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+      "INSERT INTO kv VALUES('PlayerDataTotalMoney', 50); CREATE TABLE users(name TEXT);",
+  };
+  for (const char* sql : databases) {
+    SCOPED_TRACE(sql);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    RunSql(save_, sql);
+    const std::string before = ReadBytes(save_);
+    LogCapture log;
+    auto store = Store::Open(save_);
+    std::vector<std::string> lines = SaveLines(log);
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(lines[0].rfind("Save file " + save_ + " belongs to another program (", 0), 0U)
+        << lines[0];
+    EXPECT_TRUE(store->InMemory());
+    EXPECT_FALSE(store->HasKey("PlayerDataTotalMoney"));
+    store->SetInt("coins", 4);
+    EXPECT_EQ(store->GetInt("coins", 0), 4);
+    store.reset();
+    EXPECT_TRUE(ReadBytes(save_) == before) << "the other program's file was changed";
+    EXPECT_FALSE(fs::exists(save_ + "-wal"));
+    EXPECT_TRUE(AsideFiles().empty());
+  }
+}
+
+TEST_F(StoreTest, ASaveThatCannotGrowIsLoadedAndPlaysInMemory) {
+  WriteRealSave(3);
+  // As on a full disk: the save reads, but no file may grow by a byte.
+  const int code = RunInChild([&] {
+    LimitFileSize(0);
+    LogCapture log;
+    auto store = Store::Open(save_);
+    std::vector<std::string> lines = SaveLines(log);
+    if (lines.size() != 1 || lines[0].find("progress will not be saved") == std::string::npos) {
+      std::fprintf(stderr, "%s\n", store->LastProblem().c_str());
+      return 1;
+    }
+    if (!store->InMemory() || store->GetInt("level.2.stars", -1) != 2) return 2;
+    store->SetInt("level.2.stars", 5);
+    return store->GetInt("level.2.stars", -1) == 5 ? 0 : 3;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Store::Open(save_)->GetInt("level.2.stars", -1), 2) << "nothing was written";
+}
+
+TEST_F(StoreTest, AWriteThatFailsLaterKeepsTheSessionsValuesInMemory) {
+  struct Case {
+    const char* name;
+    std::function<void()> block;  // makes the next write to the file fail
+  };
+  sqlite3* holder = nullptr;
+  const Case cases[] = {
+      {"the disk fills up", [] { LimitFileSize(0); }},
+      {"another program holds a write lock",
+       [&] {
+         ASSERT_EQ(sqlite3_open(save_.c_str(), &holder), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    const int code = RunInChild([&] {
+      auto store = Store::Open(save_);
+      store->SetInt("level", 1);
+      c.block();
+      LogCapture log;
+      {
+        StoreGroup win(*store);
+        store->SetInt("level", 2);
+        store->SetInt("money", 8);
+      }
+      store->SetInt("hair", 1);
+      std::vector<std::string> lines = SaveLines(log);
+      if (lines.size() != 1 || lines[0].find("progress will not be saved") == std::string::npos)
+        return 1;
+      if (!store->InMemory()) return 2;
+      const bool kept = store->GetInt("level", 0) == 2 && store->GetInt("money", 0) == 8 &&
+                        store->GetInt("hair", 0) == 1;
+      return kept ? 0 : 3;
+    });
+    EXPECT_EQ(code, 0);
+  }
+  sqlite3_close(holder);
 }
 
 TEST_F(StoreTest, CurrentIsClearedWhenItsStoreCloses) {

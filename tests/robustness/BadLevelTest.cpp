@@ -88,6 +88,38 @@ const std::vector<BadLevel>& Cases() {
   static const std::vector<BadLevel> cases = [] {
     std::vector<BadLevel> all = {
         // Values that load but would fault the game later.
+        {"a level reward at the top of the int range",
+         [](Level& l) { l.GameFields()["_levelReward"] = 2147483647; },
+         {"level.json: object 'game': field 'GameService._levelReward': 2147483647 is outside "
+          "-1000000 to 1000000"}},
+        {"a money tile's amount at the bottom of the int range",
+         [](Level& l) {
+           l.ReplaceTile("t01", "prefabs/tiles/money_tile.json",
+                         {{"MoneyTile", {{"_minValue", -2147483648LL}}}});
+         },
+         {"level.json: object 't01'", "field 'MoneyTile._minValue': -2147483648 is outside"}},
+        {"a win screen delay of 3e38 s",
+         [](Level& l) { l.Fields("win", "WinView")["_startShowDelay"] = 3e38; },
+         {"level.json: object 'win'", "field 'WinView._startShowDelay'", "is outside"}},
+        {"a lose screen delay of 100 s",
+         [](Level& l) { l.Fields("lose", "LoseView")["_startShowDelay"] = 100; },
+         {"level.json: object 'lose'", "field 'LoseView._startShowDelay'", "is outside 0 to 60"}},
+        {"a step time of 3e38 s",
+         [](Level& l) { l.Fields("character", "Character")["_tileTimeMove"] = 3e38; },
+         {"level.json: object 'character'", "field 'Character._tileTimeMove'"}},
+        {"a wheel turn of 3e38 s",
+         [](Level& l) { l.Fields("spinner", "SpinnerView")["_circleRotateTime"] = 3e38; },
+         {"level.json: object 'spinner'", "field 'SpinnerView._circleRotateTime'"}},
+        {"a button of negative size",
+         [](Level& l) {
+           l.OverrideFields("win", "next", "Button")["_size"] = {-200, 80};
+         },
+         {"level.json: object 'win'", "field 'Button._size': -200 is outside 0 to 10000"}},
+        {"a button of huge size",
+         [](Level& l) {
+           l.OverrideFields("win", "next", "Button")["_size"] = {200, 1e30};
+         },
+         {"level.json: object 'win'", "field 'Button._size'"}},
         {"a dog's swing time of 0",
          [](Level& l) {
            l.ReplaceTile("t01", "prefabs/tiles/dog_tile.json",
@@ -239,6 +271,24 @@ const std::vector<BadLevel>& Cases() {
          },
          {"level.json: object 'hud' (override of 'pickr' in prefabs/hud.json): the prefab has no "
           "object with this id"}},
+        {"a GameService without its win screen",
+         [](Level& l) { l.GameFields().erase("_winView"); },
+         {"level.json: object 'game': field 'GameService._winView': must refer to an object"}},
+        {"a GameService without its lose screen",
+         [](Level& l) { l.GameFields()["_loseView"] = nullptr; },
+         {"level.json: object 'game': field 'GameService._loseView': must refer to an object"}},
+        {"a GameService without its menu",
+         [](Level& l) { l.GameFields().erase("_menuView"); },
+         {"level.json: object 'game': field 'GameService._menuView': must refer to an object"}},
+        {"a GameService without its HUD",
+         [](Level& l) { l.GameFields().erase("_inGameView"); },
+         {"level.json: object 'game': field 'GameService._inGameView': must refer to an object"}},
+        {"a GameService without its board",
+         [](Level& l) { l.GameFields().erase("_tiles"); },
+         {"level.json: object 'game': field 'GameService._tiles': must refer to an object"}},
+        {"a GameService without its character",
+         [](Level& l) { l.GameFields().erase("_character"); },
+         {"level.json: object 'game': field 'GameService._character': must refer to an object"}},
         {"text that is not JSON",
          [](Level& l) { l.text = R"({"objects": [{"id": "a",)"; },
          {"level.json: not valid JSON"}},

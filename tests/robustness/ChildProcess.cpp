@@ -74,8 +74,13 @@ ChildProcess::Result ChildProcess::Run(const std::string& program,
 }
 
 ChildProcess ChildProcess::Start(const std::string& program, const std::vector<std::string>& args) {
-  int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (devNull < 0) throw std::runtime_error("cannot open /dev/null");
+  return Start(program, args, "/dev/null");
+}
+
+ChildProcess ChildProcess::Start(const std::string& program, const std::vector<std::string>& args,
+                                 const std::string& outputPath) {
+  int devNull = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (devNull < 0) throw std::runtime_error("cannot open " + outputPath);
   pid_t pid;
   try {
     pid = Spawn(program, args, devNull);

@@ -21,6 +21,10 @@ class ChildProcess {
   // Starts program with args, its output thrown away. Throws std::runtime_error when it cannot.
   [[nodiscard]] static ChildProcess Start(const std::string& program,
                                           const std::vector<std::string>& args);
+  // The same, with its standard output and error written to the file at outputPath.
+  [[nodiscard]] static ChildProcess Start(const std::string& program,
+                                          const std::vector<std::string>& args,
+                                          const std::string& outputPath);
 
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&&) = delete;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Store.h"
 #include "robustness/ChildProcess.h"
 
 namespace dt {
@@ -193,6 +194,25 @@ TEST_F(DamagedSaveTest, AnUnwritableSaveStillPlaysWholeLevels) {
   EXPECT_EQ(LinesStartingWith(run.output, "Save file").size(), 1u) << run.output;
   EXPECT_EQ(LinesStartingWith(run.output, "level ").size(), 3u) << run.output;
   EXPECT_NE(run.output.find("level 2: won"), std::string::npos) << run.output;
+}
+
+TEST_F(DamagedSaveTest, ASecondGameOnTheSameSaveSaysSoAndStops) {
+  const fs::path save = dir_ / "save.db";
+  auto running = Store::Open(save.string());  // the game already playing on this save
+  running->SetInt("PlayerDataTotalMoney", 40);
+  EXPECT_FALSE(Store::Open(save.string())->InUse()) << "one game may open its save twice";
+
+  auto second = RunToMenu(save);
+
+  EXPECT_EQ(second.exitCode, 1) << second.output;
+  EXPECT_NE(second.output.find("Save file " + save.string() + " is in use by another running game"),
+            std::string::npos)
+      << second.output;
+  EXPECT_EQ(second.output.find(kFirstLevel), std::string::npos) << "the second game played";
+  running.reset();
+  auto after = RunToMenu(save);
+  EXPECT_EQ(after.exitCode, 0) << after.output;
+  EXPECT_TRUE(LinesStartingWith(after.output, "Save file").empty()) << after.output;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "flow/WinView.h"
 #include "offers/BarbershopView.h"
 #include "offers/BoutiqueView.h"
+#include "platform/Text.h"
 #include "support/GameFixture.h"
 
 namespace dt {
@@ -135,6 +136,28 @@ TEST_F(GameValuesTest, AStoredLookOutsideTheListStillGetsAShopOffer) {
       EXPECT_EQ(c.hair ? data.SelectedHairIndex() : data.SelectedBodyIndex(), stored);
     }
   }
+}
+
+// Stored values at the ends of the int range (a hand-edited or very long-played save): money and
+// power stop at the end of the range instead of wrapping, and so does the level number.
+TEST_F(GameValuesTest, StoredValuesAtTheEndsOfTheRangeSaturate) {
+  PlayerData data;
+  data.SetTotalMoney(INT_MAX);
+  data.SetTotalPower(INT_MAX);
+  LevelLoader::SetCurrentLevelIndex(INT_MAX);
+  StartLevel("tests/levels/money");
+  const int faultsBefore = Log::UnhandledErrorCount();
+  EXPECT_EQ(Find<MenuView>()._levelCounter->GetText(), "LEVEL 2147483647");
+  WalkTyped("1");  // the money tile pays on top of the largest amount
+  ASSERT_TRUE(RunUntil([&] { return Shown(*Find<InGameView>()._throwDicesButton); }));
+  EXPECT_EQ(Find<Character>().Money(), INT_MAX);
+  WalkTyped("99");
+  WinView& win = Find<WinView>();
+  ASSERT_TRUE(RunUntil([&] { return Shown(win); }));
+  EXPECT_EQ(win._levelIndex->GetText(), "Level 2147483647");
+  EXPECT_EQ(data.TotalMoney(), INT_MAX);
+  EXPECT_EQ(LevelLoader::CurrentLevelIndex(), INT_MAX);
+  EXPECT_EQ(Log::UnhandledErrorCount(), faultsBefore);
 }
 
 }  // namespace

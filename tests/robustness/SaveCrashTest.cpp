@@ -20,6 +20,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -225,6 +227,48 @@ TEST_F(SaveCrashTest, AKilledGameNeverLosesOrMixesAWin) {
   RecordProperty("kills", kills);
   RecordProperty("wins", static_cast<int>(before));
   RecordProperty("latestKillMs", static_cast<int>(latest));
+}
+
+TEST_F(SaveCrashTest, AKillOnTheWinScreenKeepsTheWholeWin) {
+  // A player who closes the game while the win screen shows: the win, its reward and the next
+  // level are already in the save.
+  const fs::path script = dir_ / "to-the-win-screen.txt";
+  std::ofstream(script) << "until MenuView\n"
+                           "tap 360 640\n"
+                           "until InGameView._throwDicesButton\n"
+                           "click InGameView._throwDicesButton\n"
+                           "until DicePicker\n"
+                           "type DicePicker._cheatInputField 5\n"
+                           "click DicePicker._dieceCheat\n"
+                           "until WinView._next\n"
+                           "print WinView._levelIndex\n"
+                           "wait 3600\n";
+  const fs::path output = dir_ / "output.txt";
+  test::ChildProcess game = test::ChildProcess::Start(
+      DICETRAIL_BINARY,
+      {"--headless", "--no-analytics", "--levels",
+       std::string(DICETRAIL_SOURCE_DIR) + "/tests/levels/win_loop", "--save", save_.string(),
+       "--seed", "5", "--input", script.string()},
+      output.string());
+  // Polling only waits for the screen to show; nothing is asserted about time.
+  const std::string shown = "> WinView._levelIndex: active \"Level 1\"";
+  std::string text;
+  const Clock::time_point start = Clock::now();
+  while (text.find(shown) == std::string::npos &&
+         Clock::now() - start < std::chrono::seconds(120)) {
+    std::this_thread::sleep_for(milliseconds(5));
+    std::ifstream in(output);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  ASSERT_NE(text.find(shown), std::string::npos) << text;
+  const int status = game.KillAndWait();
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << text;
+
+  long long k = -1;
+  ASSERT_EQ(CheckOneWinState(ReadSave(save_), k), "");
+  EXPECT_EQ(k, 1) << "the win on the screen is not in the save";
+  auto store = Store::Open(save_.string());
+  EXPECT_EQ(store->GetInt(kMoneyKey, 0), kDefaultMoney + kReward);
 }
 
 }  // namespace
