@@ -231,4 +231,9 @@ bool Store::InMemory() const {
   return impl_->inMemory;
 }
 
+// Two tabs of the same page share one save and are not told apart: the last write wins.
+bool Store::InUse() const {
+  return false;
+}
+
 }  // namespace dt
