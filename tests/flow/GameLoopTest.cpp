@@ -21,6 +21,7 @@
 #include "platform/Sound.h"
 #include "platform/Store.h"
 #include "platform/Text.h"
+#include "platform/TraceRecording.h"
 #include "support/GameFixture.h"
 
 namespace dt {
