@@ -141,9 +141,11 @@ def frame_objects(hud_id):
         # The dice roll in a tray far from the track; a second camera shows it over the level.
         {"id": "dice", "prefab": "prefabs/dice.json", "position": [200, 0, 0],
          "overrides": {"die1": {"active": False}, "die2": {"active": False}}},
-        {"id": "diceCamera", "name": "DiceCamera", "position": [200, 12.2, -7.05], "rotation": [60, 0, 0],
-         "components": [{"type": "Camera", "fields": {"_fieldOfView": 50, "_depth": 1, "_viewport": [0.03, 0.3, 0.94, 0.4],
-                                                       "_drawWhileActive": "dice/die1"}}]},
+        # Steep enough that the whole tray fits the width of an upright phone; it draws no
+        # background, so the tray lies over the level.
+        {"id": "diceCamera", "name": "DiceCamera", "position": [200, 13.85, -5.13], "rotation": [70, 0, 0],
+         "components": [{"type": "Camera", "fields": {"_fieldOfView": 50, "_depth": 1, "_viewport": [0.0, 0.3, 1.0, 0.4],
+                                                       "_drawWhileActive": "dice/die1", "_drawsBackground": False}}]},
         {"id": "ui", "name": "UI", "components": [{"type": "Canvas", "fields": {"_sortOrder": 0}}]},
         {"id": "hud", "prefab": "prefabs/hud.json", "parent": "ui",
          "overrides": {"picker": {"fields": {"DicePicker": {"_diceCube1": "dice/die1", "_diceCube2": "dice/die2"}}}}},

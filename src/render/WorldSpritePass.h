@@ -19,6 +19,7 @@ class GlyphAtlas;
 class GlyphTexture;
 class MeshLibrary;
 class SceneSnapshot;
+struct WorldTextItem;
 
 // A world-space bounding box.
 struct WorldBox {
@@ -29,6 +30,7 @@ struct WorldView {
   glm::mat4 viewProjection;
   glm::vec3 cameraPosition, cameraRight, cameraUp, cameraForward;
   float pixelsPerUnitAtOne;  // viewport pixels covered by one unit seen at a depth of one unit
+  float badgeScale = 1;      // drawable pixels per badge pixel (badges are sized for 720 wide)
 };
 
 class WorldSpritePass {
@@ -42,16 +44,22 @@ class WorldSpritePass {
   struct Range {
     std::size_t first = 0, count = 0;  // quads
   };
+  // What one view draws: the sprites within the scene's depth, then the badges over it.
+  struct ViewRanges {
+    Range sprites, badges;
+  };
 
   [[nodiscard]] bool Init(bool gles, std::string* error);
   // Starts the frame's vertex array.
   void Begin() { vertices_.clear(); }
   // Adds the sprites as one camera sees them (CPU only; billboards and text sizes depend on it).
-  [[nodiscard]] Range Build(const SceneSnapshot& snapshot, const MeshLibrary& meshes,
-                            GlyphAtlas& atlas, const WorldView& view);
+  [[nodiscard]] ViewRanges Build(const SceneSnapshot& snapshot, const MeshLibrary& meshes,
+                                 GlyphAtlas& atlas, const WorldView& view);
   // Sends the frame's sprites to the GPU, once, after every Build.
   void Upload();
-  void Draw(const GlyphTexture& glyphs, const glm::mat4& viewProjection, Range range);
+  // Sprites test the depth of the scene; badges (overScene) draw over everything.
+  void Draw(const GlyphTexture& glyphs, const glm::mat4& viewProjection, Range range,
+            bool overScene = false);
   std::size_t SpriteCount() const { return vertices_.size() / 4; }
 
  private:
@@ -59,13 +67,23 @@ class WorldSpritePass {
     glm::vec3 position;
     glm::vec2 uv;  // -1..1 across discs, atlas coordinates for glyphs
     glm::u8vec4 color;
-    float mode;  // 0 shadow, 1 glyph, 2 particle
+    float mode;  // 0 shadow, 1 glyph, 2 particle, 3 crisp disc (badge pills)
+  };
+  // A badge as it lands on screen, in view pixels around the view's centre.
+  struct Badge {
+    const WorldTextItem* item;
+    glm::vec3 origin;
+    float depth, alpha;
+    glm::vec2 centre, half;
+    int pixels;
   };
   void Quad(const glm::vec3 corners[4], const glm::vec2 uvs[4], glm::vec4 color, float mode);
   void BuildShadows(const SceneSnapshot& snapshot, const MeshLibrary& meshes,
                     const WorldView& view);
   void BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atlas, const WorldView& view);
   void BuildParticles(const SceneSnapshot& snapshot, const WorldView& view);
+  void BuildBadges(const SceneSnapshot& snapshot, GlyphAtlas& atlas, const WorldView& view);
+  void Pill(const Badge& badge, const WorldView& view, glm::vec2 half, glm::vec4 color);
 
   ShaderProgram program_;
   GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
@@ -76,6 +94,8 @@ class WorldSpritePass {
   std::vector<std::uint32_t> indices_;
   std::vector<WorldBox> boxes_;
   std::vector<ParticleSprite> particles_;
+  std::vector<Badge> badges_;
+  std::vector<std::size_t> shown_;
   TextLayout layout_;
 };
 
