@@ -131,7 +131,7 @@ def tile_pose(i):
 def frame_objects(hud_id):
     """Everything a level holds besides its track, its game service and its tutorial."""
     return [
-        {"id": "camera", "name": "CameraMain", "position": [0, 4.2, -5.3], "rotation": [30, 0, 0],
+        {"id": "camera", "name": "CameraMain", "position": [0, 4.4, -5.3], "rotation": [27, 0, 0],
          "components": [{"type": "CameraMain", "fields": {"_smoothDampTransform": "camera"}},
                         {"type": "SmoothDampTransform"},
                         {"type": "Camera", "fields": {"_fieldOfView": 55}}]},

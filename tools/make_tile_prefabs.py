@@ -84,7 +84,7 @@ def fx(p, id, parent, col, pos, **kw):
 # Buildings stand on the ground beside the track (+x), turned toward the track and the camera
 # behind it, so each kind reads from the far view by its own model.
 TOP = 0.12
-SIDE_X = 1.55
+SIDE_X = 1.75
 FACING = [0, -30, 0]
 
 def plain():
@@ -188,7 +188,7 @@ def train_killer():
 def tree_killer():
     p = tile("TreeKillerTile", color(0.45, 0.7, 0.35), _branchRigitbody="branch", _hittedFx="hittedFx")
     # Beside the track, clear of the tiles behind it in the far view; its branch reaches over.
-    p.add("tree", "tile", pos=[1.3, -0.02, 0.2], scale=[1.25] * 3, comps=[mesh("tree", WHITE, True)])
+    p.add("tree", "tile", pos=[1.45, -0.02, 0.2], scale=[1.15] * 3, comps=[mesh("tree", WHITE, True)])
     # The branch hangs over where the character stands and falls when physics takes it over.
     p.add("branch", "tile", pos=[0.05, 1.15, -0.2], comps=[
         C("RigidBody", _isKinematic=True, _mass=1.0, _halfExtents=[0.3, 0.05, 0.05])])
@@ -209,7 +209,7 @@ def win():
         particles(color(1.0, 0.4, 0.8), count=40, speed=2.5, lifetime=1.5, size=0.08, loop=True)])
     p.write("tiles/win_tile.json")
 
-def building(p, mesh_name, scale=0.75):
+def building(p, mesh_name, scale=0.7):
     p.add("prop", "tile", pos=[SIDE_X, -0.02, 0.15], rot=FACING, scale=[scale] * 3, comps=[mesh(mesh_name, WHITE, True)])
 
 def bank():

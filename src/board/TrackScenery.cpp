@@ -166,7 +166,7 @@ void TrackScenery::Start() {
              size(6, 0.75f, 1.15f), yaw(7), kTrackClearance, true);
       if (chance(id, base + 8, 0.8f))
         pick(_tallMeshes, _tallColors, _tallScales, id, base + 9,
-             spot(10, 2.9f, shore ? kShore - 0.3f : 4.6f), size(12, 0.9f, 1.25f), facing(13),
+             spot(10, 3.2f, shore ? kShore - 0.3f : 4.8f), size(12, 0.9f, 1.25f), facing(13),
              kTallClearance, true);
       if (!shore && chance(id, base + 14, 0.55f))
         pick(_tallMeshes, _tallColors, _tallScales, id, base + 15, spot(16, 5.2f, 9.0f),
