@@ -174,7 +174,8 @@ def train_killer():
     # The railway crosses the track on the ground, with a short crossing over the slab.
     p.add("railway", "tile", pos=[0, -0.02, 0], rot=[0, 90, 0], comps=[mesh("railway", WHITE)])
     p.add("crossingRails", "tile", pos=[0, TOP, 0], rot=[0, 90, 0], comps=[mesh("rails", WHITE)])
-    p.add("crossing", "tile", pos=[0.62, -0.02, -0.45], comps=[mesh("crossing_sign", WHITE, True)])
+    # The sign stands past the crossing, out of the hazard camera's line to the figure.
+    p.add("crossing", "tile", pos=[0.68, -0.02, 0.5], comps=[mesh("crossing_sign", WHITE, True)])
     # The train waits beside the track and runs along its forward (+x of the tile) once started;
     # it waits close enough to strike the figure at once, as it falls.
     p.add("train", "tile", pos=[-4.2, -0.02, 0], rot=[0, 90, 0], comps=[C("TrainView", _speed=18.0)])
@@ -244,7 +245,8 @@ def spinner():
 def train_win():
     p = tile("TrainWinTile", color(0.55, 0.85, 0.95), _ticketCost=1)
     building(p, "station")
-    p.add("ticket", "tile", pos=[0, TOP + 1.05, 0.3], comps=[C("Animator", _triggers=[], _initialState="Spin")])
+    # Beside the figure's spot like a pickup, so it never hangs in front of the figure.
+    p.add("ticket", "tile", pos=[0.42, TOP + 0.5, 0.2], comps=[C("Animator", _triggers=[], _initialState="Spin")])
     p.add("ticketModel", "ticket", scale=[0.6] * 3, comps=[mesh("ticket", WHITE, True)])
     p.write("tiles/train_win_tile.json")
 

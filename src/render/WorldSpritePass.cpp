@@ -25,7 +25,7 @@ constexpr float kTextFadeEnd = 10.0f;
 constexpr float kBadgeFadeStart = 10.5f;
 constexpr float kBadgeFadeEnd = 12.0f;
 // A badge's text height in pixels of a 720-wide view per font size unit, its padding and rim.
-constexpr float kBadgePixelsPerFontSize = 0.9f;
+constexpr float kBadgePixelsPerFontSize = 1.05f;
 constexpr float kBadgePadX = 0.45f, kBadgePadY = 0.18f;  // parts of the text height
 constexpr float kBadgeRim = 3.0f;                        // badge pixels
 constexpr float kBadgeGap = 4.0f;                        // badge pixels kept between two badges
