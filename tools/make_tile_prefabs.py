@@ -98,7 +98,8 @@ def pickup(p, id, mesh_name, col, pos, label_col, scale=1.0, rot=None):
     p.add(id, "tile", pos=pos, comps=[C("Animator", enabled=False, _triggers=[], _initialState="Collect")])
     p.add(id + "Float", id, comps=[C("Animator", _triggers=[], _initialState="Hover")])
     p.add(id + "Model", id + "Float", rot=rot, scale=[scale] * 3, comps=[mesh(mesh_name, col, True)])
-    p.add("amount", id, pos=[0, 0.4, 0], comps=[world_text("", label_col, 40, badge=True)])
+    # The badge stands on this point: just over the pickup.
+    p.add("amount", id, pos=[0, 0.3, 0], comps=[world_text("", label_col, 40, badge=True)])
 
 def money():
     p = tile("MoneyTile", color(0.98, 0.88, 0.45), _money="coin", _moneyIcon="moneyIcon", _smoke="smoke", _moneyCount="amount")
