@@ -9,6 +9,10 @@ keep = [o for o in base['objects'] if o.get('parent') != 'board' and o['id'] != 
 for o in keep:
     if o['id'] == 'game':
         o['components'][0]['fields']['_tutorialScenario'] = None
+# Every sandbox stands in the meadow world, placed just before the board.
+if not any(o['id'] == 'world' for o in keep):
+    at = next(i for i, o in enumerate(keep) if o['id'] == 'board')
+    keep.insert(at, {'id': 'world', 'prefab': 'prefabs/worlds/meadow.json'})
 # One sandbox per tile prefab: a new kind gets its sandbox from its prefab alone.
 TILES = os.path.join(LEVELS, 'prefabs', 'tiles')
 # Values that make a sandbox quick to play or test (a fight the default power can win, a price

@@ -33,7 +33,7 @@ namespace dt {
 namespace {
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 // A paused window wakes this often even without events (the controller's rumble stops on time).
-constexpr double kPausedWakeSeconds = 0.25;
+[[maybe_unused]] constexpr double kPausedWakeSeconds = 0.25;
 // Headless with neither a script nor a limit would wait at the start menu for ever.
 constexpr double kDefaultHeadlessSeconds = 10.0;
 }  // namespace

@@ -3,6 +3,7 @@
 // events and sends, social SDK calls), written to --trace FILE and readable by tests
 // (platform/TraceRecording.h).
 
+#include <concepts>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -13,9 +14,11 @@ namespace dt {
 
 // One field of a trace line: a name with a whole number, a flag or a text.
 struct TraceField {
-  TraceField(std::string_view k, int v) : key(k), value(static_cast<long long>(v)) {}
-  TraceField(std::string_view k, long long v) : key(k), value(v) {}
-  TraceField(std::string_view k, std::size_t v) : key(k), value(static_cast<long long>(v)) {}
+  // Any whole number: int, long long and size_t differ in width between the desktop and the
+  // browser's 32-bit build.
+  template <std::integral Number>
+  requires(!std::same_as<Number, bool>) TraceField(std::string_view k, Number v)
+      : key(k), value(static_cast<long long>(v)) {}
   TraceField(std::string_view k, bool v) : key(k), value(v) {}
   TraceField(std::string_view k, std::string v) : key(k), value(std::move(v)) {}
   TraceField(std::string_view k, const char* v) : key(k), value(std::string(v)) {}

@@ -17,6 +17,7 @@
 #include "platform/AnalyticsClient.h"
 #include "platform/Log.h"
 #include "platform/Trace.h"
+#include "platform/TraceRecording.h"
 
 // clang-format off
 EM_JS(void, dt_analytics_open, (const char* item, int maxQueued, int batchSize, int maxAttempts,
@@ -188,8 +189,8 @@ void AnalyticsClient::ReportEvent(std::string_view name, std::vector<AnalyticsPa
   nlohmann::json traceParams = nlohmann::json::array();
   for (const auto& [key, value] : event["params"].items())
     traceParams.push_back({{"key", key}, {"value", nlohmann::json(value)}});
-  Trace::Event("analytics_event",
-               {{"name", event["name"].get<std::string>()}, {"params", std::move(traceParams)}});
+  Trace::EventWithJson("analytics_event", {{"name", event["name"].get<std::string>()},
+                                           {"params", std::move(traceParams)}});
 
   event["time"] = impl_->settings.clock();
   const int dropped = dt_analytics_add(impl_->item.c_str(), Dump(event).c_str());
