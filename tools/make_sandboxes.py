@@ -51,9 +51,6 @@ for kind, (prefab, type_, fields) in KINDS.items():
         os.symlink('../../../levels/prefabs', link)
     track = ['tile', prefab] + ([] if prefab == 'win_tile' else ['tile', 'win_tile'])
     objects = list(keep)
-    # The sandboxes stand in the meadow, so a look at one kind shows it as a level would.
-    board = next(i for i, o in enumerate(objects) if o['id'] == 'board')
-    objects.insert(board, {'id': 'world', 'prefab': 'prefabs/worlds/meadow.json'})
     for i, t in enumerate(track):
         entry = {'id': 't%02d' % i, 'prefab': 'prefabs/tiles/%s.json' % t, 'parent': 'board', 'position': [0, 0, i]}
         if t == prefab and fields:
