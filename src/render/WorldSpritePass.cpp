@@ -9,6 +9,7 @@
 #include "platform/GameObject.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Text.h"
+#include "render/BadgeLayout.h"
 #include "render/GlyphAtlas.h"
 #include "render/GlyphTexture.h"
 #include "render/MeshLibrary.h"
@@ -20,10 +21,8 @@ namespace {
 // Depths from the camera over which world texts fade out.
 constexpr float kTextFadeStart = 7.5f;
 constexpr float kTextFadeEnd = 10.0f;
-// Depths over which badges fade out: from the overview behind the figure that is about five to
-// seven tiles ahead of it, so only the next few encounters are labelled.
-constexpr float kBadgeFadeStart = 10.5f;
-constexpr float kBadgeFadeEnd = 12.0f;
+// Casters further than this from the camera get no blob shadow.
+constexpr float kShadowDepth = 28.0f;
 // A badge's text height in pixels of a 720-wide view per font size unit, its padding and rim.
 constexpr float kBadgePixelsPerFontSize = 1.05f;
 constexpr float kBadgePadX = 0.45f, kBadgePadY = 0.18f;  // parts of the text height
@@ -142,9 +141,13 @@ WorldSpritePass::ViewRanges WorldSpritePass::Build(const SceneSnapshot& snapshot
 void WorldSpritePass::BuildShadows(const SceneSnapshot& snapshot, const MeshLibrary& meshes,
                                    const WorldView& view) {
   boxes_.clear();
-  for (const MeshItem& item : snapshot.meshes) {
+  receivers_.clear();
+  for (std::size_t i = 0; i < snapshot.meshes.size(); ++i) {
+    const MeshItem& item = snapshot.meshes[i];
     const MeshLibrary::Mesh& mesh = meshes.Get(item.mesh);
     boxes_.push_back(Transformed(mesh.boundsMin, mesh.boundsMax, item.world));
+    // Shadows fall only on what casts none itself (tiles, the ground, the tray's felt).
+    if (!item.shadow) receivers_.push_back(i);
   }
   static const glm::vec2 kDisc[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
   for (std::size_t i = 0; i < snapshot.meshes.size(); ++i) {
@@ -155,12 +158,13 @@ void WorldSpritePass::BuildShadows(const SceneSnapshot& snapshot, const MeshLibr
     const glm::vec4 clip = view.viewProjection * glm::vec4((box.min + box.max) * 0.5f, 1);
     const float reach = clip.w * 1.2f + glm::length(box.max - box.min);
     if (clip.w <= 0 || std::abs(clip.x) > reach || std::abs(clip.y) > reach) continue;
+    // Far off, a blob shadow is a few pixels under the fog: not worth its search.
+    if (clip.w > kShadowDepth) continue;
     const glm::vec2 centre((box.min.x + box.max.x) * 0.5f, (box.min.z + box.max.z) * 0.5f);
     // The shadow falls on the highest surface below the caster's centre that does not cast
     // shadows itself (the tile under the figure, the floor under a die in the air).
     float ground = std::numeric_limits<float>::lowest();
-    for (std::size_t k = 0; k < boxes_.size(); ++k) {
-      if (k == i || snapshot.meshes[k].shadow) continue;
+    for (std::size_t k : receivers_) {
       const WorldBox& r = boxes_[k];
       if (centre.x < r.min.x || centre.x > r.max.x || centre.y < r.min.z || centre.y > r.max.z)
         continue;
@@ -231,6 +235,7 @@ void WorldSpritePass::BuildBadges(const SceneSnapshot& snapshot, GlyphAtlas& atl
                                   const WorldView& view) {
   if (!atlas.HasFont()) return;
   badges_.clear();
+  spots_.clear();
   for (const WorldTextItem& item : snapshot.texts) {
     const Text& text = *item.text;
     if (!item.badge || text.GetText().empty() || text.Color().w <= 0 || text._fontSize <= 0)
@@ -239,57 +244,38 @@ void WorldSpritePass::BuildBadges(const SceneSnapshot& snapshot, GlyphAtlas& atl
     badge.item = &item;
     badge.origin = glm::vec3(item.world[3]);
     const glm::vec3 offset = badge.origin - view.cameraPosition;
-    badge.depth = glm::dot(offset, view.cameraForward);
-    if (badge.depth <= 0.3f) continue;
-    badge.alpha =
-        text.Color().w *
-        (1 - std::clamp((badge.depth - kBadgeFadeStart) / (kBadgeFadeEnd - kBadgeFadeStart), 0.0f,
-                        1.0f));
+    BadgeSpot spot;
+    spot.depth = glm::dot(offset, view.cameraForward);
+    if (spot.depth <= 0.3f) continue;
+    badge.alpha = text.Color().w * BadgeFade(spot.depth);
     if (badge.alpha <= 0.01f) continue;
-    const float scale = view.badgeScale;
     badge.pixels = QuantizeFontPixels(
-        std::clamp(text._fontSize * kBadgePixelsPerFontSize * scale, 8.0f, 160.0f));
+        std::clamp(text._fontSize * kBadgePixelsPerFontSize * view.badgeScale, 8.0f, 160.0f));
     layout_.Build(atlas, text.GetText(), badge.pixels, 0, TextAlign::Center);
     const float height = static_cast<float>(badge.pixels);
-    badge.half = {layout_.Width() * 0.5f + height * kBadgePadX, height * (0.5f + kBadgePadY)};
-    badge.half.x = std::max(badge.half.x, badge.half.y);
+    spot.half = {layout_.Width() * 0.5f + height * kBadgePadX, height * (0.5f + kBadgePadY)};
+    spot.half.x = std::max(spot.half.x, spot.half.y);
     // The anchor is the badge's bottom edge: the badge sits over its object.
-    const float perUnit = view.pixelsPerUnitAtOne / badge.depth;
-    badge.centre =
+    const float perUnit = view.pixelsPerUnitAtOne / spot.depth;
+    spot.centre =
         glm::vec2(glm::dot(offset, view.cameraRight), glm::dot(offset, view.cameraUp)) * perUnit +
-        glm::vec2(0, badge.half.y);
+        glm::vec2(0, spot.half.y);
     badges_.push_back(badge);
+    spots_.push_back(spot);
   }
-  // The nearest badges keep their place; one that would cover a nearer one is left out, so
-  // labels further along never pile up.
-  std::sort(badges_.begin(), badges_.end(),
-            [](const Badge& a, const Badge& b) { return a.depth < b.depth; });
-  shown_.clear();
-  const float gap = kBadgeGap * view.badgeScale;
-  for (std::size_t i = 0; i < badges_.size(); ++i) {
-    const Badge& b = badges_[i];
-    bool free = true;
-    for (std::size_t k : shown_) {
-      const Badge& n = badges_[k];
-      if (std::abs(b.centre.x - n.centre.x) < b.half.x + n.half.x + gap &&
-          std::abs(b.centre.y - n.centre.y) < b.half.y + n.half.y + gap) {
-        free = false;
-        break;
-      }
-    }
-    if (free) shown_.push_back(i);
-  }
+  KeepUncoveredBadges(spots_, kBadgeGap * view.badgeScale, order_, shown_);
   // Drawn far to near, over the scene.
   for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) {
     const Badge& b = badges_[*it];
+    const BadgeSpot& spot = spots_[*it];
     const Text& text = *b.item->text;
     const glm::vec3 tint(text.Color());
     const float rim = kBadgeRim * view.badgeScale;
-    Pill(b, view, b.half + glm::vec2(rim), glm::vec4(1, 1, 1, 0.95f * b.alpha));
-    Pill(b, view, b.half, glm::vec4(tint * 0.85f, b.alpha));
+    Pill(b.origin, spot, view, spot.half + glm::vec2(rim), glm::vec4(1, 1, 1, 0.95f * b.alpha));
+    Pill(b.origin, spot, view, spot.half, glm::vec4(tint * 0.85f, b.alpha));
     layout_.Build(atlas, text.GetText(), b.pixels, 0, TextAlign::Center);
-    const float unitsPerPixel = b.depth / view.pixelsPerUnitAtOne;
-    const glm::vec3 centre = b.origin + view.cameraUp * (b.half.y * unitsPerPixel);
+    const float unitsPerPixel = spot.depth / view.pixelsPerUnitAtOne;
+    const glm::vec3 centre = b.origin + view.cameraUp * (spot.half.y * unitsPerPixel);
     auto at = [&](float x, float y) {
       return centre + (view.cameraRight * x + view.cameraUp * y) * unitsPerPixel;
     };
@@ -315,11 +301,11 @@ void WorldSpritePass::BuildBadges(const SceneSnapshot& snapshot, GlyphAtlas& atl
   }
 }
 
-void WorldSpritePass::Pill(const Badge& badge, const WorldView& view, glm::vec2 half,
-                           glm::vec4 color) {
+void WorldSpritePass::Pill(glm::vec3 origin, const BadgeSpot& spot, const WorldView& view,
+                           glm::vec2 half, glm::vec4 color) {
   // Two half discs for the ends and a band between them, none overlapping another.
-  const float unitsPerPixel = badge.depth / view.pixelsPerUnitAtOne;
-  const glm::vec3 centre = badge.origin + view.cameraUp * (badge.half.y * unitsPerPixel);
+  const float unitsPerPixel = spot.depth / view.pixelsPerUnitAtOne;
+  const glm::vec3 centre = origin + view.cameraUp * (spot.half.y * unitsPerPixel);
   auto at = [&](float x, float y) {
     return centre + (view.cameraRight * x + view.cameraUp * y) * unitsPerPixel;
   };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "render/BadgeLayout.h"
 #include "render/Gl.h"
 #include "render/ParticleBurst.h"
 #include "render/ShaderProgram.h"
@@ -69,12 +70,11 @@ class WorldSpritePass {
     glm::u8vec4 color;
     float mode;  // 0 shadow, 1 glyph, 2 particle, 3 crisp disc (badge pills)
   };
-  // A badge as it lands on screen, in view pixels around the view's centre.
+  // A badge's label; where it lands on the view is its BadgeSpot (spots_, same index).
   struct Badge {
     const WorldTextItem* item;
     glm::vec3 origin;
-    float depth, alpha;
-    glm::vec2 centre, half;
+    float alpha;
     int pixels;
   };
   void Quad(const glm::vec3 corners[4], const glm::vec2 uvs[4], glm::vec4 color, float mode);
@@ -83,7 +83,8 @@ class WorldSpritePass {
   void BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atlas, const WorldView& view);
   void BuildParticles(const SceneSnapshot& snapshot, const WorldView& view);
   void BuildBadges(const SceneSnapshot& snapshot, GlyphAtlas& atlas, const WorldView& view);
-  void Pill(const Badge& badge, const WorldView& view, glm::vec2 half, glm::vec4 color);
+  void Pill(glm::vec3 origin, const BadgeSpot& spot, const WorldView& view, glm::vec2 half,
+            glm::vec4 color);
 
   ShaderProgram program_;
   GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
@@ -93,9 +94,11 @@ class WorldSpritePass {
   std::vector<Vertex> vertices_;
   std::vector<std::uint32_t> indices_;
   std::vector<WorldBox> boxes_;
+  std::vector<std::size_t> receivers_;  // meshes that cast no shadow: where shadows may fall
   std::vector<ParticleSprite> particles_;
   std::vector<Badge> badges_;
-  std::vector<std::size_t> shown_;
+  std::vector<BadgeSpot> spots_;
+  std::vector<std::size_t> order_, shown_;
   TextLayout layout_;
 };
 
