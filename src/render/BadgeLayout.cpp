@@ -13,9 +13,8 @@ void KeepUncoveredBadges(const std::vector<BadgeSpot>& spots, float gap,
                          std::vector<std::size_t>& order, std::vector<std::size_t>& shown) {
   order.clear();
   for (std::size_t i = 0; i < spots.size(); ++i) order.push_back(i);
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return spots[a].depth < spots[b].depth;
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return spots[a].depth < spots[b].depth; });
   shown.clear();
   for (std::size_t i : order) {
     const BadgeSpot& b = spots[i];
