@@ -182,9 +182,10 @@ def train_killer():
     p.add("train", "tile", pos=[-4.2, -0.02, 0], rot=[0, 90, 0], comps=[C("TrainView", _speed=18.0)])
     p.add("trainModel", "train", scale=[0.8] * 3, comps=[mesh("train", WHITE, True)])
     fx(p, "hittedFx", "tile", color(1.0, 0.9, 0.3), [0, 0.5, -0.3], count=30, speed=3.0, lifetime=0.6, size=0.12)
-    # Behind and right of the figure, turned toward the side the train comes from: even a
-    # narrow portrait view holds the waiting train and the figure it strikes.
-    p.add("cameraPoint", "tile", name="HazardCameraPoint", pos=[2.8, 2.4, -3.6], rot=[18, -50, 0])
+    # High behind the track and left of it, far enough back that even a narrow portrait view
+    # holds the waiting train and the figure it strikes, and over the figures and buildings of
+    # the tiles behind.
+    p.add("cameraPoint", "tile", name="HazardCameraPoint", pos=[-1.75, 4.6, -6.3], rot=[28, 0, 0])
     p.write("tiles/train_killer_tile.json")
 
 def tree_killer():
