@@ -131,7 +131,7 @@ def tile_pose(i):
 def frame_objects(hud_id):
     """Everything a level holds besides its track, its game service and its tutorial."""
     return [
-        {"id": "camera", "name": "CameraMain", "position": [0, 6, -5], "rotation": [40, 0, 0],
+        {"id": "camera", "name": "CameraMain", "position": [0, 4.4, -5.3], "rotation": [27, 0, 0],
          "components": [{"type": "CameraMain", "fields": {"_smoothDampTransform": "camera"}},
                         {"type": "SmoothDampTransform"},
                         {"type": "Camera", "fields": {"_fieldOfView": 55}}]},
@@ -141,9 +141,11 @@ def frame_objects(hud_id):
         # The dice roll in a tray far from the track; a second camera shows it over the level.
         {"id": "dice", "prefab": "prefabs/dice.json", "position": [200, 0, 0],
          "overrides": {"die1": {"active": False}, "die2": {"active": False}}},
-        {"id": "diceCamera", "name": "DiceCamera", "position": [200, 13, -7.5], "rotation": [60, 0, 0],
-         "components": [{"type": "Camera", "fields": {"_fieldOfView": 50, "_depth": 1, "_viewport": [0.0, 0.3, 1.0, 0.42],
-                                                       "_drawWhileActive": "dice/die1"}}]},
+        # Steep enough that the whole tray fits the width of an upright phone; it draws no
+        # background, so the tray lies over the level.
+        {"id": "diceCamera", "name": "DiceCamera", "position": [200, 13.85, -5.13], "rotation": [70, 0, 0],
+         "components": [{"type": "Camera", "fields": {"_fieldOfView": 50, "_depth": 1, "_viewport": [0.0, 0.3, 1.0, 0.4],
+                                                       "_drawWhileActive": "dice/die1", "_drawsBackground": False}}]},
         {"id": "ui", "name": "UI", "components": [{"type": "Canvas", "fields": {"_sortOrder": 0}}]},
         {"id": "hud", "prefab": "prefabs/hud.json", "parent": "ui",
          "overrides": {"picker": {"fields": {"DicePicker": {"_diceCube1": "dice/die1", "_diceCube2": "dice/die2"}}}}},

@@ -59,7 +59,9 @@ def mesh(m, col, shadow=None):
 def particles(col, count=16, speed=2.0, lifetime=0.8, size=0.15, loop=False):
     return C("ParticleSystem", _count=count, _color=col, _speed=speed, _lifetime=lifetime, _size=size, _loop=loop)
 
-def world_text(text, col, size=35):
+def world_text(text, col, size=35, badge=False):
+    if badge:
+        return C("WorldText", _text=text, _fontSize=size, _color=col, _badge=True)
     return C("WorldText", _text=text, _fontSize=size, _color=col)
 
 GOLD = color(1.0, 0.8, 0.15)
@@ -82,7 +84,7 @@ def fx(p, id, parent, col, pos, **kw):
 # Buildings stand on the ground beside the track (+x), turned toward the track and the camera
 # behind it, so each kind reads from the far view by its own model.
 TOP = 0.12
-SIDE_X = 1.55
+SIDE_X = 1.75
 FACING = [0, -30, 0]
 
 def plain():
@@ -96,7 +98,8 @@ def pickup(p, id, mesh_name, col, pos, label_col, scale=1.0, rot=None):
     p.add(id, "tile", pos=pos, comps=[C("Animator", enabled=False, _triggers=[], _initialState="Collect")])
     p.add(id + "Float", id, comps=[C("Animator", _triggers=[], _initialState="Hover")])
     p.add(id + "Model", id + "Float", rot=rot, scale=[scale] * 3, comps=[mesh(mesh_name, col, True)])
-    p.add("amount", id, pos=[0, 0.4, 0], comps=[world_text("", label_col, 40)])
+    # The badge stands on this point: just over the pickup.
+    p.add("amount", id, pos=[0, 0.3, 0], comps=[world_text("", label_col, 40, badge=True)])
 
 def money():
     p = tile("MoneyTile", color(0.98, 0.88, 0.45), _money="coin", _moneyIcon="moneyIcon", _smoke="smoke", _moneyCount="amount")
@@ -118,10 +121,10 @@ FIGHT_COMMENT = ("{kind}._tapToTime is left empty here: the timing meter is a sc
                  "The board hands the tile the camera rig's transform.")
 
 def health_canvas(p, parent, y):
-    """The health label rides on the enemy, so it leaves with a beaten enemy."""
+    """The health label rides on the enemy, so it leaves with a beaten enemy; it is a red badge
+    over the enemy's head."""
     p.add("canvas", parent, pos=[0, y, 0], comps=[])
-    p.add("heart", "canvas", pos=[-0.2, 0.05, 0], scale=[0.12, 0.12, 0.12], comps=[mesh("sphere", RED)])
-    p.add("healthText", "canvas", pos=[0.05, 0, 0], comps=[world_text("", RED, 35)])
+    p.add("healthText", "canvas", comps=[world_text("", RED, 40, badge=True)])
 
 # A beaten enemy is knocked out of the picture; its attack stays the trigger's own clip.
 ENEMY_CLIPS = ["KnockOut", "Kick"]
@@ -167,22 +170,28 @@ def policemen():
     p.write("tiles/policemen_tile.json")
 
 def train_killer():
-    p = tile("TrainKillerTile", color(0.62, 0.6, 0.58), _trainView="train", _hittedFx="hittedFx")
+    p = tile("TrainKillerTile", color(0.62, 0.6, 0.58), _trainView="train", _hittedFx="hittedFx",
+             _cameraPoint="cameraPoint")
     # The railway crosses the track on the ground, with a short crossing over the slab.
     p.add("railway", "tile", pos=[0, -0.02, 0], rot=[0, 90, 0], comps=[mesh("railway", WHITE)])
     p.add("crossingRails", "tile", pos=[0, TOP, 0], rot=[0, 90, 0], comps=[mesh("rails", WHITE)])
-    p.add("crossing", "tile", pos=[0.62, -0.02, -0.45], comps=[mesh("crossing_sign", WHITE, True)])
+    # The sign stands past the crossing, out of the hazard camera's line to the figure.
+    p.add("crossing", "tile", pos=[0.68, -0.02, 0.5], comps=[mesh("crossing_sign", WHITE, True)])
     # The train waits beside the track and runs along its forward (+x of the tile) once started;
     # it waits close enough to strike the figure at once, as it falls.
     p.add("train", "tile", pos=[-4.2, -0.02, 0], rot=[0, 90, 0], comps=[C("TrainView", _speed=18.0)])
     p.add("trainModel", "train", scale=[0.8] * 3, comps=[mesh("train", WHITE, True)])
     fx(p, "hittedFx", "tile", color(1.0, 0.9, 0.3), [0, 0.5, -0.3], count=30, speed=3.0, lifetime=0.6, size=0.12)
+    # High behind the track and left of it, far enough back that even a narrow portrait view
+    # holds the waiting train and the figure it strikes, and over the figures and buildings of
+    # the tiles behind.
+    p.add("cameraPoint", "tile", name="HazardCameraPoint", pos=[-1.75, 4.6, -6.3], rot=[28, 0, 0])
     p.write("tiles/train_killer_tile.json")
 
 def tree_killer():
     p = tile("TreeKillerTile", color(0.45, 0.7, 0.35), _branchRigitbody="branch", _hittedFx="hittedFx")
     # Beside the track, clear of the tiles behind it in the far view; its branch reaches over.
-    p.add("tree", "tile", pos=[1.3, -0.02, 0.2], scale=[1.25] * 3, comps=[mesh("tree", WHITE, True)])
+    p.add("tree", "tile", pos=[1.45, -0.02, 0.2], scale=[1.15] * 3, comps=[mesh("tree", WHITE, True)])
     # The branch hangs over where the character stands and falls when physics takes it over.
     p.add("branch", "tile", pos=[0.05, 1.15, -0.2], comps=[
         C("RigidBody", _isKinematic=True, _mass=1.0, _halfExtents=[0.3, 0.05, 0.05])])
@@ -193,15 +202,17 @@ def tree_killer():
 def win():
     p = tile("WinTile", color(0.98, 0.85, 0.3), _particleSystem="confetti")
     for side in (-1, 1):
-        p.add("flag" + ("L" if side < 0 else "R"), "tile", pos=[side * 0.55, TOP, 0.3], rot=[0, 0 if side > 0 else 180, 0],
-              scale=[0.8] * 3, comps=[mesh("goal_flag", WHITE, True)])
+        # Low and wide of the track, so they do not rise out of the figures and enemies on the
+        # tiles before the goal.
+        p.add("flag" + ("L" if side < 0 else "R"), "tile", pos=[side * 0.68, TOP, 0.35], rot=[0, 0 if side > 0 else 180, 0],
+              scale=[0.62] * 3, comps=[mesh("goal_flag", WHITE, True)])
     p.add("trophy", "tile", pos=[0, TOP, 0.3], comps=[C("Animator", _triggers=[], _initialState="Spin")])
     p.add("trophyModel", "trophy", scale=[0.9] * 3, comps=[mesh("trophy", WHITE, True)])
     p.add("confetti", "tile", pos=[0, 0.8, 0.2], active=False, comps=[
         particles(color(1.0, 0.4, 0.8), count=40, speed=2.5, lifetime=1.5, size=0.08, loop=True)])
     p.write("tiles/win_tile.json")
 
-def building(p, mesh_name, scale=0.75):
+def building(p, mesh_name, scale=0.7):
     p.add("prop", "tile", pos=[SIDE_X, -0.02, 0.15], rot=FACING, scale=[scale] * 3, comps=[mesh(mesh_name, WHITE, True)])
 
 def bank():
@@ -236,7 +247,8 @@ def spinner():
 def train_win():
     p = tile("TrainWinTile", color(0.55, 0.85, 0.95), _ticketCost=1)
     building(p, "station")
-    p.add("ticket", "tile", pos=[0, TOP + 0.5, 0.15], comps=[C("Animator", _triggers=[], _initialState="Spin")])
+    # Beside the figure's spot like a pickup, so it never hangs in front of the figure.
+    p.add("ticket", "tile", pos=[0.42, TOP + 0.5, 0.2], comps=[C("Animator", _triggers=[], _initialState="Spin")])
     p.add("ticketModel", "ticket", scale=[0.6] * 3, comps=[mesh("ticket", WHITE, True)])
     p.write("tiles/train_win_tile.json")
 
@@ -357,8 +369,9 @@ def meter():
                "to it through their _tapToTime field.")
     p.add("meter", name="TapToTime", active=False, comps=[
         C("TapToTime", _arrow="arrow", _minAngel=-60.0, _maxAnge=60.0, _damage="damage", _tapCue="tapCue")])
-    p.add("dial", "meter", scale=[0.38, 0.38, 0.38])
-    p.add("backdrop", "dial", pos=[0, 0.35, 0.06], rot=[90, 0, 0], scale=[2.6, 0.02, 1.7], comps=[mesh("cylinder", color(0.12, 0.12, 0.18))])
+    # Small enough to leave the figures below it and the enemy's badge in the clear.
+    p.add("dial", "meter", pos=[0, 0.03, 0], scale=[0.32, 0.32, 0.32])
+    p.add("backdrop", "dial", pos=[0, 0.35, 0.06], rot=[90, 0, 0], scale=[2.6, 0.02, 1.7], comps=[mesh("disc", color(0.12, 0.12, 0.18))])
     band_colors = {0.2: RED, 0.4: color(1.0, 0.55, 0.1), 0.6: color(1.0, 0.9, 0.2), 0.8: color(0.6, 0.9, 0.3), 1.0: color(0.15, 0.8, 0.3)}
     for i in range(10):
         t = (i + 0.5) / 10
@@ -376,8 +389,8 @@ def meter():
     p.add("hub", "dial", scale=[0.16, 0.16, 0.16], comps=[mesh("sphere", color(0.9, 0.3, 0.3))])
     # Under the hub, where the needle never swings: the cue pulses there during the swing and the
     # damage takes its place after the tap.
-    p.add("damage", "meter", pos=[0, -0.1, -0.04], comps=[world_text("", color(1.0, 0.85, 0.2), 20)])
-    p.add("tapCue", "meter", name="TapCue", pos=[0, -0.1, -0.04], comps=[world_text("TAP!", WHITE, 16)])
+    p.add("damage", "meter", pos=[0, -0.05, -0.04], comps=[world_text("", color(1.0, 0.85, 0.2), 18)])
+    p.add("tapCue", "meter", name="TapCue", pos=[0, -0.05, -0.04], comps=[world_text("TAP!", WHITE, 14)])
     p.write("tap_to_time.json")
 
 for f in (plain, money, power_up, bandit, dog, policemen, train_killer, tree_killer, win, bank, gym,

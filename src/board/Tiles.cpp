@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/Sound.h"
+#include "platform/Text.h"
 
 namespace dt {
 namespace {
@@ -28,6 +29,12 @@ bool HoldsATile(const GameObject& object) {
     if (below.ActiveSelf() && HoldsATile(below)) return true;
   }
   return false;
+}
+
+// The labels of a tile the figure has walked past would only crowd the screen behind it.
+void HideLabels(const Tile& tile) {
+  for (WorldText* label : tile.gameObject().GetComponentsInChildren<WorldText>(true))
+    label->SetEnabled(false);
 }
 
 Ref<InGameView> FindInGameView(const Scene& scene) {
@@ -84,6 +91,7 @@ Task<Tile::ResultType> Tiles::MoveCharacter(Character& character, int stepsCount
       }
       co_await character.RunRoutine(
           character.MoveAtTileRoutine(*_tiles[static_cast<std::size_t>(i + 1)], *_cameraMain));
+      HideLabels(*_tiles[static_cast<std::size_t>(i)]);
       Haptics::Play(HapticPattern::Light);
       Sound::Play("step");
     }

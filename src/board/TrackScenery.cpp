@@ -96,7 +96,9 @@ void TrackScenery::Start() {
   const glm::vec3 middle = (low + high) * 0.5f;
   Place("ground", _groundColor, {middle.x, -0.02f, middle.z}, 0,
         glm::vec3(kGroundSize, 1, kGroundSize), false);
-  for (int i = 0; i < count; ++i) {
+  // The path runs on behind the start, under the bottom of the camera's view, so the track does
+  // not begin at a hard edge in the open ground.
+  for (int i = -kRowsBefore; i < count; ++i) {
     const Row& row = rows[static_cast<std::size_t>(i + kRowsBefore)];
     const float yaw = glm::degrees(std::atan2(row.forward.x, row.forward.z));
     Place("plane", _pathColor, {row.centre.x, -0.012f, row.centre.z}, yaw, {1.7f, 1, 1.25f}, false);
@@ -136,8 +138,9 @@ void TrackScenery::Start() {
     if (row.clear) continue;
     const auto id = static_cast<std::uint32_t>(r);
     const bool beyond = static_cast<int>(r) >= count + kRowsBefore;
-    // Behind the start the camera looks down on the ground: only things further out.
-    const bool behind = static_cast<int>(r) < kRowsBefore;
+    // Right under the camera behind the start only things further out stand; the rows just
+    // behind the start get small things beside the path, too.
+    const bool behind = static_cast<int>(r) < kRowsBefore - 2;
     for (int s = 0; s < 2; ++s) {
       const float side = s == 0 ? -1.0f : 1.0f;
       const std::uint32_t base = static_cast<std::uint32_t>(s) * 40;
@@ -163,7 +166,7 @@ void TrackScenery::Start() {
              size(6, 0.75f, 1.15f), yaw(7), kTrackClearance, true);
       if (chance(id, base + 8, 0.8f))
         pick(_tallMeshes, _tallColors, _tallScales, id, base + 9,
-             spot(10, 2.9f, shore ? kShore - 0.3f : 4.6f), size(12, 0.9f, 1.25f), facing(13),
+             spot(10, 3.2f, shore ? kShore - 0.3f : 4.8f), size(12, 0.9f, 1.25f), facing(13),
              kTallClearance, true);
       if (!shore && chance(id, base + 14, 0.55f))
         pick(_tallMeshes, _tallColors, _tallScales, id, base + 15, spot(16, 5.2f, 9.0f),

@@ -6,7 +6,8 @@
 namespace dt {
 
 Task<Tile::ResultType> TrainKillerTile::ReactTile(Character& character, CameraMain& cameraMain) {
-  cameraMain.SetPosition(character.CameraPosition());
+  const Transform* point = _cameraPoint.Get();
+  cameraMain.SetPosition(point ? *point : character.CameraPosition());
   co_await WaitSeconds(0.3f);
   if (TrainView* train = _trainView.Get()) train->StartMoving();
   character.SetAnimation(Character::Animations::Fall);

@@ -1,11 +1,13 @@
 #pragma once
 // A hazard tile: a train runs the character over and the level is lost. The train is optional;
-// without one the character still falls.
+// without one the character still falls. The camera watches from the tile's own camera point
+// (one that shows the train coming) or, without one, from the character's close view.
 
 #include "board/Tile.h"
 #include "encounters/TrainView.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Ref.h"
+#include "platform/Transform.h"
 
 namespace dt {
 
@@ -16,11 +18,13 @@ class TrainKillerTile : public Tile {
 
   static void Describe(TypeBuilder<TrainKillerTile>& type) {
     type.Field("_trainView", &TrainKillerTile::_trainView)
-        .Field("_hittedFx", &TrainKillerTile::_hittedFx);
+        .Field("_hittedFx", &TrainKillerTile::_hittedFx)
+        .Field("_cameraPoint", &TrainKillerTile::_cameraPoint);
   }
 
   Ref<TrainView> _trainView;
   Ref<ParticleSystem> _hittedFx;
+  Ref<Transform> _cameraPoint;
 };
 
 }  // namespace dt

@@ -31,7 +31,8 @@ class Camera : public Component {
         .Field("_background", &Camera::_background)
         .Field("_depth", &Camera::_depth)
         .Field("_viewport", &Camera::_viewport)
-        .Field("_drawWhileActive", &Camera::_drawWhileActive);
+        .Field("_drawWhileActive", &Camera::_drawWhileActive)
+        .Field("_drawsBackground", &Camera::_drawsBackground);
   }
 
   float _fieldOfView = 60.0f;  // vertical, degrees
@@ -42,6 +43,9 @@ class Camera : public Component {
   glm::vec4 _viewport{0.0f, 0.0f, 1.0f, 1.0f};  // x, y, width, height as parts of the screen
   // An overlay camera draws only while this object is shown (none: always).
   Ref<GameObject> _drawWhileActive;
+  // An overlay camera without a background draws its objects over the views below it (the dice
+  // tray lying over the level) instead of filling its rectangle with its sky.
+  bool _drawsBackground = true;
 };
 
 }  // namespace dt

@@ -21,13 +21,19 @@ class Text : public Widget {
   float _fontSize = 40.0f;  // reference pixels (world-space: hundredths of a unit)
 };
 
-// Text standing in the 3D scene (amounts on reward tiles, health labels).
+// Text standing in the 3D scene (amounts on reward tiles, health labels). A badge is drawn at
+// one size on screen whatever its distance, on a pill of its colour, over the scene; otherwise
+// the text has a size in the world (the timing meter's captions).
 class WorldText : public Text {
  public:
   static void Describe(TypeBuilder<WorldText>& type) {
     DescribeWidget(type);
-    type.Field("_text", &WorldText::_text).Field("_fontSize", &WorldText::_fontSize);
+    type.Field("_text", &WorldText::_text)
+        .Field("_fontSize", &WorldText::_fontSize)
+        .Field("_badge", &WorldText::_badge);
   }
+
+  bool _badge = false;
 };
 
 }  // namespace dt

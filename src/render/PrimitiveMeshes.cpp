@@ -25,6 +25,31 @@ MeshData DiceMesh() {
   return mesh;
 }
 
+// The dice tray in its own units (the colliders' floor top at y 0): a felt bed half a die below
+// that floor and a rounded wooden rim just beyond the walls, sized for dice drawn twice their
+// colliders' size (levels/prefabs/dice.json), so a die never shows through the rim.
+MeshData DiceTrayMesh() {
+  const VertexColor felt = Fixed({0.2f, 0.34f, 0.66f});
+  const VertexColor rim = Fixed({0.86f, 0.6f, 0.36f});
+  const VertexColor base = Fixed({0.6f, 0.4f, 0.24f});
+  constexpr float kFeltHalfX = 7.88f, kFeltHalfZ = 4.07f, kFeltTop = -0.5f;
+  constexpr float kRim = 0.55f, kRimTop = 0.0f, kRimBottom = -0.75f;
+  MeshData mesh;
+  mesh.Append(shapes::RoundedBox({2 * kFeltHalfX, 0.2f, 2 * kFeltHalfZ}, 0.08f, 1, felt),
+              PartTransform({0, kFeltTop - 0.1f, 0}));
+  const float rimHeight = kRimTop - kRimBottom, rimY = (kRimTop + kRimBottom) * 0.5f;
+  const float outerX = kFeltHalfX + kRim, outerZ = kFeltHalfZ + kRim;
+  for (float side : {-1.0f, 1.0f}) {
+    mesh.Append(shapes::RoundedBox({2 * outerX, rimHeight, kRim}, 0.2f, 2, rim),
+                PartTransform({0, rimY, side * (kFeltHalfZ + kRim * 0.5f)}));
+    mesh.Append(shapes::RoundedBox({kRim, rimHeight, 2 * kFeltHalfZ}, 0.2f, 2, rim),
+                PartTransform({side * (kFeltHalfX + kRim * 0.5f), rimY, 0}));
+  }
+  mesh.Append(shapes::RoundedBox({2 * outerX, 0.2f, 2 * outerZ}, 0.1f, 1, base),
+              PartTransform({0, kRimBottom + 0.1f, 0}));
+  return mesh;
+}
+
 // A unit square in the xz plane facing up, cut into cells so that the per-vertex fog and light
 // stay smooth when it is stretched under a whole world.
 MeshData Ground(int cells) {
@@ -50,6 +75,8 @@ void AddPrimitiveMeshes(NamedMeshes& out) {
   out.push_back({"cube", shapes::Box(glm::vec3(1))});
   out.push_back({"sphere", shapes::Sphere(0.5f, 10, 16)});
   out.push_back({"cylinder", shapes::Cylinder(0.5f, 1.0f, 18)});
+  // A round face seen up close (the timing meter's dial) needs more sides than a prop.
+  out.push_back({"disc", shapes::Cylinder(0.5f, 1.0f, 64)});
   out.push_back({"cone", shapes::Cone(0.5f, 1.0f, 18)});
   out.push_back({"capsule", shapes::Capsule(0.25f, 1.0f, 12)});
   out.push_back({"torus", shapes::Torus(0.35f, 0.15f, 20, 8)});
@@ -63,6 +90,7 @@ void AddPrimitiveMeshes(NamedMeshes& out) {
   tile.Append(shapes::Box({0.84f, 0.04f, 0.84f}), PartTransform({0, 0.1f, 0}));
   out.push_back({"tile", std::move(tile)});
   out.push_back({"dice", DiceMesh()});
+  out.push_back({"dice_tray", DiceTrayMesh()});
 }
 
 }  // namespace dt

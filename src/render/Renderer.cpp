@@ -1,5 +1,6 @@
 #include "render/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -92,6 +93,9 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
     const Transform& t = camera->transform();
     WorldView world{v.viewProjection, t.Position(), t.Right(),
                     t.Up(),           t.Forward(),  frame.pixelsPerUnitAtOne};
+    // Badges keep one size on a phone held either way: the window's short side is 720 badge
+    // pixels.
+    world.badgeScale = static_cast<float>(std::min(box.windowWidth, box.windowHeight)) / 720.0f;
     v.position = world.cameraPosition;
     v.sprites = sprites_.Build(snapshot_, meshes_, atlas_, world);
     views_.push_back(v);
@@ -122,18 +126,24 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
     const bool wholeScreen =
         v.x == 0 && v.y == 0 && v.width == box.windowWidth && v.height == box.windowHeight;
     if (i > 0 || !wholeScreen) {
-      // A later camera draws over the earlier ones inside its own rectangle, on its own sky.
-      glClearColor(background.x, background.y, background.z, 1);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      // A later camera draws over the earlier ones inside its own rectangle, on its own sky
+      // unless it draws no background.
+      if (v.camera->_drawsBackground) {
+        glClearColor(background.x, background.y, background.z, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+      }
     }
     const Lighting light = Lighting::ForSky(background, v.camera->_far);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     meshPass_.DrawOpaque(snapshot_.meshes, v.viewProjection, v.position, light);
     stats_.meshDrawCalls += meshPass_.DrawCalls();
-    sprites_.Draw(glyphTexture_, v.viewProjection, v.sprites);
+    sprites_.Draw(glyphTexture_, v.viewProjection, v.sprites.sprites);
     meshPass_.DrawTransparent(snapshot_.meshes, v.viewProjection, v.position, light);
     stats_.meshDrawCalls += meshPass_.DrawCalls();
+    sprites_.Draw(glyphTexture_, v.viewProjection, v.sprites.badges, true);
   }
   // The interface covers the whole window: anchored widgets and backdrops reach into the room
   // beside the reference screen.

@@ -58,7 +58,7 @@ class Renderer {
     int x = 0, y = 0, width = 0, height = 0;  // viewport in drawable pixels
     glm::mat4 viewProjection{1};
     glm::vec3 position{0};
-    WorldSpritePass::Range sprites;
+    WorldSpritePass::ViewRanges sprites;
   };
 
   std::vector<View> views_;

@@ -61,7 +61,8 @@ void SceneSnapshot::Visit(const GameObject& object, const glm::mat4& parentMotio
     if (auto* r = dynamic_cast<const MeshRenderer*>(c)) {
       renderer = r;
     } else if (auto* text = dynamic_cast<const Text*>(c)) {
-      texts.push_back({text, glm::mat4(1)});
+      const auto* worldText = dynamic_cast<const WorldText*>(text);
+      texts.push_back({text, glm::mat4(1), worldText && worldText->_badge});
     } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c)) {
       if (ps->IsPlaying()) particles.push_back({ps, glm::vec3(0), false});
     } else if (auto* a = dynamic_cast<const Animator*>(c)) {

@@ -28,6 +28,7 @@ struct MeshItem {
 struct WorldTextItem {
   const Text* text;
   glm::mat4 world;
+  bool badge;  // a WorldText drawn as a badge of one size on screen
 };
 
 struct ParticleItem {

@@ -9,6 +9,7 @@
 #include "platform/GameObject.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Text.h"
+#include "render/BadgeLayout.h"
 #include "render/GlyphAtlas.h"
 #include "render/GlyphTexture.h"
 #include "render/MeshLibrary.h"
@@ -20,6 +21,14 @@ namespace {
 // Depths from the camera over which world texts fade out.
 constexpr float kTextFadeStart = 7.5f;
 constexpr float kTextFadeEnd = 10.0f;
+// Casters further than this from the camera get no blob shadow.
+constexpr float kShadowDepth = 28.0f;
+// A badge's text height in pixels of a 720-wide view per font size unit, its padding and rim.
+constexpr float kBadgePixelsPerFontSize = 1.05f;
+constexpr float kBadgePadX = 0.45f, kBadgePadY = 0.18f;  // parts of the text height
+constexpr float kBadgeRim = 3.0f;                        // badge pixels
+constexpr float kBadgeGap = 4.0f;                        // badge pixels kept between two badges
+const glm::vec4 kBadgeInk{0.08f, 0.07f, 0.12f, 1.0f};
 const char* kVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
@@ -45,7 +54,10 @@ uniform sampler2D u_atlas;
 out vec4 o_color;
 void main() {
   float alpha;
-  if (v_mode > 1.5) {
+  if (v_mode > 2.5) {
+    float d = length(v_uv);
+    alpha = clamp((1.0 - d) / max(fwidth(d), 0.0001), 0.0, 1.0);
+  } else if (v_mode > 1.5) {
     float d = length(v_uv);
     alpha = 1.0 - smoothstep(0.55, 1.0, d);
   } else if (v_mode > 0.5) {
@@ -111,24 +123,31 @@ void WorldSpritePass::Quad(const glm::vec3 corners[4], const glm::vec2 uvs[4], g
   for (int i = 0; i < 4; ++i) vertices_.push_back({corners[i], uvs[i], packed, mode});
 }
 
-WorldSpritePass::Range WorldSpritePass::Build(const SceneSnapshot& snapshot,
-                                              const MeshLibrary& meshes, GlyphAtlas& atlas,
-                                              const WorldView& view) {
-  Range range;
-  range.first = vertices_.size() / 4;
+WorldSpritePass::ViewRanges WorldSpritePass::Build(const SceneSnapshot& snapshot,
+                                                   const MeshLibrary& meshes, GlyphAtlas& atlas,
+                                                   const WorldView& view) {
+  ViewRanges ranges;
+  ranges.sprites.first = vertices_.size() / 4;
   BuildShadows(snapshot, meshes, view);
   BuildTexts(snapshot, atlas, view);
   BuildParticles(snapshot, view);
-  range.count = vertices_.size() / 4 - range.first;
-  return range;
+  ranges.sprites.count = vertices_.size() / 4 - ranges.sprites.first;
+  ranges.badges.first = vertices_.size() / 4;
+  BuildBadges(snapshot, atlas, view);
+  ranges.badges.count = vertices_.size() / 4 - ranges.badges.first;
+  return ranges;
 }
 
 void WorldSpritePass::BuildShadows(const SceneSnapshot& snapshot, const MeshLibrary& meshes,
                                    const WorldView& view) {
   boxes_.clear();
-  for (const MeshItem& item : snapshot.meshes) {
+  receivers_.clear();
+  for (std::size_t i = 0; i < snapshot.meshes.size(); ++i) {
+    const MeshItem& item = snapshot.meshes[i];
     const MeshLibrary::Mesh& mesh = meshes.Get(item.mesh);
     boxes_.push_back(Transformed(mesh.boundsMin, mesh.boundsMax, item.world));
+    // Shadows fall only on what casts none itself (tiles, the ground, the tray's felt).
+    if (!item.shadow) receivers_.push_back(i);
   }
   static const glm::vec2 kDisc[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
   for (std::size_t i = 0; i < snapshot.meshes.size(); ++i) {
@@ -139,12 +158,13 @@ void WorldSpritePass::BuildShadows(const SceneSnapshot& snapshot, const MeshLibr
     const glm::vec4 clip = view.viewProjection * glm::vec4((box.min + box.max) * 0.5f, 1);
     const float reach = clip.w * 1.2f + glm::length(box.max - box.min);
     if (clip.w <= 0 || std::abs(clip.x) > reach || std::abs(clip.y) > reach) continue;
+    // Far off, a blob shadow is a few pixels under the fog: not worth its search.
+    if (clip.w > kShadowDepth) continue;
     const glm::vec2 centre((box.min.x + box.max.x) * 0.5f, (box.min.z + box.max.z) * 0.5f);
     // The shadow falls on the highest surface below the caster's centre that does not cast
     // shadows itself (the tile under the figure, the floor under a die in the air).
     float ground = std::numeric_limits<float>::lowest();
-    for (std::size_t k = 0; k < boxes_.size(); ++k) {
-      if (k == i || snapshot.meshes[k].shadow) continue;
+    for (std::size_t k : receivers_) {
       const WorldBox& r = boxes_[k];
       if (centre.x < r.min.x || centre.x > r.max.x || centre.y < r.min.z || centre.y > r.max.z)
         continue;
@@ -170,6 +190,7 @@ void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atla
   if (!atlas.HasFont()) return;
   for (const WorldTextItem& item : snapshot.texts) {
     const Text& text = *item.text;
+    if (item.badge) continue;
     if (text.GetText().empty() || text.Color().w <= 0 || text._fontSize <= 0) continue;
     const glm::vec3 origin(item.world[3]);
     glm::vec3 right(item.world[0]), up(item.world[1]);
@@ -208,6 +229,98 @@ void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atla
       }
     }
   }
+}
+
+void WorldSpritePass::BuildBadges(const SceneSnapshot& snapshot, GlyphAtlas& atlas,
+                                  const WorldView& view) {
+  if (!atlas.HasFont()) return;
+  badges_.clear();
+  spots_.clear();
+  for (const WorldTextItem& item : snapshot.texts) {
+    const Text& text = *item.text;
+    if (!item.badge || text.GetText().empty() || text.Color().w <= 0 || text._fontSize <= 0)
+      continue;
+    Badge badge;
+    badge.item = &item;
+    badge.origin = glm::vec3(item.world[3]);
+    const glm::vec3 offset = badge.origin - view.cameraPosition;
+    BadgeSpot spot;
+    spot.depth = glm::dot(offset, view.cameraForward);
+    if (spot.depth <= 0.3f) continue;
+    badge.alpha = text.Color().w * BadgeFade(spot.depth);
+    if (badge.alpha <= 0.01f) continue;
+    badge.pixels = QuantizeFontPixels(
+        std::clamp(text._fontSize * kBadgePixelsPerFontSize * view.badgeScale, 8.0f, 160.0f));
+    layout_.Build(atlas, text.GetText(), badge.pixels, 0, TextAlign::Center);
+    const float height = static_cast<float>(badge.pixels);
+    spot.half = {layout_.Width() * 0.5f + height * kBadgePadX, height * (0.5f + kBadgePadY)};
+    spot.half.x = std::max(spot.half.x, spot.half.y);
+    // The anchor is the badge's bottom edge: the badge sits over its object.
+    const float perUnit = view.pixelsPerUnitAtOne / spot.depth;
+    spot.centre =
+        glm::vec2(glm::dot(offset, view.cameraRight), glm::dot(offset, view.cameraUp)) * perUnit +
+        glm::vec2(0, spot.half.y);
+    badges_.push_back(badge);
+    spots_.push_back(spot);
+  }
+  KeepUncoveredBadges(spots_, kBadgeGap * view.badgeScale, order_, shown_);
+  // Drawn far to near, over the scene.
+  for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) {
+    const Badge& b = badges_[*it];
+    const BadgeSpot& spot = spots_[*it];
+    const Text& text = *b.item->text;
+    const glm::vec3 tint(text.Color());
+    const float rim = kBadgeRim * view.badgeScale;
+    Pill(b.origin, spot, view, spot.half + glm::vec2(rim), glm::vec4(1, 1, 1, 0.95f * b.alpha));
+    Pill(b.origin, spot, view, spot.half, glm::vec4(tint * 0.85f, b.alpha));
+    layout_.Build(atlas, text.GetText(), b.pixels, 0, TextAlign::Center);
+    const float unitsPerPixel = spot.depth / view.pixelsPerUnitAtOne;
+    const glm::vec3 centre = b.origin + view.cameraUp * (spot.half.y * unitsPerPixel);
+    auto at = [&](float x, float y) {
+      return centre + (view.cameraRight * x + view.cameraUp * y) * unitsPerPixel;
+    };
+    // Dark ink around the white figures keeps them sharp on any tint.
+    const float ink = std::max(1.5f, static_cast<float>(b.pixels) * 0.07f);
+    static const glm::vec2 kAround[9] = {{-1, 0},       {1, 0},         {0, -1},
+                                         {0, 1},        {-0.7f, -0.7f}, {0.7f, -0.7f},
+                                         {-0.7f, 0.7f}, {0.7f, 0.7f},   {0, 0}};
+    for (int pass = 0; pass < 9; ++pass) {
+      const glm::vec2 shift = kAround[pass] * ink;
+      const glm::vec4 c =
+          pass < 8 ? glm::vec4(glm::vec3(kBadgeInk), 0.8f * b.alpha) : glm::vec4(1, 1, 1, b.alpha);
+      for (const PlacedGlyph& g : layout_.Glyphs()) {
+        const GlyphAtlas::Glyph& glyph = *g.glyph;
+        const float x0 = g.x + glyph.left + shift.x, x1 = g.x + glyph.right + shift.x;
+        const float y0 = g.y + glyph.bottom + shift.y, y1 = g.y + glyph.top + shift.y;
+        const glm::vec3 corners[4] = {at(x0, y0), at(x1, y0), at(x1, y1), at(x0, y1)};
+        const glm::vec2 uvs[4] = {
+            {glyph.u0, glyph.v1}, {glyph.u1, glyph.v1}, {glyph.u1, glyph.v0}, {glyph.u0, glyph.v0}};
+        Quad(corners, uvs, c, 1);
+      }
+    }
+  }
+}
+
+void WorldSpritePass::Pill(glm::vec3 origin, const BadgeSpot& spot, const WorldView& view,
+                           glm::vec2 half, glm::vec4 color) {
+  // Two half discs for the ends and a band between them, none overlapping another.
+  const float unitsPerPixel = spot.depth / view.pixelsPerUnitAtOne;
+  const glm::vec3 centre = origin + view.cameraUp * (spot.half.y * unitsPerPixel);
+  auto at = [&](float x, float y) {
+    return centre + (view.cameraRight * x + view.cameraUp * y) * unitsPerPixel;
+  };
+  const float r = half.y, inner = half.x - r;
+  const glm::vec3 left[4] = {at(-half.x, -r), at(-inner, -r), at(-inner, r), at(-half.x, r)};
+  const glm::vec2 leftUv[4] = {{-1, -1}, {0, -1}, {0, 1}, {-1, 1}};
+  Quad(left, leftUv, color, 3);
+  if (inner > 0) {
+    const glm::vec3 band[4] = {at(-inner, -r), at(inner, -r), at(inner, r), at(-inner, r)};
+    const glm::vec2 bandUv[4] = {{0, -1}, {0, -1}, {0, 1}, {0, 1}};
+    Quad(band, bandUv, color, 3);
+  }
+  const glm::vec3 right[4] = {at(inner, -r), at(half.x, -r), at(half.x, r), at(inner, r)};
+  const glm::vec2 rightUv[4] = {{0, -1}, {1, -1}, {1, 1}, {0, 1}};
+  Quad(right, rightUv, color, 3);
 }
 
 void WorldSpritePass::BuildParticles(const SceneSnapshot& snapshot, const WorldView& view) {
@@ -254,9 +367,10 @@ void WorldSpritePass::Upload() {
   glBindVertexArray(0);
 }
 
-void WorldSpritePass::Draw(const GlyphTexture& glyphs, const glm::mat4& viewProjection,
-                           Range range) {
+void WorldSpritePass::Draw(const GlyphTexture& glyphs, const glm::mat4& viewProjection, Range range,
+                           bool overScene) {
   if (range.count == 0) return;
+  if (overScene) glDisable(GL_DEPTH_TEST);
   glBindVertexArray(vao_);
   program_.Use();
   glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
@@ -272,6 +386,7 @@ void WorldSpritePass::Draw(const GlyphTexture& glyphs, const glm::mat4& viewProj
                  reinterpret_cast<void*>(range.first * 6 * sizeof(std::uint32_t)));
   glDisable(GL_POLYGON_OFFSET_FILL);
   glDepthMask(GL_TRUE);
+  if (overScene) glEnable(GL_DEPTH_TEST);
   glBindVertexArray(0);
 }
 

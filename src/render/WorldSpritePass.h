@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "render/BadgeLayout.h"
 #include "render/Gl.h"
 #include "render/ParticleBurst.h"
 #include "render/ShaderProgram.h"
@@ -19,6 +20,7 @@ class GlyphAtlas;
 class GlyphTexture;
 class MeshLibrary;
 class SceneSnapshot;
+struct WorldTextItem;
 
 // A world-space bounding box.
 struct WorldBox {
@@ -29,6 +31,7 @@ struct WorldView {
   glm::mat4 viewProjection;
   glm::vec3 cameraPosition, cameraRight, cameraUp, cameraForward;
   float pixelsPerUnitAtOne;  // viewport pixels covered by one unit seen at a depth of one unit
+  float badgeScale = 1;      // drawable pixels per badge pixel (badges are sized for 720 wide)
 };
 
 class WorldSpritePass {
@@ -42,16 +45,22 @@ class WorldSpritePass {
   struct Range {
     std::size_t first = 0, count = 0;  // quads
   };
+  // What one view draws: the sprites within the scene's depth, then the badges over it.
+  struct ViewRanges {
+    Range sprites, badges;
+  };
 
   [[nodiscard]] bool Init(bool gles, std::string* error);
   // Starts the frame's vertex array.
   void Begin() { vertices_.clear(); }
   // Adds the sprites as one camera sees them (CPU only; billboards and text sizes depend on it).
-  [[nodiscard]] Range Build(const SceneSnapshot& snapshot, const MeshLibrary& meshes,
-                            GlyphAtlas& atlas, const WorldView& view);
+  [[nodiscard]] ViewRanges Build(const SceneSnapshot& snapshot, const MeshLibrary& meshes,
+                                 GlyphAtlas& atlas, const WorldView& view);
   // Sends the frame's sprites to the GPU, once, after every Build.
   void Upload();
-  void Draw(const GlyphTexture& glyphs, const glm::mat4& viewProjection, Range range);
+  // Sprites test the depth of the scene; badges (overScene) draw over everything.
+  void Draw(const GlyphTexture& glyphs, const glm::mat4& viewProjection, Range range,
+            bool overScene = false);
   std::size_t SpriteCount() const { return vertices_.size() / 4; }
 
  private:
@@ -59,13 +68,23 @@ class WorldSpritePass {
     glm::vec3 position;
     glm::vec2 uv;  // -1..1 across discs, atlas coordinates for glyphs
     glm::u8vec4 color;
-    float mode;  // 0 shadow, 1 glyph, 2 particle
+    float mode;  // 0 shadow, 1 glyph, 2 particle, 3 crisp disc (badge pills)
+  };
+  // A badge's label; where it lands on the view is its BadgeSpot (spots_, same index).
+  struct Badge {
+    const WorldTextItem* item;
+    glm::vec3 origin;
+    float alpha;
+    int pixels;
   };
   void Quad(const glm::vec3 corners[4], const glm::vec2 uvs[4], glm::vec4 color, float mode);
   void BuildShadows(const SceneSnapshot& snapshot, const MeshLibrary& meshes,
                     const WorldView& view);
   void BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atlas, const WorldView& view);
   void BuildParticles(const SceneSnapshot& snapshot, const WorldView& view);
+  void BuildBadges(const SceneSnapshot& snapshot, GlyphAtlas& atlas, const WorldView& view);
+  void Pill(glm::vec3 origin, const BadgeSpot& spot, const WorldView& view, glm::vec2 half,
+            glm::vec4 color);
 
   ShaderProgram program_;
   GLuint vao_ = 0, vertexBuffer_ = 0, indexBuffer_ = 0;
@@ -75,7 +94,11 @@ class WorldSpritePass {
   std::vector<Vertex> vertices_;
   std::vector<std::uint32_t> indices_;
   std::vector<WorldBox> boxes_;
+  std::vector<std::size_t> receivers_;  // meshes that cast no shadow: where shadows may fall
   std::vector<ParticleSprite> particles_;
+  std::vector<Badge> badges_;
+  std::vector<BadgeSpot> spots_;
+  std::vector<std::size_t> order_, shown_;
   TextLayout layout_;
 };
 

@@ -30,6 +30,7 @@
 #include "offers/TrainWinView.h"
 #include "platform/Animator.h"
 #include "platform/MathUtil.h"
+#include "platform/Text.h"
 #include "support/GameFixture.h"
 
 namespace dt {
@@ -154,6 +155,25 @@ TEST_F(TilesTest, WalkStepsTileByTileWithATapAfterEachArrival) {
   EXPECT_EQ(Seen(2).animation, "Idle");
   EXPECT_EQ(TotalReactions(), 1);
   EXPECT_EQ(Triggers(), (std::vector<std::string>{"Walk", "Idle"}));
+}
+
+TEST_F(TilesTest, TheLabelsOfATileGoOnceTheFigureHasWalkedPastIt) {
+  Load(5, true);
+  std::vector<WorldText*> labels;
+  for (Tile* tile : tiles_) {
+    GameObject& label = scene().CreateObject("Label", &tile->transform());
+    labels.push_back(&label.AddComponent<WorldText>());
+  }
+  auto shown = [&] {
+    std::vector<bool> on;
+    for (WorldText* label : labels) on.push_back(label->Enabled());
+    return on;
+  };
+  EXPECT_EQ(Walk(2), Result::Null);
+  // The tile stood on and those ahead keep theirs.
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, true, true, true}));
+  EXPECT_EQ(Walk(1), Result::Null);
+  EXPECT_EQ(shown(), (std::vector<bool>{false, false, false, true, true}));
 }
 
 TEST_F(TilesTest, WalksEndByTheEndOfTrackRule) {

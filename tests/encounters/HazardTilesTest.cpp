@@ -82,6 +82,21 @@ TEST_F(HazardTilesTest, TheTrainHazardLosesAfterAThirdOfASecondAndOneMore) {
   }
 }
 
+TEST_F(HazardTilesTest, TheTrainHazardWatchesFromItsOwnCameraPointWhenItHasOne) {
+  Build(true);
+  Transform& point = scene().CreateObject("HazardView", &trainTile_->transform()).transform();
+  trainTile_->_cameraPoint = &point;
+  Task<Tile::ResultType> reaction = trainTile_->ReactTile(*world_.character, *world_.cameraMain);
+  EXPECT_TRUE(world_.CameraTargetIs(point));
+  // The timings are those of the close view.
+  StepFrames(19);
+  EXPECT_TRUE(train_->IsMoving());
+  StepFrames(60);
+  ASSERT_TRUE(reaction.IsDone());
+  EXPECT_EQ(reaction.Result(), Tile::ResultType::Lose);
+  EXPECT_TRUE(world_.CameraFar());
+}
+
 TEST_F(HazardTilesTest, TheBranchFallsAfterAThirdOfASecondAndTheLevelIsLost) {
   Build(false);
   Transform& branch = treeTile_->_branchRigitbody->transform();

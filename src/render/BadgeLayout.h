@@ -1,0 +1,32 @@
+#pragma once
+// Where world labels show as badges: how much a badge fades with its depth, and which badges
+// keep their place on screen when they would cover one another.
+
+#include <cstddef>
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace dt {
+
+// A badge as it lands on a view: its centre and half size in view pixels, its depth in front of
+// the camera.
+struct BadgeSpot {
+  glm::vec2 centre, half;
+  float depth;
+};
+
+// Depths over which badges fade out: from the overview behind the figure, about five to seven
+// tiles ahead of it, so only the next few encounters are labelled.
+inline constexpr float kBadgeFadeStart = 10.5f;
+inline constexpr float kBadgeFadeEnd = 12.0f;
+
+// 1 up to the start of the fade, 0 from its end.
+[[nodiscard]] float BadgeFade(float depth);
+
+// Fills `shown` with the indices of the spots to draw, nearest first: a spot that would cover a
+// nearer one that is shown (or come within `gap` pixels of it) is left out, so labels further
+// along never pile up. `order` is scratch space, kept by the caller so a frame allocates nothing.
+void KeepUncoveredBadges(const std::vector<BadgeSpot>& spots, float gap,
+                         std::vector<std::size_t>& order, std::vector<std::size_t>& shown);
+
+}  // namespace dt

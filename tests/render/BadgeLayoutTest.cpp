@@ -1,0 +1,53 @@
+// Tests of which world labels show as badges: the nearest keep their place, one that would
+// cover a shown badge is left out, and badges fade out a few tiles ahead.
+
+#ifdef DICETRAIL_HAS_WINDOW
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "render/BadgeLayout.h"
+
+namespace dt {
+namespace {
+
+using Indices = std::vector<std::size_t>;
+
+Indices Shown(const std::vector<BadgeSpot>& spots, float gap = 4) {
+  Indices order, shown;
+  KeepUncoveredBadges(spots, gap, order, shown);
+  return shown;
+}
+
+TEST(BadgeLayoutTest, TheNearestBadgeKeepsItsPlaceAndACoveringOneIsLeftOut) {
+  struct Case {
+    const char* what;
+    std::vector<BadgeSpot> spots;
+    Indices shown;
+  };
+  const glm::vec2 half{30, 20};
+  const Case cases[] = {
+      {"apart", {{{0, 0}, half, 8}, {{0, 100}, half, 9}}, {0, 1}},
+      {"the far one over the near one", {{{10, 30}, half, 9}, {{0, 0}, half, 7}}, {1}},
+      {"within the gap", {{{0, 0}, half, 7}, {{0, 42}, half, 9}}, {0}},
+      {"just beyond the gap", {{{0, 0}, half, 7}, {{0, 45}, half, 9}}, {0, 1}},
+      // A badge left out covers nothing: the third stays although it overlaps the second.
+      {"a chain", {{{0, 0}, half, 6}, {{0, 30}, half, 7}, {{0, 60}, half, 8}}, {0, 2}},
+      {"side by side", {{{0, 0}, half, 7}, {{70, 0}, half, 7}}, {0, 1}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Shown(c.spots), c.shown) << c.what;
+}
+
+TEST(BadgeLayoutTest, BadgesFadeOutAFewTilesAhead) {
+  EXPECT_EQ(BadgeFade(3), 1);
+  EXPECT_EQ(BadgeFade(kBadgeFadeStart), 1);
+  EXPECT_FLOAT_EQ(BadgeFade((kBadgeFadeStart + kBadgeFadeEnd) / 2), 0.5f);
+  EXPECT_EQ(BadgeFade(kBadgeFadeEnd), 0);
+  EXPECT_EQ(BadgeFade(40), 0);
+}
+
+}  // namespace
+}  // namespace dt
+
+#endif  // DICETRAIL_HAS_WINDOW
