@@ -34,6 +34,7 @@ class SettingsView : public Component {
   void Apply();
   Button::ListenerId soundListener_ = 0;
   Button::ListenerId hapticsListener_ = 0;
+  glm::vec4 soundOnColor_{1}, hapticsOnColor_{1};  // the switches' colours while on
 };
 
 }  // namespace dt

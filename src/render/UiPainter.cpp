@@ -131,7 +131,7 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
     Rect r = RectOf(*text, childOffset);
     float size = text->_fontSize * std::abs(object.transform().LocalScale().y);
     text_.Draw(batch, text->GetText(), r.centre, size, Faded(text->Color(), childFade), r.size,
-               TextAlign::Center, angle);
+               TextAlign::Center, angle, text->_outline);
   }
   if (particles && particles->IsPlaying()) {
     // Screen-space bursts: one unit of the effect's speed and size is 100 reference pixels.
