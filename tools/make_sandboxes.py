@@ -9,22 +9,40 @@ keep = [o for o in base['objects'] if o.get('parent') != 'board' and o['id'] != 
 for o in keep:
     if o['id'] == 'game':
         o['components'][0]['fields']['_tutorialScenario'] = None
-KINDS = {
-    'money': ('money_tile', 'MoneyTile', {'_minValue': 3, '_maxValue': 6}),
-    'power_up': ('power_up_tile', 'PowerUpTile', {'_minValue': 2, '_maxValue': 5}),
-    'bandit': ('bandit_tile', 'BanditTile', {'_health': 4, '_tapToTime': 'meter'}),
-    'dog': ('dog_tile', 'DogTile', {'_health': 3, '_tapToTime': 'meter'}),
-    'policemen': ('policemen_tile', 'PolicemenTile', {'_health': 50, '_moneyPenalti': 3, '_tapToTime': 'meter'}),
-    'train_killer': ('train_killer_tile', None, None),
-    'tree_killer': ('tree_killer_tile', None, None),
-    'win': ('win_tile', None, None),
-    'bank': ('bank_tile', 'BankTile', {'_prizeMin': 4, '_prizeMax': 7}),
-    'gym': ('gym_tile', 'GymTile', {'_prize': 3, '_upgradeCost': 2}),
-    'barbershop': ('barbershop_tile', None, None),
-    'boutique': ('boutique_tile', None, None),
-    'spinner': ('spinner_tile', None, None),
-    'train_win': ('train_win_tile', 'TrainWinTile', {'_ticketCost': 2}),
+# Every sandbox stands in the meadow world, placed just before the board.
+if not any(o['id'] == 'world' for o in keep):
+    at = next(i for i, o in enumerate(keep) if o['id'] == 'board')
+    keep.insert(at, {'id': 'world', 'prefab': 'prefabs/worlds/meadow.json'})
+# One sandbox per tile prefab: a new kind gets its sandbox from its prefab alone.
+TILES = os.path.join(LEVELS, 'prefabs', 'tiles')
+# Values that make a sandbox quick to play or test (a fight the default power can win, a price
+# the start money pays); a kind not listed keeps its prefab's values.
+TUNING = {
+    'money': {'_minValue': 3, '_maxValue': 6},
+    'power_up': {'_minValue': 2, '_maxValue': 5},
+    'bandit': {'_health': 4, '_tapToTime': 'meter'},
+    'dog': {'_health': 3, '_tapToTime': 'meter'},
+    'policemen': {'_health': 50, '_moneyPenalti': 3, '_tapToTime': 'meter'},
+    'bank': {'_prizeMin': 4, '_prizeMax': 7},
+    'gym': {'_prize': 3, '_upgradeCost': 2},
+    'train_win': {'_ticketCost': 2},
 }
+
+
+def tile_type(prefab):
+    # The tile component on the prefab's root object.
+    doc = json.load(open(os.path.join(TILES, prefab + '.json')))
+    return next(c['type'] for c in doc['objects'][0]['components'] if c['type'].endswith('Tile'))
+
+
+KINDS = {}
+for name in sorted(os.listdir(TILES)):
+    prefab = name[:-len('.json')]
+    if not name.endswith('.json') or prefab == 'tile':
+        continue
+    kind = prefab[:-len('_tile')] if prefab.endswith('_tile') else prefab
+    fields = TUNING.get(kind)
+    KINDS[kind] = (prefab, tile_type(prefab) if fields else None, fields)
 for kind, (prefab, type_, fields) in KINDS.items():
     folder = os.path.join(OUT, kind)
     os.makedirs(folder, exist_ok=True)

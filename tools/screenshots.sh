@@ -51,7 +51,7 @@ while read -r scene; do
   cp levels/startup.json "$dir/startup.json"
   cp "levels/$scene" "$dir/level.json"
   echo '{"scenes": ["startup.json", "level.json"]}' > "$dir/build.json"
-  tiles=$(grep -c '"parent": "board"' "levels/$scene" || true)
+  tiles=$(grep -cE '"parent": "(frame/)?board"' "levels/$scene" || true)
   half=$(( tiles / 2 ))
   sed -e '$d' tools/screenshots/level_start.script > "$dir/half.script"
   cat >> "$dir/half.script" <<SCRIPT

@@ -6,16 +6,11 @@
 
 #include "board/Character.h"
 #include "board/CharacterView.h"
+#include "board/TileStakes.h"
 #include "board/Tiles.h"
 #include "dice/DicePicker.h"
 #include "dice/InGameView.h"
-#include "encounters/BanditTile.h"
-#include "encounters/DogTile.h"
-#include "encounters/PolicemenTile.h"
 #include "encounters/TapToTime.h"
-#include "encounters/TrainKillerTile.h"
-#include "encounters/TreeKillerTile.h"
-#include "encounters/WinTile.h"
 #include "flow/LevelLoader.h"
 #include "flow/LoseView.h"
 #include "flow/MenuView.h"
@@ -23,18 +18,17 @@
 #include "offers/BankView.h"
 #include "offers/BarbershopView.h"
 #include "offers/BoutiqueView.h"
-#include "offers/GymTile.h"
 #include "offers/GymView.h"
 #include "offers/LookShopView.h"
 #include "offers/ProductElement.h"
 #include "offers/SpinnerView.h"
-#include "offers/TrainWinTile.h"
 #include "offers/TrainWinView.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
 #include "platform/MathUtil.h"
 #include "platform/Scene.h"
+#include "platform/Store.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
 
@@ -100,8 +94,9 @@ void AutoplayBot::Look(const Scene& scene) {
   };
   views_ = SceneViews{};
   // A won level stores the next level's index before its win screen shows, so the index of the
-  // level being played is taken when its scene is first seen.
-  levelIndex_ = LevelLoader::CurrentLevelIndex();
+  // level being played is taken when its scene is first seen. A scene run without a store (the
+  // analyser's meter bench) has no level index.
+  levelIndex_ = Store::Current() ? LevelLoader::CurrentLevelIndex() : 0;
   views_.win = scene.FindObjectOfType<WinView>(true);
   views_.lose = scene.FindObjectOfType<LoseView>(true);
   views_.menu = scene.FindObjectOfType<MenuView>(true);
@@ -253,18 +248,25 @@ int AutoplayBot::ScoreMove(int steps) const {
   auto fight = [&](int health) {
     return strength * static_cast<float>(power) >= static_cast<float>(health);
   };
-  if (dynamic_cast<TrainKillerTile*>(tile) || dynamic_cast<TreeKillerTile*>(tile)) return -1000;
-  if (auto* b = dynamic_cast<BanditTile*>(tile)) return fight(b->_health) ? 20 : -800;
-  if (auto* d = dynamic_cast<DogTile*>(tile)) return fight(d->_health) ? 20 : -800;
-  if (auto* p = dynamic_cast<PolicemenTile*>(tile)) {
-    if (fight(p->_health)) return 20;
-    return money >= p->_moneyPenalti ? -5 : -800;
+  // Each tile kind says what stopping on it means; the bot weighs it against its money and power.
+  const TileStakes stakes = tile->Stakes();
+  switch (stakes.kind) {
+    case TileStakes::Kind::Plain:
+      return 2;
+    case TileStakes::Kind::Reward:
+      return 10;
+    case TileStakes::Kind::Goal:
+      return 1000;
+    case TileStakes::Kind::Hazard:
+      return -1000;
+    case TileStakes::Kind::Fight:
+      if (fight(stakes.health)) return 20;
+      return stakes.payable && money >= stakes.payOff ? -5 : -800;
+    case TileStakes::Kind::Purchase:
+      if (stakes.winsLevel) return money >= stakes.price ? 500 : 0;
+      return money >= stakes.price ? 30 : 1;
   }
-  if (auto* t = dynamic_cast<TrainWinTile*>(tile)) return money >= t->_ticketCost ? 500 : 0;
-  if (auto* g = dynamic_cast<GymTile*>(tile)) return money >= g->_upgradeCost ? 30 : 1;
-  if (dynamic_cast<WinTile*>(tile)) return 1000;
-  if (tile->TypeName() == "Tile") return 2;
-  return 10;  // rewards, bank, shops, wheel
+  return 0;
 }
 
 std::optional<glm::vec2> AutoplayBot::PickDie() {

@@ -2,7 +2,8 @@
 // A bot that plays the way a person does, through the same input path as input scripts: it
 // looks at what is shown, taps the menu, throws, reads the two numbers on the picker's buttons
 // and picks one, times the meter's tap, buys what it can afford, spins the wheel, and presses
-// the win and lose screens' buttons. It never calls game code.
+// the win and lose screens' buttons. It never calls game code that changes the game; to plan a
+// move it reads what each tile kind says stopping on it means (Tile::Stakes).
 
 #include <cstdint>
 #include <functional>

@@ -33,7 +33,7 @@ namespace dt {
 namespace {
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 // A paused window wakes this often even without events (the controller's rumble stops on time).
-constexpr double kPausedWakeSeconds = 0.25;
+[[maybe_unused]] constexpr double kPausedWakeSeconds = 0.25;
 // Headless with neither a script nor a limit would wait at the start menu for ever.
 constexpr double kDefaultHeadlessSeconds = 10.0;
 }  // namespace
@@ -131,7 +131,7 @@ int GameSession::Run() {
   }
   try {
     engine_->LoadSceneNow(0);
-#if DICETRAIL_WINDOW_FRONT_END
+#if DICETRAIL_WINDOW_FRONT_END || DICETRAIL_WEB
     const bool windowed =
         options_.autoplay > 0 ? options_.window && !options_.headless : !options_.headless;
     if (windowed) return RunWindow(script);
@@ -261,10 +261,10 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
   Sound::SetDevice(nullptr);
   return code;
 }
-#else
+#elif !DICETRAIL_WEB
 int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
   return RunHeadless(script);
 }
-#endif
+#endif  // the browser build's RunWindow is in src/web/WebSession.cpp
 
 }  // namespace dt

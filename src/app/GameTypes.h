@@ -1,5 +1,7 @@
 #pragma once
-// The list of every component type a level file may name: the engine's and the game's.
+// The list of every component type a level file may name: the engine's and the game's. A new
+// component or tile kind is one line in RegisterGameTypes; everything else about it lives in its
+// own files.
 
 namespace dt {
 class TypeRegistry;

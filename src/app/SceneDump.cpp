@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameTypes.h"
+#include "platform/JsonFields.h"
 #include "platform/LevelLibrary.h"
 #include "platform/Scene.h"
 #include "platform/TypeRegistry.h"
@@ -50,7 +51,9 @@ void DumpObject(const Transform& t, const std::map<std::string, std::string>& pa
     nlohmann::json fields = nlohmann::json::object();
     if (const TypeInfo* info = AllTypes().Find(component->TypeName())) {
       for (const FieldInfo& field : info->fields) {
-        nlohmann::json value = field.write(*component);
+        JsonFieldWriter writer;
+        field.write(*component, writer);
+        nlohmann::json value = writer.Value();
         fields[field.name] =
             field.kind.rfind("ref:", 0) == 0 ? ToPaths(value, pathOfId) : std::move(value);
       }

@@ -22,7 +22,7 @@
 namespace {
 
 int Schema() {
-  std::cout << dt::AllTypes().Schema().dump(2) << "\n";
+  std::cout << dt::AllTypes().Schema() << "\n";
   return dt::kExitOk;
 }
 

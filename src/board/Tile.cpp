@@ -10,6 +10,14 @@ Task<Tile::ResultType> Tile::ReactTile(Character& character, CameraMain& cameraM
   co_return ResultType::Null;
 }
 
+void Tile::Initialize(const TileContext&) {}
+
+void Tile::CheckRules(TileRules&) const {}
+
+TileStakes Tile::Stakes() const {
+  return {};
+}
+
 std::string_view EnumName(Tile::ResultType result) {
   switch (result) {
     case Tile::ResultType::Null:

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "board/TileStakes.h"
 #include "platform/Component.h"
 #include "platform/Task.h"
 #include "platform/TypeRegistry.h"
@@ -13,6 +14,8 @@ namespace dt {
 
 class Character;
 class CameraMain;
+class TileRules;
+struct TileContext;
 
 class Tile : public Component {
  public:
@@ -21,6 +24,18 @@ class Tile : public Component {
   // Completes exactly once, on the main thread. The plain tile points the camera at the
   // character's overview and yields Null with no frame passing.
   [[nodiscard]] virtual Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain);
+
+  // A tile kind's whole story beside its reaction, so that adding a kind touches only its own
+  // files and the type list:
+  // - what it takes from the board when the board is loaded (the kinds that need a dialog, the
+  //   HUD or the camera store it through their own Initialize);
+  virtual void Initialize(const TileContext& board);
+  // - what the level check reports on it and what it adds to a player's reach;
+  virtual void CheckRules(TileRules& rules) const;
+  // - what stopping on it means to a player planning a move;
+  [[nodiscard]] virtual TileStakes Stakes() const;
+  // - whether it is the goal that reacts when a walk runs past the end of the track.
+  [[nodiscard]] virtual bool IsGoal() const { return false; }
 };
 
 std::string_view EnumName(Tile::ResultType result);

@@ -6,26 +6,8 @@
 #include <cstdint>
 
 #include "board/Character.h"
-#include "dice/InGameView.h"
-#include "encounters/BanditTile.h"
-#include "encounters/DogTile.h"
-#include "encounters/MoneyTile.h"
-#include "encounters/PolicemenTile.h"
-#include "encounters/PowerUpTile.h"
-#include "encounters/WinTile.h"
-#include "flow/MenuView.h"
-#include "offers/BankTile.h"
-#include "offers/BankView.h"
-#include "offers/BarbershopTile.h"
-#include "offers/BarbershopView.h"
-#include "offers/BoutiqueTile.h"
-#include "offers/BoutiqueView.h"
-#include "offers/GymTile.h"
-#include "offers/GymView.h"
-#include "offers/SpinnerTile.h"
-#include "offers/SpinnerView.h"
-#include "offers/TrainWinTile.h"
-#include "offers/TrainWinView.h"
+#include "board/HudMarks.h"
+#include "board/TileContext.h"
 #include "platform/GameObject.h"
 #include "platform/Haptics.h"
 #include "platform/Log.h"
@@ -38,15 +20,6 @@ namespace {
 // A ticket walk goes on "to the end": more steps than any track has tiles.
 constexpr int kTrainSteps = 999;
 
-// Hands the dependency to every tile of the kind under the board (active objects only). A
-// dependency the level data leaves empty is not handed out, so the tile's own reference stays
-// empty and its reaction fails when it uses it.
-template <class TileKind, class Dependency>
-void HandOut(const GameObject& board, Dependency* dependency) {
-  if (!dependency) return;
-  for (TileKind* tile : board.GetComponentsInChildren<TileKind>()) tile->Initialize(*dependency);
-}
-
 // Whether the object or one below it that is active whenever it is holds a tile.
 bool HoldsATile(const GameObject& object) {
   if (object.GetComponent<Tile>()) return true;
@@ -57,13 +30,14 @@ bool HoldsATile(const GameObject& object) {
   return false;
 }
 
-InGameView* FindInGameView(const Scene& scene) {
+Ref<InGameView> FindInGameView(const Scene& scene) {
   // The menu may be hidden when the level loads, so inactive objects count too.
-  MenuView* menu = scene.FindObjectOfType<MenuView>(true);
-  if (!menu) return nullptr;
-  GameObject* parent = menu->gameObject().Parent();
-  if (!parent) return nullptr;
-  return parent->GetComponentInChildren<InGameView>(true);
+  StartMenuMark* menu = scene.FindObjectOfType<StartMenuMark>(true);
+  if (!menu) return {};
+  GameObject* parent = dynamic_cast<Component&>(*menu).gameObject().Parent();
+  if (!parent) return {};
+  HudMark* hud = parent->GetComponentInChildren<HudMark>(true);
+  return hud ? hud->HudView() : Ref<InGameView>();
 }
 
 }  // namespace
@@ -72,19 +46,22 @@ void Tiles::Awake() {
   _inGameView = FindInGameView(scene());
   _tiles = gameObject().GetComponentsInChildren<Tile>();
 
-  const GameObject& board = gameObject();
-  Transform* cameraTransform = _cameraMain ? &_cameraMain->transform() : nullptr;
-  HandOut<PowerUpTile>(board, _inGameView.Get());
-  HandOut<MoneyTile>(board, _inGameView.Get());
-  HandOut<BoutiqueTile>(board, _boutiqueView.Get());
-  HandOut<BarbershopTile>(board, _barbershopView.Get());
-  HandOut<BankTile>(board, _bankView.Get());
-  HandOut<GymTile>(board, _gymView.Get());
-  HandOut<TrainWinTile>(board, _trainWinView.Get());
-  HandOut<SpinnerTile>(board, _spinnerView.Get());
-  HandOut<DogTile>(board, cameraTransform);
-  HandOut<BanditTile>(board, cameraTransform);
-  HandOut<PolicemenTile>(board, cameraTransform);
+  // Every tile takes what its kind needs; the track is exactly the tiles handed out to.
+  TileContext context = Context();
+  for (Tile* tile : _tiles) tile->Initialize(context);
+}
+
+TileContext Tiles::Context() const {
+  TileContext context;
+  context.inGameView = _inGameView.Get();
+  context.boutiqueView = _boutiqueView.Get();
+  context.barbershopView = _barbershopView.Get();
+  context.bankView = _bankView.Get();
+  context.gymView = _gymView.Get();
+  context.trainWinView = _trainWinView.Get();
+  context.spinnerView = _spinnerView.Get();
+  context.cameraTransform = _cameraMain ? &_cameraMain->transform() : nullptr;
+  return context;
 }
 
 Task<Tile::ResultType> Tiles::MoveCharacter(Character& character, int stepsCount) {
@@ -101,7 +78,7 @@ Task<Tile::ResultType> Tiles::MoveCharacter(Character& character, int stepsCount
         // The figure stands on the last tile and still has steps to go; the walk ends here,
         // still walking, and the player tile stays where it was.
         Tile* last = _tiles.empty() ? nullptr : _tiles.back();
-        if (dynamic_cast<WinTile*>(last) == nullptr) co_return Tile::ResultType::Win;
+        if (!last || !last->IsGoal()) co_return Tile::ResultType::Win;
         const Tile::ResultType goal = co_await last->ReactTile(character, *_cameraMain);
         co_return goal;
       }
@@ -129,16 +106,6 @@ void Tiles::ReorderTiles() {
     tile.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     tile.SetPosition(origin + glm::vec3(0.0f, 0.0f, 1.0f) * static_cast<float>(i));
   }
-}
-
-void Tiles::Describe(TypeBuilder<Tiles>& type) {
-  type.Field("_boutiqueView", &Tiles::_boutiqueView)
-      .Field("_barbershopView", &Tiles::_barbershopView)
-      .Field("_bankView", &Tiles::_bankView)
-      .Field("_gymView", &Tiles::_gymView)
-      .Field("_trainWinView", &Tiles::_trainWinView)
-      .Field("_spinnerView", &Tiles::_spinnerView)
-      .Field("_cameraMain", &Tiles::_cameraMain);
 }
 
 std::string Tiles::Validate(const Tiles& board) {

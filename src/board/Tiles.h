@@ -9,6 +9,7 @@
 
 #include "board/CameraMain.h"
 #include "board/Tile.h"
+#include "board/TileContext.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Task.h"
@@ -38,7 +39,21 @@ class Tiles : public Component {
 
   // The board needs a track: at least one tile below it that is active along with it.
   [[nodiscard]] static std::string Validate(const Tiles& board);
-  static void Describe(TypeBuilder<Tiles>& type);
+  // What the board hands its tiles: its dialogs, the HUD it found and the camera's transform.
+  TileContext Context() const;
+
+  // A template so that the dialog types need to be complete only where the type list registers
+  // the board, and the board's files need none of the layers above it.
+  template <class Builder>
+  static void Describe(Builder& type) {
+    type.Field("_boutiqueView", &Tiles::_boutiqueView)
+        .Field("_barbershopView", &Tiles::_barbershopView)
+        .Field("_bankView", &Tiles::_bankView)
+        .Field("_gymView", &Tiles::_gymView)
+        .Field("_trainWinView", &Tiles::_trainWinView)
+        .Field("_spinnerView", &Tiles::_spinnerView)
+        .Field("_cameraMain", &Tiles::_cameraMain);
+  }
 
   Ref<BoutiqueView> _boutiqueView;
   Ref<BarbershopView> _barbershopView;

@@ -9,7 +9,7 @@
 namespace dt {
 namespace {
 
-// The white space a .NET-style integer parse skips: tab, line feed, vertical tab, form feed,
+// The white space the typed number may have around it: tab, line feed, vertical tab, form feed,
 // carriage return and space.
 bool IsSpace(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');

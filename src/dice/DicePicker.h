@@ -63,7 +63,8 @@ class DicePicker : public Component {
   std::vector<Sprite> _diceSprites;  // entry n - 1 shows the number n
 
  private:
-  // Steps 3 to 8 of a turn, once both throws are running.
+  // Once both throws are running: waits for both dice to lie still, shows the two numbers on
+  // the buttons and yields the one pressed (or the typed developer number).
   [[nodiscard]] Task<int> PickFromLandedDice(Task<int> leftThrow, Task<int> rightThrow,
                                              bool leftPickable, bool rightPickable);
   void ShowNumber(Image& image, int value) const;

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "board/HudMarks.h"
 #include "platform/Button.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
@@ -19,8 +20,9 @@ namespace dt {
 class Character;
 class DicePicker;
 
-class InGameView : public Component {
+class InGameView : public Component, public HudMark {
  public:
+  Ref<InGameView> HudView() override { return this; }
   void Update() override;
   void OnDestroy() override;
 

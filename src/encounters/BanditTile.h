@@ -5,6 +5,7 @@
 #include <string>
 
 #include "board/Tile.h"
+#include "board/TileContext.h"
 #include "encounters/TapToTime.h"
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
@@ -21,7 +22,12 @@ class BanditTile : public Tile {
   void Update() override;
 
   void Initialize(Transform& cameraTransform) { _cameraTransform = &cameraTransform; }
+  void Initialize(const TileContext& board) override {
+    if (board.cameraTransform) Initialize(*board.cameraTransform);
+  }
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
+  void CheckRules(TileRules& rules) const override;
+  [[nodiscard]] TileStakes Stakes() const override;
 
   // The meter's swing time must be positive.
   [[nodiscard]] static std::string Validate(const BanditTile& tile);

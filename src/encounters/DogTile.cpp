@@ -2,6 +2,7 @@
 
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "board/TileRules.h"
 #include "encounters/FightUtility.h"
 #include "platform/Log.h"
 
@@ -40,6 +41,15 @@ std::string DogTile::Validate(const DogTile& tile) {
   return Format(
       "field 'DogTile._moveTime': the meter's swing time must be more than 0 seconds (it is {0})",
       tile._moveTime);
+}
+
+void DogTile::CheckRules(TileRules& rules) const {
+  rules.NeedFight(*this, _tapToTime.Get() != nullptr, _health);
+  rules.NeedLabel(*this, _healthText.Get() != nullptr, "_healthText");
+}
+
+TileStakes DogTile::Stakes() const {
+  return {.kind = TileStakes::Kind::Fight, .health = _health};
 }
 
 }  // namespace dt

@@ -1,7 +1,10 @@
 #include "encounters/MoneyTile.h"
 
+#include <algorithm>
+
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "board/TileRules.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Saturating.h"
@@ -29,6 +32,17 @@ Task<Tile::ResultType> MoneyTile::ReactTile(Character& character, CameraMain& ca
   co_await _inGameView->RunRoutine(_inGameView->FlyAtMoney(*_moneyIcon));
   _moneyIcon->SetActive(false);
   co_return ResultType::Null;
+}
+
+void MoneyTile::CheckRules(TileRules& rules) const {
+  if (!rules.hasHud)
+    rules.Fail(*this, "_inGameView", "the level has no HUD beside its menu for the icon to fly to");
+  rules.money += std::max(_maxValue - 1, _minValue);
+  rules.NeedLabel(*this, _moneyCount.Get() != nullptr, "_moneyCount");
+}
+
+TileStakes MoneyTile::Stakes() const {
+  return {TileStakes::Kind::Reward};
 }
 
 }  // namespace dt

@@ -3,6 +3,7 @@
 // stopping on it adds the amount and flies the coin icon to the HUD's money counter.
 
 #include "board/Tile.h"
+#include "board/TileContext.h"
 #include "dice/InGameView.h"
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
@@ -17,7 +18,12 @@ class MoneyTile : public Tile {
   void Awake() override;
 
   void Initialize(InGameView& inGameView) { _inGameView = &inGameView; }
+  void Initialize(const TileContext& board) override {
+    if (board.inGameView) Initialize(*board.inGameView);
+  }
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
+  void CheckRules(TileRules& rules) const override;
+  [[nodiscard]] TileStakes Stakes() const override;
 
   static void Describe(TypeBuilder<MoneyTile>& type) {
     type.Field("_minValue", &MoneyTile::_minValue)

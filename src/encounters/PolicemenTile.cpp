@@ -2,6 +2,7 @@
 
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "board/TileRules.h"
 #include "encounters/FightUtility.h"
 #include "platform/Log.h"
 #include "platform/Saturating.h"
@@ -52,6 +53,21 @@ std::string PolicemenTile::Validate(const PolicemenTile& tile) {
       "field 'PolicemenTile._moveTime': the meter's swing time must be more than 0 seconds (it is "
       "{0})",
       tile._moveTime);
+}
+
+void PolicemenTile::CheckRules(TileRules& rules) const {
+  // A lost fight can be paid off, so either the health or the penalty must be reachable.
+  if (!_tapToTime.Get()) rules.Fail(*this, "_tapToTime", "a fight needs its timing meter");
+  if (_health > rules.power && _moneyPenalti > rules.money)
+    rules.Fail(*this, "_health",
+               "neither the health " + std::to_string(_health) + " nor the penalty " +
+                   std::to_string(_moneyPenalti) + " is within reach by then");
+  rules.NeedLabel(*this, _healthText.Get() != nullptr, "_healthText");
+}
+
+TileStakes PolicemenTile::Stakes() const {
+  return {
+      .kind = TileStakes::Kind::Fight, .health = _health, .payable = true, .payOff = _moneyPenalti};
 }
 
 }  // namespace dt

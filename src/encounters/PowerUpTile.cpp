@@ -1,7 +1,10 @@
 #include "encounters/PowerUpTile.h"
 
+#include <algorithm>
+
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "board/TileRules.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Saturating.h"
@@ -29,6 +32,17 @@ Task<Tile::ResultType> PowerUpTile::ReactTile(Character& character, CameraMain& 
   co_await _inGameView->RunRoutine(_inGameView->FlyAtPower(*_dumbBellIcon));
   _dumbBellIcon->SetActive(false);
   co_return ResultType::Null;
+}
+
+void PowerUpTile::CheckRules(TileRules& rules) const {
+  if (!rules.hasHud)
+    rules.Fail(*this, "_inGameView", "the level has no HUD beside its menu for the icon to fly to");
+  rules.power += std::max(_maxValue - 1, _minValue);
+  rules.NeedLabel(*this, _powerCount.Get() != nullptr, "_powerCount");
+}
+
+TileStakes PowerUpTile::Stakes() const {
+  return {TileStakes::Kind::Reward};
 }
 
 }  // namespace dt

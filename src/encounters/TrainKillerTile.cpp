@@ -16,4 +16,8 @@ Task<Tile::ResultType> TrainKillerTile::ReactTile(Character& character, CameraMa
   co_return ResultType::Lose;
 }
 
+TileStakes TrainKillerTile::Stakes() const {
+  return {TileStakes::Kind::Hazard};
+}
+
 }  // namespace dt

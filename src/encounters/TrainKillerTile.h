@@ -12,6 +12,7 @@ namespace dt {
 class TrainKillerTile : public Tile {
  public:
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
+  [[nodiscard]] TileStakes Stakes() const override;
 
   static void Describe(TypeBuilder<TrainKillerTile>& type) {
     type.Field("_trainView", &TrainKillerTile::_trainView)

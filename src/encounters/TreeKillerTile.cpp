@@ -16,4 +16,8 @@ Task<Tile::ResultType> TreeKillerTile::ReactTile(Character& character, CameraMai
   co_return ResultType::Lose;
 }
 
+TileStakes TreeKillerTile::Stakes() const {
+  return {TileStakes::Kind::Hazard};
+}
+
 }  // namespace dt

@@ -11,6 +11,7 @@ namespace dt {
 class TreeKillerTile : public Tile {
  public:
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
+  [[nodiscard]] TileStakes Stakes() const override;
 
   static void Describe(TypeBuilder<TreeKillerTile>& type) {
     type.Field("_branchRigitbody", &TreeKillerTile::_branchRigitbody)

@@ -11,4 +11,8 @@ Task<Tile::ResultType> WinTile::ReactTile(Character& character, CameraMain&) {
   co_return ResultType::Win;
 }
 
+TileStakes WinTile::Stakes() const {
+  return {TileStakes::Kind::Goal};
+}
+
 }  // namespace dt

@@ -1,6 +1,7 @@
 #pragma once
 // The start-of-level menu: shows the level number and waits for one tap anywhere.
 
+#include "board/HudMarks.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
@@ -9,7 +10,8 @@
 
 namespace dt {
 
-class MenuView : public Component {
+// Marked so the board finds the HUD beside it.
+class MenuView : public Component, public StartMenuMark {
  public:
   // Shows the menu, waits for a press and release of the pointer, hides the menu.
   [[nodiscard]] Routine<> ShowMenu();

@@ -1,7 +1,10 @@
 #include "offers/BankTile.h"
 
+#include <algorithm>
+
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "board/TileRules.h"
 #include "platform/Random.h"
 
 namespace dt {
@@ -12,6 +15,15 @@ Task<Tile::ResultType> BankTile::ReactTile(Character& character, CameraMain& cam
   co_await _bankView->ShowBank(character, prize);
   cameraMain.SetPosition(character.FarCameraPosition());
   co_return ResultType::Null;
+}
+
+void BankTile::CheckRules(TileRules& rules) const {
+  rules.NeedDialog(*this, rules.board.bankView, "_bankView");
+  rules.money += std::max(_prizeMax - 1, _prizeMin);
+}
+
+TileStakes BankTile::Stakes() const {
+  return {TileStakes::Kind::Reward};
 }
 
 }  // namespace dt

@@ -2,6 +2,7 @@
 // The bank tile: a free money prize, drawn at each visit and offered through the bank dialog.
 
 #include "board/Tile.h"
+#include "board/TileContext.h"
 #include "offers/BankView.h"
 #include "platform/Ref.h"
 
@@ -10,7 +11,12 @@ namespace dt {
 class BankTile : public Tile {
  public:
   void Initialize(BankView& bankView) { _bankView = &bankView; }
+  void Initialize(const TileContext& board) override {
+    if (board.bankView) Initialize(*board.bankView);
+  }
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
+  void CheckRules(TileRules& rules) const override;
+  [[nodiscard]] TileStakes Stakes() const override;
 
   static void Describe(TypeBuilder<BankTile>& type) {
     type.Field("_prizeMin", &BankTile::_prizeMin).Field("_prizeMax", &BankTile::_prizeMax);

@@ -2,6 +2,7 @@
 
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "board/TileRules.h"
 
 namespace dt {
 
@@ -12,6 +13,14 @@ Task<Tile::ResultType> BarbershopTile::ReactTile(Character& character, CameraMai
   co_await WaitSeconds(1.0f);
   cameraMain.SetPosition(character.FarCameraPosition());
   co_return ResultType::Null;
+}
+
+void BarbershopTile::CheckRules(TileRules& rules) const {
+  rules.NeedDialog(*this, rules.board.barbershopView, "_barbershopView");
+}
+
+TileStakes BarbershopTile::Stakes() const {
+  return {TileStakes::Kind::Reward};
 }
 
 }  // namespace dt

@@ -3,6 +3,7 @@
 // a new look can be seen.
 
 #include "board/Tile.h"
+#include "board/TileContext.h"
 #include "offers/BarbershopView.h"
 #include "platform/Ref.h"
 
@@ -11,7 +12,12 @@ namespace dt {
 class BarbershopTile : public Tile {
  public:
   void Initialize(BarbershopView& barbershopView) { _barbershopView = &barbershopView; }
+  void Initialize(const TileContext& board) override {
+    if (board.barbershopView) Initialize(*board.barbershopView);
+  }
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
+  void CheckRules(TileRules& rules) const override;
+  [[nodiscard]] TileStakes Stakes() const override;
 
   Ref<BarbershopView> _barbershopView;
 };

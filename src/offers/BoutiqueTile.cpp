@@ -2,6 +2,7 @@
 
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "board/TileRules.h"
 
 namespace dt {
 
@@ -12,6 +13,14 @@ Task<Tile::ResultType> BoutiqueTile::ReactTile(Character& character, CameraMain&
   co_await WaitSeconds(1.0f);
   cameraMain.SetPosition(character.FarCameraPosition());
   co_return ResultType::Null;
+}
+
+void BoutiqueTile::CheckRules(TileRules& rules) const {
+  rules.NeedDialog(*this, rules.board.boutiqueView, "_boutiqueView");
+}
+
+TileStakes BoutiqueTile::Stakes() const {
+  return {TileStakes::Kind::Reward};
 }
 
 }  // namespace dt

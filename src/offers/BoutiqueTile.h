@@ -3,6 +3,7 @@
 // a new look can be seen.
 
 #include "board/Tile.h"
+#include "board/TileContext.h"
 #include "offers/BoutiqueView.h"
 #include "platform/Ref.h"
 
@@ -11,7 +12,12 @@ namespace dt {
 class BoutiqueTile : public Tile {
  public:
   void Initialize(BoutiqueView& butiqueView) { _boutiqueView = &butiqueView; }
+  void Initialize(const TileContext& board) override {
+    if (board.boutiqueView) Initialize(*board.boutiqueView);
+  }
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
+  void CheckRules(TileRules& rules) const override;
+  [[nodiscard]] TileStakes Stakes() const override;
 
   Ref<BoutiqueView> _boutiqueView;
 };

@@ -2,6 +2,7 @@
 
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "board/TileRules.h"
 
 namespace dt {
 
@@ -10,6 +11,16 @@ Task<Tile::ResultType> GymTile::ReactTile(Character& character, CameraMain& came
   co_await _gymView->ShowGym(character, _prize, _upgradeCost);
   cameraMain.SetPosition(character.FarCameraPosition());
   co_return ResultType::Null;
+}
+
+void GymTile::CheckRules(TileRules& rules) const {
+  rules.NeedDialog(*this, rules.board.gymView, "_gymView");
+  rules.NeedMoney(*this, "_upgradeCost", _upgradeCost);
+  rules.power += _prize;
+}
+
+TileStakes GymTile::Stakes() const {
+  return {.kind = TileStakes::Kind::Purchase, .price = _upgradeCost};
 }
 
 }  // namespace dt

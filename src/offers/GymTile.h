@@ -2,6 +2,7 @@
 // The gym tile: sells power for money through the gym dialog.
 
 #include "board/Tile.h"
+#include "board/TileContext.h"
 #include "offers/GymView.h"
 #include "platform/Ref.h"
 
@@ -10,7 +11,12 @@ namespace dt {
 class GymTile : public Tile {
  public:
   void Initialize(GymView& gymView) { _gymView = &gymView; }
+  void Initialize(const TileContext& board) override {
+    if (board.gymView) Initialize(*board.gymView);
+  }
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
+  void CheckRules(TileRules& rules) const override;
+  [[nodiscard]] TileStakes Stakes() const override;
 
   static void Describe(TypeBuilder<GymTile>& type) {
     type.Field("_prize", &GymTile::_prize).Field("_upgradeCost", &GymTile::_upgradeCost);

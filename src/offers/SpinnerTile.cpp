@@ -1,7 +1,10 @@
 #include "offers/SpinnerTile.h"
 
+#include <algorithm>
+
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "board/TileRules.h"
 
 namespace dt {
 
@@ -12,6 +15,16 @@ Task<Tile::ResultType> SpinnerTile::ReactTile(Character& character, CameraMain& 
   _gift->SetActive(false);
   _particleSystem->gameObject().SetActive(true);
   co_return ResultType::Null;
+}
+
+void SpinnerTile::CheckRules(TileRules& rules) const {
+  rules.NeedDialog(*this, rules.board.spinnerView, "_spinnerView");
+  rules.power += std::max(_maxPower, _minPower);
+  rules.money += std::max(_maxMoney, _minMoney);
+}
+
+TileStakes SpinnerTile::Stakes() const {
+  return {TileStakes::Kind::Reward};
 }
 
 }  // namespace dt

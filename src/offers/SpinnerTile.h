@@ -3,6 +3,7 @@
 // is gone and its effect plays, spun or not.
 
 #include "board/Tile.h"
+#include "board/TileContext.h"
 #include "offers/SpinnerView.h"
 #include "platform/GameObject.h"
 #include "platform/ParticleSystem.h"
@@ -13,7 +14,12 @@ namespace dt {
 class SpinnerTile : public Tile {
  public:
   void Initialize(SpinnerView& spinnerView) { _spinnerView = &spinnerView; }
+  void Initialize(const TileContext& board) override {
+    if (board.spinnerView) Initialize(*board.spinnerView);
+  }
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
+  void CheckRules(TileRules& rules) const override;
+  [[nodiscard]] TileStakes Stakes() const override;
 
   static void Describe(TypeBuilder<SpinnerTile>& type) {
     type.Field("_maxPower", &SpinnerTile::_maxPower)

@@ -2,6 +2,7 @@
 
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "board/TileRules.h"
 
 namespace dt {
 
@@ -10,6 +11,16 @@ Task<Tile::ResultType> TrainWinTile::ReactTile(Character& character, CameraMain&
   const ResultType result = co_await _trainWinView->ShowTrainView(character, _ticketCost);
   cameraMain.SetPosition(character.FarCameraPosition());
   co_return result;
+}
+
+void TrainWinTile::CheckRules(TileRules& rules) const {
+  // The ticket dialog shows no counters, so it needs no HUD.
+  rules.NeedDialog(*this, rules.board.trainWinView, "_trainWinView", false);
+  rules.NeedMoney(*this, "_ticketCost", _ticketCost);
+}
+
+TileStakes TrainWinTile::Stakes() const {
+  return {.kind = TileStakes::Kind::Purchase, .price = _ticketCost, .winsLevel = true};
 }
 
 }  // namespace dt

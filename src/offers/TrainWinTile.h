@@ -3,6 +3,7 @@
 // which wins the level.
 
 #include "board/Tile.h"
+#include "board/TileContext.h"
 #include "offers/TrainWinView.h"
 #include "platform/Ref.h"
 
@@ -11,8 +12,13 @@ namespace dt {
 class TrainWinTile : public Tile {
  public:
   void Initialize(TrainWinView& trainWinView) { _trainWinView = &trainWinView; }
+  void Initialize(const TileContext& board) override {
+    if (board.trainWinView) Initialize(*board.trainWinView);
+  }
   // TrainWin after a purchase, Null after closing.
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
+  void CheckRules(TileRules& rules) const override;
+  [[nodiscard]] TileStakes Stakes() const override;
 
   static void Describe(TypeBuilder<TrainWinTile>& type) {
     type.Field("_ticketCost", &TrainWinTile::_ticketCost);

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "platform/Trace.h"
+#include "platform/TraceRecording.h"
 
 namespace dt {
 namespace {
@@ -55,7 +55,7 @@ void TraceAnalyticsEvent(const QueuedAnalyticsEvent& event) {
   for (const auto& [key, value] : object.items()) {
     params.push_back({{"key", key}, {"value", nlohmann::json(value)}});
   }
-  Trace::Event("analytics_event", {{"name", event.name}, {"params", std::move(params)}});
+  Trace::EventWithJson("analytics_event", {{"name", event.name}, {"params", std::move(params)}});
 }
 
 std::string AnalyticsUploadBody(const std::vector<QueuedAnalyticsEvent>& events,

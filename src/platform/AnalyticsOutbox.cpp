@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include "platform/SqliteStatement.h"
+
 namespace dt {
 namespace {
 
@@ -18,21 +20,6 @@ constexpr const char* kFillUids =
 
 // The owner retries a locked write later, and must not be held up long when it stops.
 constexpr int kBusyTimeoutMs = 20;
-
-// Resets a statement when leaving the scope, so every path leaves it ready for the next use.
-class StatementUse {
- public:
-  explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
-  ~StatementUse() {
-    sqlite3_reset(statement_);
-    sqlite3_clear_bindings(statement_);
-  }
-  StatementUse(const StatementUse&) = delete;
-  StatementUse& operator=(const StatementUse&) = delete;
-
- private:
-  sqlite3_stmt* statement_;
-};
 
 }  // namespace
 

@@ -16,7 +16,6 @@ void Animator::SetTrigger(std::string_view trigger) {
     if (_triggers[i] != trigger) continue;
     state_ = i < _clips.size() && !_clips[i].empty() ? _clips[i] : _triggers[i];
     stateTime_ = 0;
-    ++triggerCount_;
     Trace::Event("animator_trigger",
                  {{"object", gameObject().Name()}, {"trigger", std::string(trigger)}});
     return;

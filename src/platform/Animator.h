@@ -18,7 +18,6 @@ class Animator : public Component {
   const std::string& CurrentState() const { return state_; }
   // Game seconds since the current state began (0 while the animator is disabled).
   float StateTime() const { return stateTime_; }
-  int TriggerCount() const { return triggerCount_; }
 
   void Awake() override;
   void Update() override;
@@ -36,7 +35,6 @@ class Animator : public Component {
  private:
   std::string state_;
   float stateTime_ = 0;
-  int triggerCount_ = 0;
 };
 
 }  // namespace dt

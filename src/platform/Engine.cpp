@@ -77,7 +77,6 @@ void Engine::Frame(double unscaledDelta) {
     Time::SetInFixedStep(true);
     scene.FixedUpdate();
     scene.Physics().Step(fixed);
-    if (physicsStep_) physicsStep_(scene, fixed);
     task_detail::Scheduler::ResumeFixedWaits();
     Time::SetInFixedStep(false);
   }

@@ -49,7 +49,6 @@ class Engine {
   void LoadSceneNow(int buildIndex);
   int SceneCount() const { return provider_.SceneCount(); }
   Scene* ActiveScene() const { return scene_.get(); }
-  bool HasPendingLoad() const { return pendingLoad_ >= 0; }
 
   // Runs one frame whose real duration is unscaledDelta seconds.
   void Frame(double unscaledDelta);
@@ -57,8 +56,6 @@ class Engine {
   void SetDrawHook(std::function<void(Scene&)> draw) { draw_ = std::move(draw); }
   // Called once per frame after the routines (service callbacks due on the main thread).
   void AddFrameService(std::function<void()> service) { services_.push_back(std::move(service)); }
-  // Called for each fixed step after FixedUpdate and the scene's own physics step.
-  void SetPhysicsStep(std::function<void(Scene&, float)> step) { physicsStep_ = std::move(step); }
 
   // The topmost active button under a screen point, interactable or not.
   Button* ButtonAt(glm::vec2 screenPoint) const;
@@ -73,7 +70,6 @@ class Engine {
   double accumulator_ = 0;
   Ref<Button> pressed_;
   std::function<void(Scene&)> draw_;
-  std::function<void(Scene&, float)> physicsStep_;
   std::vector<std::function<void()>> services_;
   Engine* previous_ = nullptr;
 };

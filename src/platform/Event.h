@@ -27,7 +27,6 @@ class Event {
         return;
       }
   }
-  bool HasHandlers() const { return !handlers_.empty(); }
   std::size_t HandlerCount() const { return handlers_.size(); }
 
   void Raise(Args... args) {

@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
+#include "platform/JsonFields.h"
 #include "platform/JsonText.h"
 #include "platform/MathUtil.h"
 #include "platform/TextFile.h"
@@ -12,6 +14,17 @@
 
 namespace dt {
 namespace fs = std::filesystem;
+
+class DocumentCache {
+ public:
+  explicit DocumentCache(std::string folder) : folder_(std::move(folder)) {}
+  // The parsed JSON of a file of the folder (cached). Throws LoadError.
+  const nlohmann::json& Document(const std::string& relativePath);
+
+ private:
+  std::string folder_;
+  std::map<std::string, nlohmann::json> documents_;
+};
 
 namespace {
 
@@ -50,7 +63,7 @@ class Builder : public RefResolver {
       : library_(library), registry_(registry), scene_(scene) {}
 
   void BuildFile(const std::string& file) {
-    const nlohmann::json& doc = library_.Document(file);
+    const nlohmann::json& doc = library_.Documents().Document(file);
     file_ = file;
     including_.push_back(fs::path(file).lexically_normal().string());
     BuildObjects(file, doc, "", nullptr, 0, nullptr);
@@ -130,7 +143,7 @@ class Builder : public RefResolver {
       if (outer == normal) Fail(where, "field 'prefab': " + path + " includes itself");
     const nlohmann::json* prefabDoc;
     try {
-      prefabDoc = &library_.Document(path);
+      prefabDoc = &library_.Documents().Document(path);
     } catch (const LoadError& e) {
       Fail(where, std::string("field 'prefab': ") + e.what());
     }
@@ -264,13 +277,14 @@ class Builder : public RefResolver {
     } none;
     using registry_detail::Codec;
     try {
-      if (entry.contains("active")) object.SetActive(Codec<bool>::Read(entry["active"], none));
+      if (entry.contains("active"))
+        object.SetActive(Codec<bool>::Read(JsonFieldReader(entry["active"]), none));
     } catch (const FieldError& e) {
       Fail(where, std::string("field 'active': ") + e.what());
     }
     auto readVec = [&](const char* key) {
       try {
-        return Codec<glm::vec3>::Read(entry[key], none);
+        return Codec<glm::vec3>::Read(JsonFieldReader(entry[key]), none);
       } catch (const FieldError& e) {
         Fail(where, std::string("field '") + key + "': " + e.what());
       }
@@ -332,7 +346,7 @@ class Builder : public RefResolver {
   void Apply(const PendingField& p) {
     currentScope_ = p.scope;
     try {
-      p.field->read(*p.component, *p.value, *this);
+      p.field->read(*p.component, JsonFieldReader(*p.value), *this);
     } catch (const FieldError& e) {
       Fail(p.where, "field '" + p.typeName + "." + p.field->name + "': " + e.what());
     }
@@ -374,10 +388,12 @@ class Builder : public RefResolver {
 }  // namespace
 
 LevelLibrary::LevelLibrary(std::string folder, const TypeRegistry& registry)
-    : folder_(std::move(folder)), registry_(registry) {
+    : folder_(std::move(folder)),
+      registry_(registry),
+      documents_(std::make_unique<DocumentCache>(folder_)) {
   const nlohmann::json* buildDoc;
   try {
-    buildDoc = &Document("build.json");
+    buildDoc = &documents_->Document("build.json");
   } catch (const LoadError& e) {
     throw LoadError(folder_ + "/" + e.what());
   }
@@ -401,7 +417,9 @@ LevelLibrary::LevelLibrary(std::string folder, const TypeRegistry& registry)
                     "one level scene");
 }
 
-const nlohmann::json& LevelLibrary::Document(const std::string& relativePath) {
+LevelLibrary::~LevelLibrary() = default;
+
+const nlohmann::json& DocumentCache::Document(const std::string& relativePath) {
   auto it = documents_.find(relativePath);
   if (it != documents_.end()) return it->second;
   fs::path path = fs::path(folder_) / relativePath;

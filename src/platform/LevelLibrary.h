@@ -14,8 +14,7 @@
 // instanced (a level's standard frame), under the instance's "parent"; the instance itself is no
 // object and takes only "id", "parent", "prefab" and "overrides" (keyed by path in the group).
 
-#include <map>
-#include <nlohmann/json.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,11 +23,14 @@
 namespace dt {
 
 class TypeRegistry;
+// The parsed files of a level folder; what is in them stays inside the engine layer.
+class DocumentCache;
 
 class LevelLibrary : public SceneProvider {
  public:
   // Reads build.json in folder. Throws LoadError.
   LevelLibrary(std::string folder, const TypeRegistry& registry);
+  ~LevelLibrary() override;
 
   int SceneCount() const override { return static_cast<int>(scenes_.size()); }
   void Build(int buildIndex, Scene& scene) override;
@@ -39,14 +41,14 @@ class LevelLibrary : public SceneProvider {
   const std::vector<std::string>& SceneFiles() const { return scenes_; }
   // Builds every scene of the build into throwaway scenes; returns one message per problem.
   std::vector<std::string> Validate();
-  // The parsed JSON of a file of the folder (cached). Throws LoadError.
-  const nlohmann::json& Document(const std::string& relativePath);
+  // Each file of the folder is parsed once, when a build first needs it.
+  DocumentCache& Documents() { return *documents_; }
 
  private:
   std::string folder_;
   const TypeRegistry& registry_;
   std::vector<std::string> scenes_;
-  std::map<std::string, nlohmann::json> documents_;
+  std::unique_ptr<DocumentCache> documents_;
 };
 
 }  // namespace dt

@@ -16,6 +16,7 @@
 
 #include "platform/Log.h"
 #include "platform/SaveLock.h"
+#include "platform/SqliteStatement.h"
 
 namespace dt {
 namespace {
@@ -23,22 +24,6 @@ namespace {
 constexpr const char* kMemory = ":memory:";
 constexpr const char* kSessionInMemory =
     "this session's progress is kept in memory only and the game starts from the defaults.";
-
-// Resets a cached statement when the call that used it returns, so keys bound without copying
-// never outlive the call.
-class StatementUse {
- public:
-  explicit StatementUse(sqlite3_stmt* statement) : statement_(statement) {}
-  ~StatementUse() {
-    sqlite3_reset(statement_);
-    sqlite3_clear_bindings(statement_);
-  }
-  StatementUse(const StatementUse&) = delete;
-  StatementUse& operator=(const StatementUse&) = delete;
-
- private:
-  sqlite3_stmt* statement_;
-};
 
 bool BindKey(sqlite3_stmt* statement, std::string_view key) {
   return sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC) ==

@@ -8,7 +8,7 @@
 // resumed synchronously, inside whatever completed it (a click handler, another task's end).
 // A fault faults the task and rethrows in every awaiter; a fault in a task that is dropped
 // without being awaited goes to the log's unhandled-error report. Scene replacement destroys
-// every suspended frame (DestroyAllSuspendedTasks); awaiters unhook themselves on destruction.
+// every suspended frame (DestroyAllSuspendedFrames); awaiters unhook themselves on destruction.
 
 #include <coroutine>
 #include <cstddef>
@@ -113,7 +113,6 @@ class StateBase {
     observed_ = true;
     if (error_) std::rethrow_exception(error_);
   }
-  void MarkObserved() { observed_ = true; }
 
  protected:
   void Finish() {
@@ -260,7 +259,6 @@ class [[nodiscard]] Task {
     if (state_) state_->Release();
   }
 
-  bool Valid() const { return state_ != nullptr; }
   bool IsDone() const { return state_ && state_->Done(); }
   bool IsFaulted() const { return state_ && state_->Faulted(); }
   // The result of a finished task (rethrows its fault).

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/TraceRecording.h"
+
 namespace dt {
 namespace {
 struct TraceState {
@@ -16,7 +18,15 @@ TraceState& State() {
 }
 }  // namespace
 
-void Trace::Event(std::string_view kind, nlohmann::json fields) {
+void Trace::Event(std::string_view kind, std::initializer_list<TraceField> fields) {
+  if (!Active()) return;
+  nlohmann::json object = nlohmann::json::object();
+  for (const TraceField& field : fields)
+    std::visit([&](const auto& value) { object[std::string(field.key)] = value; }, field.value);
+  EventWithJson(kind, std::move(object));
+}
+
+void Trace::EventWithJson(std::string_view kind, nlohmann::json fields) {
   TraceState& s = State();
   if (!s.file && !s.recording) return;
   nlohmann::json line = nlohmann::json::object();

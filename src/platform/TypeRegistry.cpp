@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "platform/JsonFields.h"
+
 namespace dt {
 namespace registry_detail {
 
@@ -56,19 +58,22 @@ void TypeRegistry::CopyFields(const Component& from, Component& to, const Object
   for (auto& field : Find(from.TypeName())->fields) field.copy(from, to, map);
 }
 
-nlohmann::json TypeRegistry::Schema() const {
+std::string TypeRegistry::Schema() const {
   nlohmann::json all = nlohmann::json::array();
   for (auto& [name, info] : types_) {
     nlohmann::json type;
     type["type"] = name;
     if (!info.base.empty()) type["base"] = info.base;
     nlohmann::json fields = nlohmann::json::array();
-    for (auto& f : info.fields)
-      fields.push_back({{"name", f.name}, {"type", f.kind}, {"default", f.defaultValue}});
+    for (auto& f : info.fields) {
+      JsonFieldWriter defaultValue;
+      f.writeDefault(defaultValue);
+      fields.push_back({{"name", f.name}, {"type", f.kind}, {"default", defaultValue.Value()}});
+    }
     type["fields"] = fields;
     all.push_back(type);
   }
-  return all;
+  return all.dump(2);
 }
 
 }  // namespace dt

@@ -1,7 +1,9 @@
 #pragma once
 // The registry of component types that level files may name: each type registers its fields
-// once, under their level-data names, and the registry can then make a component from JSON,
-// describe the schema (with the constructor defaults) and copy a component for a template copy.
+// once, under their level-data names, and the registry can then make a component, set a field
+// from a level-file value (through FieldReader; the JSON side lives in the loader), describe the
+// schema with the constructor defaults (through FieldWriter) and copy a component for a template
+// copy. No JSON here: the component headers that include this stay light.
 //
 // A component type opts in with a static member function
 //   static void Describe(dt::TypeBuilder<MyComponent>& type) { type.Field("_speed",
@@ -18,7 +20,7 @@
 #include <glm/glm.hpp>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -42,6 +44,37 @@ class RefResolver {
  public:
   virtual ~RefResolver() = default;
   virtual GameObject* FindObject(const std::string& id) const = 0;
+};
+
+// One value of a level file, read as the field's type asks. Each read throws FieldError with what
+// was expected when the value is of another kind.
+class FieldReader {
+ public:
+  virtual ~FieldReader() = default;
+  [[nodiscard]] virtual bool IsNull() const = 0;
+  [[nodiscard]] virtual bool IsString() const = 0;
+  // The number of entries of an array; none for any other value.
+  [[nodiscard]] virtual std::optional<std::size_t> ArraySize() const = 0;
+  [[nodiscard]] virtual int ReadInt() const = 0;
+  [[nodiscard]] virtual float ReadFloat() const = 0;
+  [[nodiscard]] virtual bool ReadBool() const = 0;
+  [[nodiscard]] virtual std::string ReadString() const = 0;
+  // Calls each with every entry of an array, in order.
+  virtual void ForEachEntry(
+      const std::function<void(std::size_t, const FieldReader&)>& each) const = 0;
+};
+
+// Writes a field's value for the schema (the constructor defaults).
+class FieldWriter {
+ public:
+  virtual ~FieldWriter() = default;
+  virtual void WriteNull() = 0;
+  virtual void WriteInt(int value) = 0;
+  virtual void WriteFloat(float value) = 0;
+  virtual void WriteBool(bool value) = 0;
+  virtual void WriteString(const std::string& value) = 0;
+  virtual void BeginArray() = 0;
+  virtual void EndArray() = 0;
 };
 
 // Maps objects of a copied template to their copies.
@@ -128,67 +161,44 @@ struct Codec;
 template <>
 struct Codec<int> {
   static std::string Kind() { return "int"; }
-  static int Read(const nlohmann::json& j, const RefResolver&) {
-    if (!j.is_number_integer()) throw FieldError("expected an integer");
-    // Above the signed 64-bit range the parser keeps the number unsigned; reading it as signed
-    // would wrap it into range.
-    if (j.is_number_unsigned() && j.get<unsigned long long>() > INT32_MAX)
-      throw FieldError("integer outside the 32-bit range");
-    auto v = j.get<long long>();
-    if (v < INT32_MIN || v > INT32_MAX) throw FieldError("integer outside the 32-bit range");
-    if (v < -kMaxLevelNumber || v > kMaxLevelNumber)
-      throw FieldError(std::to_string(v) + " is outside -1000000 to 1000000");
-    return static_cast<int>(v);
-  }
-  static nlohmann::json Write(int v) { return v; }
+  static int Read(const FieldReader& r, const RefResolver&) { return r.ReadInt(); }
+  static void Write(FieldWriter& w, int v) { w.WriteInt(v); }
 };
 template <>
 struct Codec<float> {
   static std::string Kind() { return "float"; }
-  static float Read(const nlohmann::json& j, const RefResolver&) {
-    if (!j.is_number()) throw FieldError("expected a number");
-    double v = j.get<double>();
-    if (!std::isfinite(v) || std::abs(v) > 3.4e38)
-      throw FieldError("number outside the float range");
-    if (std::abs(v) > kMaxLevelNumber)
-      throw FieldError(j.dump() + " is outside -1000000 to 1000000");
-    return static_cast<float>(v);
-  }
-  static nlohmann::json Write(float v) { return v; }
+  static float Read(const FieldReader& r, const RefResolver&) { return r.ReadFloat(); }
+  static void Write(FieldWriter& w, float v) { w.WriteFloat(v); }
 };
 template <>
 struct Codec<bool> {
   static std::string Kind() { return "bool"; }
-  static bool Read(const nlohmann::json& j, const RefResolver&) {
-    if (!j.is_boolean()) throw FieldError("expected true or false");
-    return j.get<bool>();
-  }
-  static nlohmann::json Write(bool v) { return v; }
+  static bool Read(const FieldReader& r, const RefResolver&) { return r.ReadBool(); }
+  static void Write(FieldWriter& w, bool v) { w.WriteBool(v); }
 };
 template <>
 struct Codec<std::string> {
   static std::string Kind() { return "string"; }
-  static std::string Read(const nlohmann::json& j, const RefResolver&) {
-    if (!j.is_string()) throw FieldError("expected a string");
-    return j.get<std::string>();
-  }
-  static nlohmann::json Write(const std::string& v) { return v; }
+  static std::string Read(const FieldReader& r, const RefResolver&) { return r.ReadString(); }
+  static void Write(FieldWriter& w, const std::string& v) { w.WriteString(v); }
 };
 template <int N>
 struct VecCodec {
   using V = glm::vec<N, float>;
   static std::string Kind() { return "vec" + std::to_string(N); }
-  static V Read(const nlohmann::json& j, const RefResolver& r) {
-    if (!j.is_array() || j.size() != N)
+  static V Read(const FieldReader& r, const RefResolver&) {
+    if (r.ArraySize() != std::optional<std::size_t>(N))
       throw FieldError("expected an array of " + std::to_string(N) + " numbers");
     V v;
-    for (int i = 0; i < N; ++i) v[i] = Codec<float>::Read(j[i], r);
+    r.ForEachEntry([&](std::size_t i, const FieldReader& entry) {
+      v[static_cast<int>(i)] = entry.ReadFloat();
+    });
     return v;
   }
-  static nlohmann::json Write(const V& v) {
-    nlohmann::json a = nlohmann::json::array();
-    for (int i = 0; i < N; ++i) a.push_back(v[i]);
-    return a;
+  static void Write(FieldWriter& w, const V& v) {
+    w.BeginArray();
+    for (int i = 0; i < N; ++i) w.WriteFloat(v[i]);
+    w.EndArray();
   }
 };
 template <>
@@ -201,43 +211,43 @@ struct Codec<glm::vec4> : VecCodec<4> {};
 template <class T>
 struct Codec<Ref<T>> {
   static std::string Kind() { return "ref:" + TypeNameOf(typeid(T)); }
-  static Ref<T> Read(const nlohmann::json& j, const RefResolver& r) {
-    if (j.is_null()) return {};
-    if (!j.is_string()) throw FieldError("expected the id of an object (a string) or null");
-    const std::string id = j.get<std::string>();
-    GameObject* object = r.FindObject(id);
+  static Ref<T> Read(const FieldReader& r, const RefResolver& resolver) {
+    if (r.IsNull()) return {};
+    if (!r.IsString()) throw FieldError("expected the id of an object (a string) or null");
+    const std::string id = r.ReadString();
+    GameObject* object = resolver.FindObject(id);
     if (!object) throw FieldError("refers to '" + id + "', which is not an object of this scene");
     T* target = ResolveTarget<T>(*object);
     if (!target) throw FieldError("refers to '" + id + "', which has no " + TypeNameOf(typeid(T)));
     return Ref<T>(target);
   }
-  static nlohmann::json Write(const Ref<T>& v) {
-    if (!v) return nullptr;
+  static void Write(FieldWriter& w, const Ref<T>& v) {
+    if (!v) return w.WriteNull();
     if constexpr (std::is_same_v<T, GameObject>)
-      return v->Id();
+      w.WriteString(v->Id());
     else
-      return v->gameObject().Id();
+      w.WriteString(v->gameObject().Id());
   }
 };
 template <class E>
 struct Codec<std::vector<E>> {
   static std::string Kind() { return Codec<E>::Kind() + "[]"; }
-  static std::vector<E> Read(const nlohmann::json& j, const RefResolver& r) {
-    if (!j.is_array()) throw FieldError("expected an array");
+  static std::vector<E> Read(const FieldReader& r, const RefResolver& resolver) {
+    if (!r.ArraySize()) throw FieldError("expected an array");
     std::vector<E> v;
-    for (std::size_t i = 0; i < j.size(); ++i) {
+    r.ForEachEntry([&](std::size_t i, const FieldReader& entry) {
       try {
-        v.push_back(Codec<E>::Read(j[i], r));
+        v.push_back(Codec<E>::Read(entry, resolver));
       } catch (const FieldError& e) {
         throw FieldError("entry " + std::to_string(i) + ": " + e.what());
       }
-    }
+    });
     return v;
   }
-  static nlohmann::json Write(const std::vector<E>& v) {
-    nlohmann::json a = nlohmann::json::array();
-    for (auto& e : v) a.push_back(Codec<E>::Write(e));
-    return a;
+  static void Write(FieldWriter& w, const std::vector<E>& v) {
+    w.BeginArray();
+    for (auto& e : v) Codec<E>::Write(w, e);
+    w.EndArray();
   }
 };
 
@@ -275,11 +285,12 @@ V Remap(const V& value, const ObjectMap& map) {
 struct FieldInfo {
   std::string name;
   std::string kind;
-  nlohmann::json defaultValue;
-  std::function<void(Component&, const nlohmann::json&, const RefResolver&)> read;
+  // Writes the constructor default.
+  std::function<void(FieldWriter&)> writeDefault;
+  std::function<void(Component&, const FieldReader&, const RefResolver&)> read;
   std::function<void(const Component&, Component&, const ObjectMap&)> copy;
   // The value now held, as level data would write it (a reference as the target's id).
-  std::function<nlohmann::json(const Component&)> write;
+  std::function<void(const Component&, FieldWriter&)> write;
   // For a reference field: the object it refers to now (null when empty); absent otherwise.
   std::function<GameObject*(const Component&)> target;
   bool required = false;
@@ -306,7 +317,7 @@ class TypeBuilder {
   requires std::is_base_of_v<C, T> TypeBuilder& Field(const std::string& name, V C::*member,
                                                       FieldBounds bounds) {
     Field(name, member);
-    info_.fields.back().read = [member, bounds](Component& c, const nlohmann::json& j,
+    info_.fields.back().read = [member, bounds](Component& c, const FieldReader& j,
                                                 const RefResolver& r) {
       V value = registry_detail::Codec<V>::Read(j, r);
       registry_detail::CheckBounds(value, bounds);
@@ -327,16 +338,18 @@ class TypeBuilder {
   template <class V, class C>
   requires std::is_base_of_v<C, T> TypeBuilder& Field(const std::string& name, V C::*member) {
     using Codec = registry_detail::Codec<V>;
-    T defaults;
     FieldInfo field;
     field.name = name;
     field.kind = Codec::Kind();
-    field.defaultValue = Codec::Write(defaults.*member);
-    field.read = [member](Component& c, const nlohmann::json& j, const RefResolver& r) {
-      static_cast<T&>(c).*member = Codec::Read(j, r);
+    field.writeDefault = [member](FieldWriter& w) {
+      T defaults;
+      Codec::Write(w, defaults.*member);
     };
-    field.write = [member](const Component& c) {
-      return Codec::Write(static_cast<const T&>(c).*member);
+    field.read = [member](Component& c, const FieldReader& r, const RefResolver& resolver) {
+      static_cast<T&>(c).*member = Codec::Read(r, resolver);
+    };
+    field.write = [member](const Component& c, FieldWriter& w) {
+      Codec::Write(w, static_cast<const T&>(c).*member);
     };
     field.copy = [member](const Component& from, Component& to, const ObjectMap& map) {
       static_cast<T&>(to).*member =
@@ -354,12 +367,6 @@ class TypeBuilder {
       };
     }
     info_.fields.push_back(std::move(field));
-    return *this;
-  }
-  // Fields of a base class registered through its own Describe.
-  template <class B>
-  TypeBuilder& Base(const std::string& baseName) {
-    info_.base = baseName;
     return *this;
   }
 
@@ -390,14 +397,14 @@ class TypeRegistry {
   }
 
   const TypeInfo* Find(const std::string& name) const;
-  const std::map<std::string, TypeInfo>& Types() const { return types_; }
   // Makes a component of a registered type with its constructor defaults.
   std::unique_ptr<Component> Create(const std::string& name) const;
   // A new component of the same registered type as original, with constructor defaults.
   std::unique_ptr<Component> CreateLike(const Component& original) const;
   // Copies the level-data fields; references into the copied subtree point at the copies.
   void CopyFields(const Component& from, Component& to, const ObjectMap& map) const;
-  nlohmann::json Schema() const;
+  // Every type with its fields and their defaults, as indented JSON text.
+  [[nodiscard]] std::string Schema() const;
 
  private:
   std::map<std::string, TypeInfo> types_;

@@ -27,7 +27,6 @@ class AudioOutput {
   void Play(std::string_view name);
   // A muted device keeps its place in every sound and resumes there.
   void SetMuted(bool muted);
-  [[nodiscard]] bool IsOpen() const { return device_ != 0; }
 
  private:
   struct Clip {

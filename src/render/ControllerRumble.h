@@ -26,7 +26,6 @@ class ControllerRumble {
   void Play(HapticPattern pattern, double now);
   // Starts the pulses that are due.
   void Update(double now);
-  [[nodiscard]] bool HasController() const { return controller_ != nullptr; }
 
  private:
   struct Pulse {

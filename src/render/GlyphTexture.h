@@ -2,7 +2,7 @@
 // The GPU copy of the glyph atlas: a single-channel texture updated with the rows that new
 // glyphs touched.
 
-#include <epoxy/gl.h>
+#include "render/Gl.h"
 
 namespace dt {
 

@@ -3,12 +3,11 @@
 // the frame's objects inside the view as instances (world and normal matrix, colour) grouped by
 // mesh, opaque ones near to far, then see-through ones far to near.
 
-#include <epoxy/gl.h>
-
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
+#include "render/Gl.h"
 #include "render/Lighting.h"
 #include "render/SceneSnapshot.h"
 #include "render/ShaderProgram.h"

@@ -1,7 +1,5 @@
 #include "render/Renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -9,6 +7,7 @@
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Scene.h"
+#include "render/Gl.h"
 #include "render/Lighting.h"
 #include "render/TextFace.h"
 

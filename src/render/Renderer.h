@@ -13,6 +13,7 @@
 #include "render/Letterbox.h"
 #include "render/MeshLibrary.h"
 #include "render/MeshPass.h"
+#include "render/RenderStats.h"
 #include "render/SceneSnapshot.h"
 #include "render/TextPainter.h"
 #include "render/UiBatch.h"
@@ -24,13 +25,6 @@ namespace dt {
 
 class Camera;
 class Scene;
-
-struct RenderStats {
-  int meshes = 0;
-  int meshDrawCalls = 0;
-  std::size_t worldSprites = 0;
-  std::size_t uiVertices = 0;
-};
 
 class Renderer {
  public:

@@ -2,9 +2,9 @@
 // A linked GLSL program from sources written in the subset shared by GLSL 3.30 core and
 // GLSL ES 3.00; the version line is prepended to match the context.
 
-#include <epoxy/gl.h>
-
 #include <string>
+
+#include "render/Gl.h"
 
 namespace dt {
 

@@ -253,16 +253,6 @@ bool SpriteIcons::IsPlain(std::string_view name) {
   return name.empty() || name == "panel" || name == "white" || name == "button";
 }
 
-bool SpriteIcons::Knows(std::string_view name) {
-  static const std::string_view known[] = {"coin",   "money", "power", "dumbbell", "wheel", "gift",
-                                           "ticket", "star",  "heart", "check",    "close", "arrow",
-                                           "circle", "pill",  "sound", "buzz"};
-  for (std::string_view k : known)
-    if (name == k) return true;
-  return Suffix(name, "dice_", 1, 6) > 0 || Suffix(name, "body_", 0, 3) >= 0 ||
-         Suffix(name, "hair_", 0, 3) >= 0;
-}
-
 bool SpriteIcons::Draw(UiBatch& batch, TextPainter& text, std::string_view name, glm::vec2 centre,
                        glm::vec2 size, glm::vec4 tint, float angle) {
   if (name == "pill") {

@@ -19,7 +19,6 @@ class SpriteIcons {
   // multiplied by tint and turned by angle. Returns false for a name it does not know.
   static bool Draw(UiBatch& batch, TextPainter& text, std::string_view name, glm::vec2 centre,
                    glm::vec2 size, glm::vec4 tint, float angle);
-  [[nodiscard]] static bool Knows(std::string_view name);
   // Names that mean no picture, just the panel.
   [[nodiscard]] static bool IsPlain(std::string_view name);
 };

@@ -2,11 +2,10 @@
 // Draws a UiBatch over the frame in painter's order: runs of distance-field shapes and flat
 // triangles, and runs of glyphs from the atlas texture, blended.
 
-#include <epoxy/gl.h>
-
 #include <glm/glm.hpp>
 #include <string>
 
+#include "render/Gl.h"
 #include "render/ShaderProgram.h"
 
 namespace dt {

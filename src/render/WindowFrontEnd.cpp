@@ -271,7 +271,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const Options& options, std
   }
   auto impl = std::make_unique<Impl>();
   impl->videoStarted = true;
-  // W1: the plain context first. Only a hardware rasteriser gets the multisampled one; on a
+  // The plain context first. Only a hardware rasteriser gets the multisampled one; on a
   // software rasteriser (where multisampling is refused anyway) no second context is made.
   std::string failures;
   auto create = [&](const ContextChoice& choice) {
@@ -388,8 +388,7 @@ void WindowFrontEnd::Draw(const Scene& scene) {
     impl.focused = nullptr;
     SDL_StopTextInput();
   }
-  const RenderStats& s = impl.renderer->Stats();
-  impl.stats = {s.meshes, s.meshDrawCalls, s.worldSprites, s.uiVertices};
+  impl.stats = impl.renderer->Stats();
 }
 
 bool WindowFrontEnd::ReadFrame(std::vector<std::uint8_t>& rgb, int* width, int* height) {
@@ -420,7 +419,7 @@ void WindowFrontEnd::Present() {
   glFlush();
   impl_->pacer->WaitForDeadline();
   SDL_GL_SwapWindow(impl_->window);
-  // W2: a swap that does not block (the offscreen driver, some compositors) lets frames pile up
+  // A swap that does not block (the offscreen driver, some compositors) lets frames pile up
   // in the driver's queue without bound; keep at most one frame in flight.
   if (impl_->inFlight) {
     glClientWaitSync(impl_->inFlight, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000);
@@ -475,10 +474,6 @@ std::string WindowFrontEnd::ContextDescription() const {
 
 bool WindowFrontEnd::IsGles() const {
   return impl_->gles;
-}
-
-std::vector<std::string> WindowFrontEnd::MeshNames() const {
-  return impl_->renderer->Meshes().Names();
 }
 
 void WindowFrontEnd::InjectMouseButton(int x, int y, bool down) {

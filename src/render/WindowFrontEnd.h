@@ -13,6 +13,7 @@
 
 #include "platform/Haptics.h"
 #include "platform/Input.h"
+#include "render/RenderStats.h"
 
 namespace dt {
 
@@ -35,12 +36,7 @@ class WindowFrontEnd {
     std::string fontPath;     // empty: the game's own face (see TextFace.h)
     bool preferGles = false;  // try OpenGL ES 3.0 before desktop GL 3.3 (as phones have)
   };
-  struct FrameStats {
-    int meshes = 0;
-    int meshDrawCalls = 0;
-    std::size_t worldSprites = 0;
-    std::size_t uiVertices = 0;
-  };
+  using FrameStats = RenderStats;
 
   // nullptr and a message when no window can be opened (no display, no GL 3.3 or GLES 3.0).
   static std::unique_ptr<WindowFrontEnd> Open(const Options& options, std::string* error);
@@ -85,8 +81,6 @@ class WindowFrontEnd {
   // "4.5 (Core Profile) Mesa ..., llvmpipe", for the log.
   [[nodiscard]] std::string ContextDescription() const;
   [[nodiscard]] bool IsGles() const;
-  // Names of the meshes MeshRenderer._mesh may use.
-  [[nodiscard]] std::vector<std::string> MeshNames() const;
 
   // Queue window events as if the user made them, for tests and tools; the next PumpEvents
   // handles them like real ones. Mouse positions are window coordinates (origin top left),

@@ -3,13 +3,12 @@
 // the meshes that cast them, text standing in the scene, and particle bursts as camera-facing
 // discs.
 
-#include <epoxy/gl.h>
-
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
+#include "render/Gl.h"
 #include "render/ParticleBurst.h"
 #include "render/ShaderProgram.h"
 #include "render/TextLayout.h"

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +43,16 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
+// FNV-1a: the same value from every standard library and build type, unlike std::hash.
+std::uint64_t StableHash(const std::string& text) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
 class AutoplayTest : public ::testing::Test {
  protected:
   AutoplayTest() {
@@ -56,7 +67,11 @@ class AutoplayTest : public ::testing::Test {
 };
 
 TEST_F(AutoplayTest, ASeededRunGivesTheSameLogTraceAndSaveEveryTime) {
-  std::vector<std::size_t> hashes;
+  // What this seeded run prints, traces and saves, hashed. A change that alters what the game
+  // does (a rule, a tuning value, a level file, the bot's choices) changes it: when that is the
+  // intent, check the new output by hand, then put the hash from this test's failure here.
+  constexpr std::uint64_t kExpectedHash = 0x81a04c150f8bb1e7;
+  std::vector<std::uint64_t> hashes;
   for (int i = 0; i < 2; ++i) {
     fs::path save = dir / ("run" + std::to_string(i) + ".db");
     fs::path trace = dir / ("run" + std::to_string(i) + ".trace");
@@ -67,9 +82,10 @@ TEST_F(AutoplayTest, ASeededRunGivesTheSameLogTraceAndSaveEveryTime) {
     // The save's values, read back through the game's own start-up line.
     RunOutput check =
         RunBinary("--headless --no-analytics --max-seconds 0.1 --save " + save.string());
-    hashes.push_back(std::hash<std::string>{}(r.output + ReadFile(trace) + check.output));
+    hashes.push_back(StableHash(r.output + ReadFile(trace) + check.output));
   }
   EXPECT_EQ(hashes[0], hashes[1]);
+  EXPECT_EQ(hashes[0], kExpectedHash) << "the run's hash is now 0x" << std::hex << hashes[0];
 }
 
 TEST_F(AutoplayTest, TwoHundredLevelsWithoutAFaultASoftLockOrABrokenInvariant) {

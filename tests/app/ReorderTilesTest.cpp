@@ -99,8 +99,9 @@ TEST_F(ReorderTilesFileTest, AFailedWriteExitsWithOneAndLeavesTheFileAsItWas) {
   std::string moved = std::regex_replace(
       original_, std::regex(R"(("id": "t04".*?"position": )\[[^\]]*\])"), "$1[2.5, 0, 7.25]");
   std::ofstream(dir_ / "level2.json") << moved;
-  // As on a full disk: no file may grow past 4 KiB, and the write fails instead of killing.
-  EXPECT_EQ(Reorder("trap \"\" XFSZ; ulimit -f 8; "), 1);
+  // As on a full disk: no file may grow past 512 bytes (far less than any level), and the write
+  // fails instead of killing.
+  EXPECT_EQ(Reorder("trap \"\" XFSZ; ulimit -f 1; "), 1);
   EXPECT_EQ(Read(dir_ / "level2.json"), moved);
   EXPECT_TRUE(Leftovers().empty());
 }

@@ -4,7 +4,7 @@
 #include "platform/Canvas.h"
 #include "platform/Image.h"
 #include "platform/ParticleSystem.h"
-#include "platform/Trace.h"
+#include "platform/TraceRecording.h"
 
 namespace dt::test {
 namespace {

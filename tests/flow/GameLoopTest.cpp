@@ -21,6 +21,7 @@
 #include "platform/Sound.h"
 #include "platform/Store.h"
 #include "platform/Text.h"
+#include "platform/TraceRecording.h"
 #include "support/GameFixture.h"
 
 namespace dt {
@@ -173,7 +174,7 @@ TEST_F(GameLoopTest, ALostLevelReloadsTheSceneAndKeepsOnlyWhatTheLastWinStored) 
 
 TEST_F(GameLoopTest, ATapOnASwitchBelongsToTheSwitchAlone) {
   LevelLoader::SetCurrentLevelIndex(1);  // level 2: a dog three tiles in
-  LoadLevels("levels");
+  LoadLevels("tests/levels/six_frame");
   ASSERT_TRUE(RunUntil([&] {
     MenuView* shown = scene().FindObjectOfType<MenuView>(true);
     return shown && Shown(*shown);

@@ -29,7 +29,7 @@
 #include "platform/AnalyticsUploader.h"
 #include "platform/Log.h"
 #include "platform/TestHttpServer.h"
-#include "platform/Trace.h"
+#include "platform/TraceRecording.h"
 #include "robustness/ChildProcess.h"
 
 namespace dt {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/SocialSdk.h"
-#include "platform/Trace.h"
+#include "platform/TraceRecording.h"
 
 namespace dt {
 namespace {

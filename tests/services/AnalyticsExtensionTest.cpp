@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/AnalyticsClient.h"
+#include "platform/TraceRecording.h"
 #include "services/AnalyticsExtension.h"
 #include "support/GameFixture.h"
 

@@ -2,6 +2,7 @@
 
 #include "app/GameTypes.h"
 #include "platform/DeveloperMode.h"
+#include "platform/TraceRecording.h"
 #include "platform/TypeRegistry.h"
 
 namespace dt::test {

@@ -1,0 +1,15 @@
+#pragma once
+// What the renderer drew in the last frame, for benchmarks and the window's own report.
+
+#include <cstddef>
+
+namespace dt {
+
+struct RenderStats {
+  int meshes = 0;
+  int meshDrawCalls = 0;
+  std::size_t worldSprites = 0;
+  std::size_t uiVertices = 0;
+};
+
+}  // namespace dt

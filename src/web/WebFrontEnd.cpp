@@ -1,0 +1,432 @@
+#include "web/WebFrontEnd.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/Button.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/InputField.h"
+#include "platform/Log.h"
+#include "platform/Ref.h"
+#include "render/Gl.h"
+#include "render/Letterbox.h"
+#include "render/Renderer.h"
+#include "render/SoundSynth.h"
+#include "render/TextLayout.h"
+
+// clang-format off
+// Web Audio starts suspended until the page is touched, clicked or typed into; the sounds are
+// kept as samples until then. A hidden page's audio is suspended with it.
+EM_JS(void, dt_audio_init, (), {
+  const audio = Module.dicetrailAudio = {context: null, samples: {}, buffers: {}, rate: 44100};
+  const start = () => {
+    if (!audio.context) {
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context) return;
+      audio.context = new Context();
+    }
+    if (audio.context.state === "suspended" && !document.hidden) audio.context.resume();
+  };
+  for (const name of ["touchend", "mousedown", "keydown", "pointerup"])
+    window.addEventListener(name, start, {capture: true, passive: true});
+  document.addEventListener("visibilitychange", () => {
+    if (!audio.context) return;
+    if (document.hidden) audio.context.suspend(); else audio.context.resume();
+  });
+});
+EM_JS(void, dt_audio_define, (const char* name, const float* samples, int count, int rate), {
+  const audio = Module.dicetrailAudio;
+  audio.rate = rate;
+  audio.samples[UTF8ToString(name)] = HEAPF32.slice(samples >> 2, (samples >> 2) + count);
+});
+EM_JS(void, dt_audio_play, (const char* name), {
+  const audio = Module.dicetrailAudio;
+  const context = audio.context;
+  if (!context || context.state !== "running") return;
+  const key = UTF8ToString(name);
+  const samples = audio.samples[key];
+  if (!samples) return;
+  let buffer = audio.buffers[key];
+  if (!buffer) {
+    buffer = audio.buffers[key] = context.createBuffer(1, samples.length, audio.rate);
+    buffer.copyToChannel(samples, 0);
+  }
+  const source = context.createBufferSource();
+  source.buffer = buffer;
+  source.connect(context.destination);
+  source.start();
+});
+EM_JS(void, dt_vibrate, (int a, int b, int c), {
+  // Before the page is first touched the browser refuses (and warns); nothing to feel yet.
+  if (!navigator.vibrate || (navigator.userActivation && !navigator.userActivation.hasBeenActive))
+    return;
+  try {
+    navigator.vibrate(b > 0 ? [a, b, c] : [a]);
+  } catch (e) {
+  }
+});
+// A steady animation-frame loop marks when the page is ready for the next picture.
+EM_JS(void, dt_frames_init, (), {
+  Module.dicetrailFrameDue = true;
+  const tick = () => {
+    Module.dicetrailFrameDue = true;
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+  const channel = new MessageChannel();
+  Module.dicetrailTick = [];
+  channel.port1.onmessage = () => {
+    const waiting = Module.dicetrailTick;
+    Module.dicetrailTick = [];
+    for (const done of waiting) done();
+  };
+  Module.dicetrailPost = () => channel.port2.postMessage(0);
+});
+EM_JS(int, dt_frame_due, (), { return Module.dicetrailFrameDue ? 1 : 0; });
+EM_JS(void, dt_frame_drawn, (), { Module.dicetrailFrameDue = false; });
+EM_ASYNC_JS(void, dt_yield, (int fast), {
+  if (fast) {
+    await new Promise((done) => {
+      Module.dicetrailTick.push(done);
+      Module.dicetrailPost();
+    });
+  } else {
+    await new Promise((done) => requestAnimationFrame(done));
+  }
+});
+// clang-format on
+
+namespace dt {
+namespace {
+constexpr const char* kCanvas = "#canvas";
+constexpr int kSampleRate = 44100;
+
+WebFrontEnd* g_current = nullptr;
+
+Key KeyOf(const char* key) {
+  const std::string k(key);
+  if (k == "v" || k == "V") return Key::V;
+  if (k == " ") return Key::Space;
+  if (k == "Escape") return Key::Escape;
+  if (k == "Enter") return Key::Return;
+  if (k == "Backspace") return Key::Backspace;
+  return Key::None;
+}
+
+enum class EventKind { Down, Move, Up, Key, Text };
+struct PageEvent {
+  EventKind kind = EventKind::Down;
+  glm::vec2 css{0};  // pointer events: canvas CSS pixels, y down
+  Key key = Key::None;
+  std::string text;
+};
+
+PageEvent PointerEvent(EventKind kind, glm::vec2 css) {
+  PageEvent e;
+  e.kind = kind;
+  e.css = css;
+  return e;
+}
+}  // namespace
+
+struct WebFrontEnd::Impl {
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+  std::unique_ptr<Renderer> renderer;
+  Letterbox box;
+  double cssWidth = 1, cssHeight = 1;
+  std::vector<PageEvent> events;
+  long touch = -1;  // the finger that is the pointer, -1 for none
+  bool mouseDown = false;
+  bool hidden = false;
+  Ref<InputField> focused;
+  std::vector<Ref<InputField>> fields;  // drawn last frame, topmost last
+
+  // Matches the canvas's backing store to its CSS size at the device pixel ratio.
+  void UpdateSize() {
+    emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+    cssWidth = std::max(cssWidth, 1.0);
+    cssHeight = std::max(cssHeight, 1.0);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
+    const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+    int current = 0, currentHeight = 0;
+    emscripten_get_canvas_element_size(kCanvas, &current, &currentHeight);
+    if (current != width || currentHeight != height)
+      emscripten_set_canvas_element_size(kCanvas, width, height);
+    box = Letterbox::Fit(width, height);
+  }
+
+  glm::vec2 ToReference(glm::vec2 css) const {
+    return box.ToReference({css.x * static_cast<float>(box.windowWidth / cssWidth),
+                            css.y * static_cast<float>(box.windowHeight / cssHeight)});
+  }
+
+  void FocusAt(glm::vec2 point) {
+    InputField* hit = nullptr;
+    for (auto it = fields.rbegin(); it != fields.rend() && !hit; ++it) {
+      InputField* field = it->Get();
+      if (field && field->IsActiveAndEnabled() && field->ContainsScreenPoint(point)) hit = field;
+    }
+    focused = hit;
+  }
+
+  void Apply(const PageEvent& e) {
+    switch (e.kind) {
+      case EventKind::Down: {
+        const glm::vec2 point = ToReference(e.css);
+        FocusAt(point);
+        Input::PointerDown(point);
+        break;
+      }
+      case EventKind::Move:
+        Input::PointerMove(ToReference(e.css));
+        break;
+      case EventKind::Up:
+        Input::PointerUp(ToReference(e.css));
+        break;
+      case EventKind::Key:
+        OnKey(e.key);
+        break;
+      case EventKind::Text:
+        if (InputField* field = focused.Get()) field->SetText(field->GetText() + e.text);
+        break;
+    }
+  }
+
+  void OnKey(Key key) {
+    if (InputField* field = focused.Get()) {
+      if (key == Key::Backspace) {
+        std::string text = field->GetText();
+        PopUtf8(text);
+        field->SetText(std::move(text));
+        return;
+      }
+      if (key != Key::Return && key != Key::Escape) return;
+      focused = nullptr;
+    }
+    if (key != Key::None) Input::KeyDown(key);
+  }
+};
+
+namespace {
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* data) {
+  auto& impl = *static_cast<WebFrontEnd::Impl*>(data);
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    const glm::vec2 css{static_cast<float>(t.targetX), static_cast<float>(t.targetY)};
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+      // The first finger down is the pointer until it lifts; other fingers are ignored.
+      if (impl.touch >= 0) continue;
+      impl.touch = t.identifier;
+      impl.events.push_back(PointerEvent(EventKind::Down, css));
+    } else if (t.identifier == impl.touch) {
+      if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+        impl.events.push_back(PointerEvent(EventKind::Move, css));
+      } else {
+        impl.touch = -1;
+        impl.events.push_back(PointerEvent(EventKind::Up, css));
+      }
+    }
+  }
+  return EM_TRUE;  // no scrolling, zooming or mouse events made up from the touch
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
+  auto& impl = *static_cast<WebFrontEnd::Impl*>(data);
+  const glm::vec2 css{static_cast<float>(e->targetX), static_cast<float>(e->targetY)};
+  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && e->button == 0 && impl.touch < 0) {
+    impl.mouseDown = true;
+    impl.events.push_back(PointerEvent(EventKind::Down, css));
+  } else if (type == EMSCRIPTEN_EVENT_MOUSEUP && e->button == 0 && impl.mouseDown) {
+    impl.mouseDown = false;
+    impl.events.push_back(PointerEvent(EventKind::Up, css));
+  } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE && impl.mouseDown) {
+    impl.events.push_back(PointerEvent(EventKind::Move, css));
+  }
+  return EM_TRUE;
+}
+
+EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void* data) {
+  auto& impl = *static_cast<WebFrontEnd::Impl*>(data);
+  const Key key = KeyOf(e->key);
+  if (impl.focused.Get() && key == Key::None && std::string(e->key).size() == 1 && !e->ctrlKey &&
+      !e->metaKey) {
+    PageEvent text;
+    text.kind = EventKind::Text;
+    text.text = e->key;
+    impl.events.push_back(std::move(text));
+    return EM_TRUE;
+  }
+  if (e->repeat || key == Key::None) return EM_FALSE;
+  PageEvent press;
+  press.kind = EventKind::Key;
+  press.key = key;
+  impl.events.push_back(std::move(press));
+  return EM_TRUE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) {
+  static_cast<WebFrontEnd::Impl*>(data)->hidden = e->hidden;
+  return EM_FALSE;
+}
+
+}  // namespace
+
+std::unique_ptr<WebFrontEnd> WebFrontEnd::Open(const std::string& fontPath, std::string* error) {
+  auto impl = std::make_unique<Impl>();
+  EmscriptenWebGLContextAttributes attributes;
+  emscripten_webgl_init_context_attributes(&attributes);
+  attributes.majorVersion = 2;
+  attributes.minorVersion = 0;
+  attributes.alpha = EM_FALSE;
+  attributes.depth = EM_TRUE;
+  attributes.antialias = EM_TRUE;
+  attributes.premultipliedAlpha = EM_FALSE;
+  impl->context = emscripten_webgl_create_context(kCanvas, &attributes);
+  if (impl->context <= 0) {
+    if (error) *error = "this browser has no WebGL 2";
+    return nullptr;
+  }
+  emscripten_webgl_make_context_current(impl->context);
+  impl->UpdateSize();
+  impl->renderer = std::make_unique<Renderer>();
+  std::string message;
+  if (!impl->renderer->Init(true, fontPath, &message)) {
+    if (error) *error = "cannot set up drawing: " + message;
+    return nullptr;
+  }
+  if (!message.empty()) Log::Warning(message + " (texts are not drawn)");
+
+  void* data = impl.get();
+  emscripten_set_touchstart_callback(kCanvas, data, EM_TRUE, OnTouch);
+  emscripten_set_touchmove_callback(kCanvas, data, EM_TRUE, OnTouch);
+  emscripten_set_touchend_callback(kCanvas, data, EM_TRUE, OnTouch);
+  emscripten_set_touchcancel_callback(kCanvas, data, EM_TRUE, OnTouch);
+  emscripten_set_mousedown_callback(kCanvas, data, EM_TRUE, OnMouse);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, data, EM_TRUE, OnMouse);
+  emscripten_set_mousemove_callback(kCanvas, data, EM_TRUE, OnMouse);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, data, EM_TRUE, OnKeyDown);
+  emscripten_set_visibilitychange_callback(data, EM_FALSE, OnVisibility);
+  EmscriptenVisibilityChangeEvent visibility;
+  if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)
+    impl->hidden = visibility.hidden;
+
+  dt_audio_init();
+  for (std::string_view name : SoundSynth::Names()) {
+    const std::vector<float> samples = SoundSynth::Make(name, kSampleRate);
+    dt_audio_define(std::string(name).c_str(), samples.data(), static_cast<int>(samples.size()),
+                    kSampleRate);
+  }
+  dt_frames_init();
+  auto front = std::unique_ptr<WebFrontEnd>(new WebFrontEnd(std::move(impl)));
+  g_current = front.get();
+  return front;
+}
+
+WebFrontEnd::WebFrontEnd(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+WebFrontEnd::~WebFrontEnd() {
+  if (g_current == this) g_current = nullptr;
+  emscripten_set_touchstart_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+  emscripten_set_touchmove_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+  emscripten_set_touchend_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+  emscripten_set_touchcancel_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+  emscripten_set_mousedown_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
+  emscripten_set_mousemove_callback(kCanvas, nullptr, EM_TRUE, nullptr);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+  impl_->renderer.reset();
+  emscripten_webgl_destroy_context(impl_->context);
+}
+
+WebFrontEnd* WebFrontEnd::Current() {
+  return g_current;
+}
+
+void WebFrontEnd::PumpEvents() {
+  Input::BeginFrame();
+  impl_->UpdateSize();
+  std::vector<PageEvent> events;
+  events.swap(impl_->events);
+  for (const PageEvent& e : events) impl_->Apply(e);
+}
+
+bool WebFrontEnd::IsPaused() const {
+  return impl_->hidden;
+}
+
+void WebFrontEnd::Draw(const Scene& scene) {
+  Impl& impl = *impl_;
+  emscripten_webgl_make_context_current(impl.context);
+  UiFrame ui;
+  if (Input::GetPointer()) {
+    if (Engine* engine = Engine::Current()) {
+      const Button* button = engine->ButtonAt(Input::PointerPosition());
+      if (button && button->Interactable()) ui.pressed = button;
+    }
+  }
+  ui.focused = impl.focused.Get();
+  ui.seconds = Seconds();
+  impl.renderer->Draw(scene, impl.box, ui);
+  impl.fields.clear();
+  bool focusShown = false;
+  for (const InputField* field : impl.renderer->InputFields()) {
+    impl.fields.emplace_back(const_cast<InputField*>(field));
+    focusShown = focusShown || field == ui.focused;
+  }
+  if (ui.focused && !focusShown) impl.focused = nullptr;
+  dt_frame_drawn();
+}
+
+void WebFrontEnd::Yield(bool fast) {
+  dt_yield(fast ? 1 : 0);
+}
+
+bool WebFrontEnd::FrameDue() const {
+  return dt_frame_due() != 0;
+}
+
+double WebFrontEnd::Seconds() const {
+  return emscripten_get_now() / 1000.0;
+}
+
+void WebFrontEnd::PlaySound(std::string_view name) {
+  if (!IsPaused()) dt_audio_play(std::string(name).c_str());
+}
+
+void WebFrontEnd::Vibrate(HapticPattern pattern) {
+  // Milliseconds on, off, on: the desktop rumble's lengths.
+  switch (pattern) {
+    case HapticPattern::Light:
+      dt_vibrate(35, 0, 0);
+      break;
+    case HapticPattern::Medium:
+      dt_vibrate(70, 0, 0);
+      break;
+    case HapticPattern::Success:
+      dt_vibrate(60, 60, 90);
+      break;
+    case HapticPattern::Failure:
+      dt_vibrate(220, 80, 150);
+      break;
+  }
+}
+
+glm::vec2 WebFrontEnd::ToPage(glm::vec2 reference) const {
+  const Letterbox& box = impl_->box;
+  const float x = static_cast<float>(box.x) + reference.x * box.scale;
+  const float yDown =
+      static_cast<float>(box.windowHeight) - (static_cast<float>(box.y) + reference.y * box.scale);
+  return {x * static_cast<float>(impl_->cssWidth / box.windowWidth),
+          yDown * static_cast<float>(impl_->cssHeight / box.windowHeight)};
+}
+
+}  // namespace dt

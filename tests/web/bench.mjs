@@ -1,0 +1,89 @@
+// Browser rows of ./scripts/bench: download size, page open to the interactive start menu, and
+// the main thread's frame time with two dice in flight at 390x844, each beside the desktop's
+// figure. Usage: node bench.mjs [DESKTOP_RESULTS_DIR]
+import {execFileSync} from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import zlib from "node:zlib";
+import {
+  root, webDir, startServer, launch, openPhonePage, waitForReady, waitForShown, tap,
+} from "./harness.mjs";
+
+const runs = Number(process.env.BENCH_WEB_RUNS || 7);
+const resultsDir = process.argv[2] || path.join(root, "build/bench/results");
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+};
+const gzipSize = (file) => zlib.gzipSync(fs.readFileSync(file), {level: 9}).length;
+
+// A desktop benchmark's median real time in ms, if its results are there.
+function desktopMedian(file, namePattern) {
+  try {
+    const json = JSON.parse(fs.readFileSync(path.join(resultsDir, file), "utf8"));
+    const row = json.benchmarks.find((b) => b.aggregate_name === "median" && namePattern.test(b.name));
+    if (!row) return null;
+    const scale = {ns: 1e-6, us: 1e-3, ms: 1, s: 1000}[row.time_unit] ?? 1;
+    return row.real_time * scale;
+  } catch (e) {
+    return null;
+  }
+}
+
+const files = ["dicetrail.wasm", "dicetrail.js", "dicetrail.data"].map((f) => path.join(webDir, f));
+const download = files.reduce((sum, f) => sum + gzipSize(f), 0);
+// The desktop binary as it would ship: stripped, then gzip-compressed.
+const desktopBinary = [path.join(root, "build/bench/src/dicetrail"), path.join(root, "build/test/src/dicetrail")]
+  .find((f) => fs.existsSync(f));
+let desktopDownload = null;
+if (desktopBinary) {
+  const stripped = path.join(webDir, "desktop-stripped");
+  execFileSync("strip", ["-o", stripped, desktopBinary]);
+  desktopDownload = gzipSize(stripped);
+  fs.rmSync(stripped);
+}
+
+const server = await startServer();
+const browser = await launch();
+const opens = [];
+for (let i = 0; i < runs; ++i) {
+  const context = await browser.createIncognitoBrowserContext();
+  const page = await openPhonePage(context);
+  await page.goto(server.base + "/?seed=7");
+  await waitForReady(page);
+  opens.push(await page.evaluate(() => window.dicetrailReadyAt));
+  await context.close();
+}
+
+const frames = [];
+for (let i = 0; i < 3; ++i) {
+  const context = await browser.createIncognitoBrowserContext();
+  const page = await openPhonePage(context);
+  await page.goto(server.base + `/?seed=${7 + i}`);
+  await waitForReady(page);
+  await waitForShown(page, "MenuView");
+  await page.touchscreen.tap(195, 422);
+  await waitForShown(page, "InGameView._throwDicesButton");
+  await new Promise((done) => setTimeout(done, 300));  // let the menu's fade settle
+  const start = await page.evaluate(() => Module.dicetrailFrameMs.length);
+  await tap(page, "InGameView._throwDicesButton");
+  await waitForShown(page, "DicePicker._dice1");
+  const times = await page.evaluate((s) => Module.dicetrailFrameMs.slice(s), start);
+  frames.push(...times.slice(2));  // the throw's own frame and the next set the dice up
+  await context.close();
+}
+await browser.close();
+server.close();
+
+const desktopStart = desktopMedian("process.json", /StartupWindowed/);
+const desktopGame = desktopMedian("frame.json", /FrameDiceFlight/);
+const desktopDraw = desktopMedian("render.json", /RenderFrame/);
+const fmt = (v, unit, digits = 2) => (v === null || v === undefined ? "-" : `${v.toFixed(digits)} ${unit}`);
+const rows = [
+  ["browser download (.wasm+.js+.data, gzip)", fmt(download / 1048576, "MB"), fmt(desktopDownload && desktopDownload / 1048576, "MB") + " (binary, gzip)", "<= 3 MB"],
+  [`page open to interactive menu (median of ${runs})`, fmt(median(opens), "ms", 0), fmt(desktopStart, "ms", 1) + " (offscreen window start-up)", "<= 1500 ms"],
+  [`frame, two dice in flight, 390x844 @3 (median of ${frames.length})`, fmt(median(frames), "ms"), `${fmt(desktopGame, "ms", 4)} game + ${fmt(desktopDraw, "ms")} draw (llvmpipe, wall)`, "<= 4 ms"],
+];
+console.log("\n| browser | figure | desktop | target |\n|---|---|---|---|");
+for (const row of rows) console.log(`| ${row.join(" | ")} |`);
