@@ -31,17 +31,6 @@ std::string Number(float v) {
   return s == "-0" ? "0" : s;
 }
 
-std::string Vector(glm::vec3 v) {
-  std::string text = "[";
-  text += Number(v.x);
-  text += ", ";
-  text += Number(v.y);
-  text += ", ";
-  text += Number(v.z);
-  text += "]";
-  return text;
-}
-
 // A number as the file writes it: at most six significant digits, no "-0".
 nlohmann::ordered_json NumberJson(float v) {
   return nlohmann::ordered_json::parse(Number(v));

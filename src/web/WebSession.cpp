@@ -40,12 +40,12 @@ namespace {
 constexpr double kFixedFrame = 1.0 / 60.0;
 // A fast run gives the page a turn at least this often, so its events and console keep flowing.
 constexpr double kFastSliceSeconds = 0.010;
-constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 }  // namespace
 
 int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
   std::string error;
-  auto window = WebFrontEnd::Open(kFont, &error);
+  // No face named: the game's own, packed at its system path, as on the desktop.
+  auto window = WebFrontEnd::Open("", &error);
   if (!window) {
     std::fprintf(stderr, "dicetrail: %s\n", error.c_str());
     dt_show_error(error.c_str());

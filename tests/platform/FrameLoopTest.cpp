@@ -153,7 +153,9 @@ TEST_F(FrameLoopTest, WaitForClickEndsOnTheReleaseOfAPressMadeWhileItWaits) {
       if (*step == 'v' || *step == 'x') Input::PointerDown({10, 10});
       if (*step == '^' || *step == 'x') Input::PointerUp({10, 10});
       engine().Frame(kFrame);
-      if (wait) EXPECT_EQ(wait->IsDone(), c.endsIn >= 0 && frame >= c.endsIn) << "frame " << frame;
+      if (wait) {
+        EXPECT_EQ(wait->IsDone(), c.endsIn >= 0 && frame >= c.endsIn) << "frame " << frame;
+      }
       ++frame;
     }
   }

@@ -301,7 +301,7 @@ std::string WriteLevel(const LevelModel& level, const GeneratorOptions& o) {
   for (std::size_t i = 0; i < level.track.size(); ++i) {
     const TileModel& t = level.track[i];
     const TilePose pose = TrackLayout(static_cast<int>(i));
-    char id[16];
+    char id[32];
     std::snprintf(id, sizeof id, "t%02zu", i);
     Json entry = {{"id", id},
                   {"prefab", PrefabOf(t.kind)},
