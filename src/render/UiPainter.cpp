@@ -9,9 +9,9 @@
 #include "platform/DeveloperOnly.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
-#include "platform/Input.h"
 #include "platform/InputField.h"
 #include "platform/ParticleSystem.h"
+#include "platform/Screen.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
 #include "render/SceneSnapshot.h"
@@ -41,9 +41,10 @@ Rect RectOf(const Widget& widget, glm::vec2 offset) {
           glm::abs(glm::vec2(r.z - r.x, r.w - r.y))};
 }
 
-// Panels get rounded corners, except those that span the whole screen width (backdrops).
+// Panels get rounded corners, except those that span the whole window's width (backdrops).
 float PanelRadius(glm::vec2 size) {
-  if (size.x >= Input::kReferenceWidth - 1) return 0;
+  const glm::vec4 window = Screen::Bounds();
+  if (size.x >= window.z - window.x - 1) return 0;
   return std::min(std::min(size.x, size.y) * 0.18f, 26.0f);
 }
 }  // namespace
