@@ -105,7 +105,8 @@ void Speaker(Pen& p) {
 // A phone shaking between two pairs of lines.
 void Buzz(Pen& p) {
   p.Rect({0, 0}, {0.74f, 1.3f}, 0.14f, kWhite, -0.2f);
-  p.Rect({0, 0.02f}, {0.5f, 0.92f}, 0.06f, {0.3f, 0.45f, 0.85f, 1}, -0.2f);
+  // The phone's screen is a dark glass, so it reads on a switch of any colour.
+  p.Rect({0, 0.02f}, {0.5f, 0.92f}, 0.06f, {0.1f, 0.12f, 0.25f, 0.75f}, -0.2f);
   for (float side : {-1.0f, 1.0f}) {
     p.Rect({side * 0.7f, 0.12f}, {0.1f, 0.5f}, 0.05f, kWhite, -0.2f);
     p.Rect({side * 0.9f, -0.08f}, {0.1f, 0.36f}, 0.05f, kWhite, -0.2f);
