@@ -25,6 +25,7 @@ moments=(
   "walk levels walk"
   "throw levels throw"
   "picker levels picker"
+  "switches_off levels switches_off"
   "flight tests/levels/money flight"
   "landed tests/levels/money landed"
   "fight tests/levels/bandit meter"

@@ -7,6 +7,8 @@
 namespace dt {
 
 void SettingsView::Awake() {
+  soundOnColor_ = _soundButton->Color();
+  hapticsOnColor_ = _hapticsButton->Color();
   Apply();
   soundListener_ = _soundButton->AddListener([this] {
     Store::Current()->SetInt(kSoundKey, Sound::Enabled() ? 0 : 1);
@@ -30,6 +32,12 @@ void SettingsView::Apply() {
   Haptics::SetEnabled(haptics);
   if (Text* t = _soundLabel.Get()) t->SetText(sound ? "SOUND ON" : "SOUND OFF");
   if (Text* t = _hapticsLabel.Get()) t->SetText(haptics ? "BUZZ ON" : "BUZZ OFF");
+  // A switch that is off turns grey, so its state reads without the caption.
+  const glm::vec4 off{0.45f, 0.47f, 0.53f, 1};
+  _soundButton->SetColor(sound ? soundOnColor_ : off);
+  _hapticsButton->SetColor(haptics ? hapticsOnColor_ : off);
+  if (GameObject* slash = _soundOff.Get()) slash->SetActive(!sound);
+  if (GameObject* slash = _hapticsOff.Get()) slash->SetActive(!haptics);
 }
 
 }  // namespace dt

@@ -4,6 +4,7 @@
 
 #include "platform/Button.h"
 #include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Ref.h"
 #include "platform/Text.h"
 #include "platform/TypeRegistry.h"
@@ -21,19 +22,24 @@ class SettingsView : public Component {
   static void Describe(TypeBuilder<SettingsView>& type) {
     type.Field("_soundButton", &SettingsView::_soundButton)
         .Field("_soundLabel", &SettingsView::_soundLabel)
+        .Field("_soundOff", &SettingsView::_soundOff)
         .Field("_hapticsButton", &SettingsView::_hapticsButton)
-        .Field("_hapticsLabel", &SettingsView::_hapticsLabel);
+        .Field("_hapticsLabel", &SettingsView::_hapticsLabel)
+        .Field("_hapticsOff", &SettingsView::_hapticsOff);
   }
 
   Ref<Button> _soundButton;
   Ref<Text> _soundLabel;
+  Ref<GameObject> _soundOff;  // optional: shown over the switch while sound is off
   Ref<Button> _hapticsButton;
   Ref<Text> _hapticsLabel;
+  Ref<GameObject> _hapticsOff;  // optional: shown over the switch while haptics are off
 
  private:
   void Apply();
   Button::ListenerId soundListener_ = 0;
   Button::ListenerId hapticsListener_ = 0;
+  glm::vec4 soundOnColor_{1}, hapticsOnColor_{1};  // the switches' colours while on
 };
 
 }  // namespace dt

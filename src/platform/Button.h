@@ -41,10 +41,12 @@ class Button : public Widget {
     DescribeWidget(type);
     type.Field("_interactable", &Button::_interactable)
         .Field("_onClickShow", &Button::_onClickShow)
-        .Field("_onClickHide", &Button::_onClickHide);
+        .Field("_onClickHide", &Button::_onClickHide)
+        .Field("_round", &Button::_round);
   }
 
   bool _interactable = true;
+  bool _round = false;  // drawn as a disc (or a fully rounded bar) instead of a rounded box
   std::vector<Ref<GameObject>> _onClickShow;
   std::vector<Ref<GameObject>> _onClickHide;
 

@@ -25,7 +25,9 @@ class ParticleSystem : public Component {
         .Field("_speed", &ParticleSystem::_speed)
         .Field("_lifetime", &ParticleSystem::_lifetime)
         .Field("_size", &ParticleSystem::_size)
-        .Field("_loop", &ParticleSystem::_loop);
+        .Field("_loop", &ParticleSystem::_loop)
+        .Field("_gravity", &ParticleSystem::_gravity)
+        .Field("_area", &ParticleSystem::_area);
   }
 
   int _count = 16;
@@ -34,6 +36,10 @@ class ParticleSystem : public Component {
   float _lifetime = 0.8f;
   float _size = 0.15f;
   bool _loop = false;
+  float _gravity = -3.0f;  // units per second squared, down is negative
+  // Width and height of the rectangle around the object the particles start in (0: a point).
+  // Particles from a rectangle fade in, so a shower never pops up.
+  glm::vec2 _area{0, 0};
 
  private:
   double startedAt_ = -1;

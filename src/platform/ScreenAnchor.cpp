@@ -1,5 +1,7 @@
 #include "platform/ScreenAnchor.h"
 
+#include <algorithm>
+
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Screen.h"
@@ -19,11 +21,19 @@ void ScreenAnchor::Update() {
   if (appliedGeneration_ != Screen::Generation()) Apply();
 }
 
+float ScreenAnchor::WideGrowth(glm::vec2 shown) const {
+  constexpr float kLandscape = 16.0f / 9.0f;
+  const float aspect = shown.y > 0 ? shown.x / shown.y : 1;
+  const float t = std::clamp((aspect - 1) / (kLandscape - 1), 0.0f, 1.0f);
+  return 1 + (_wideScale - 1) * t;
+}
+
 void ScreenAnchor::Apply() {
   if (!recorded_) {
     // The level data's place and sizes are those of the reference screen.
     recorded_ = true;
     basePosition_ = transform().LocalPosition();
+    baseScale_ = transform().LocalScale();
     for (const auto& component : gameObject().Components())
       if (auto* widget = dynamic_cast<Widget*>(component.get()))
         baseSizes_.emplace_back(widget, widget->_size);
@@ -32,9 +42,12 @@ void ScreenAnchor::Apply() {
   const glm::vec4 bounds = Screen::Bounds();
   const glm::vec2 reference(Input::kReferenceWidth, Input::kReferenceHeight);
   const glm::vec2 low(bounds.x, bounds.y), shown(bounds.z - bounds.x, bounds.w - bounds.y);
-  // The anchor point's place on the window minus its place on the reference screen.
-  const glm::vec2 shift = low + _anchor * shown - _anchor * reference;
-  transform().SetLocalPosition(basePosition_ + glm::vec3(shift, 0));
+  const float scale = WideGrowth(shown);
+  // The object keeps its offset from the anchor point, grown with the object.
+  const glm::vec2 anchorOnWindow = low + _anchor * shown, anchorOnReference = _anchor * reference;
+  const glm::vec2 place = anchorOnWindow + (glm::vec2(basePosition_) - anchorOnReference) * scale;
+  transform().SetLocalPosition(glm::vec3(place, basePosition_.z));
+  if (_wideScale != 1) transform().SetLocalScale(baseScale_ * glm::vec3(scale, scale, 1));
   const glm::vec2 grow = (shown - reference) * _stretch;
   for (auto& [widget, size] : baseSizes_) widget->_size = size + grow;
 }

@@ -5,6 +5,9 @@
 // (see Screen), and the anchor moves the object by as much as its anchor point moved. The anchor
 // is a point of the screen in fractions: (0, 1) is the top left corner, (0.5, 0) the bottom
 // centre, (0.5, 0.5) the centre (where nothing moves, as the extra room is shared evenly).
+// A wide window shows the reference screen small, between wide margins: _wideScale > 1 grows
+// the object (and all under it) there, up to that factor in a 16:9 landscape window, from none
+// in a square one, keeping its distance to the anchor point in proportion.
 
 #include <glm/glm.hpp>
 #include <vector>
@@ -26,14 +29,19 @@ class ScreenAnchor : public Component {
   void Apply();
 
   static void Describe(TypeBuilder<ScreenAnchor>& type) {
-    type.Field("_anchor", &ScreenAnchor::_anchor).Field("_stretch", &ScreenAnchor::_stretch);
+    type.Field("_anchor", &ScreenAnchor::_anchor)
+        .Field("_stretch", &ScreenAnchor::_stretch)
+        .Field("_wideScale", &ScreenAnchor::_wideScale);
   }
 
   glm::vec2 _anchor{0.5f, 0.5f};
   glm::vec2 _stretch{0, 0};  // 1 on an axis: the widgets grow to cover the window along it
+  float _wideScale = 1;      // the object's scale in a 16:9 landscape window
 
  private:
-  glm::vec3 basePosition_{0};
+  // The factor _wideScale reaches for a window showing this much of the plane.
+  [[nodiscard]] float WideGrowth(glm::vec2 shown) const;
+  glm::vec3 basePosition_{0}, baseScale_{1};
   std::vector<std::pair<Widget*, glm::vec2>> baseSizes_;
   int appliedGeneration_ = -1;
   bool recorded_ = false;

@@ -14,11 +14,14 @@ class Text : public Widget {
 
   static void Describe(TypeBuilder<Text>& type) {
     DescribeWidget(type);
-    type.Field("_text", &Text::_text).Field("_fontSize", &Text::_fontSize);
+    type.Field("_text", &Text::_text)
+        .Field("_fontSize", &Text::_fontSize)
+        .Field("_outline", &Text::_outline);
   }
 
   std::string _text;
   float _fontSize = 40.0f;  // reference pixels (world-space: hundredths of a unit)
+  float _outline = 0;       // reference pixels of dark rim around screen-space glyphs
 };
 
 // Text standing in the 3D scene (amounts on reward tiles, health labels). A badge is drawn at

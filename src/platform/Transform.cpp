@@ -40,6 +40,10 @@ glm::vec3 Transform::Position() const {
   return glm::vec3(parent_->LocalToWorld() * glm::vec4(localPosition_, 1.0f));
 }
 
+glm::vec3 Transform::LossyScale() const {
+  return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
+}
+
 glm::quat Transform::Rotation() const {
   return parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
 }

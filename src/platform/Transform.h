@@ -34,6 +34,9 @@ class Transform {
   void SetLocalScale(glm::vec3 s) { localScale_ = s; }
 
   glm::vec3 Position() const;
+  // The scale along the object's own axes after every parent's scale (exact for the screen
+  // widgets, which turn only about the screen's z axis; approximate under other turns).
+  glm::vec3 LossyScale() const;
   glm::quat Rotation() const;
   void SetPosition(glm::vec3 world);
   void SetRotation(glm::quat world);

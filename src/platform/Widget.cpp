@@ -13,7 +13,7 @@ Canvas* Widget::OwningCanvas() const {
 
 glm::vec4 Widget::ScreenRect() const {
   glm::vec3 p = transform().Position();
-  glm::vec3 scale = transform().LocalScale();
+  glm::vec3 scale = transform().LossyScale();
   glm::vec2 half = _size * 0.5f * glm::vec2(scale.x, scale.y);
   return {p.x - half.x, p.y - half.y, p.x + half.x, p.y + half.y};
 }

@@ -30,6 +30,8 @@ ParticleSettings SettingsOf(const ParticleSystem& system) {
   s.lifetime = system._lifetime;
   s.size = system._size;
   s.loop = system._loop;
+  s.gravity = system._gravity;
+  s.area = system._area;
   return s;
 }
 
@@ -62,9 +64,16 @@ void EmitParticles(const ParticleSettings& s, glm::vec3 origin, float age, std::
     float speed = s.speed * (0.45f + 0.55f * NextUnit(state));
     float size = s.size * (0.7f + 0.6f * NextUnit(state));
     float k = life / s.lifetime;
-    glm::vec3 p = origin + dir * speed * life + glm::vec3(0, 0.5f * s.gravity * life * life, 0);
+    glm::vec3 start = origin;
+    const bool fromArea = s.area.x > 0 || s.area.y > 0;
+    if (fromArea) {
+      start.x += (NextUnit(state) - 0.5f) * s.area.x;
+      start.y += (NextUnit(state) - 0.5f) * s.area.y;
+    }
+    glm::vec3 p = start + dir * speed * life + glm::vec3(0, 0.5f * s.gravity * life * life, 0);
     glm::vec4 color = s.color;
     color.w *= 1 - k * k;
+    if (fromArea) color.w *= std::min(k * 8, 1.0f);
     out.push_back({p, size * (1 - 0.5f * k), color});
   }
 }

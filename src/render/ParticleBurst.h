@@ -26,6 +26,7 @@ struct ParticleSettings {
   float size = 0.15f;
   bool loop = false;
   float gravity = -3.0f;  // down is -y
+  glm::vec2 area{0, 0};   // the rectangle (x, y) the particles start in, centred on the origin
 };
 
 [[nodiscard]] ParticleSettings SettingsOf(const ParticleSystem& system);

@@ -105,7 +105,8 @@ void Speaker(Pen& p) {
 // A phone shaking between two pairs of lines.
 void Buzz(Pen& p) {
   p.Rect({0, 0}, {0.74f, 1.3f}, 0.14f, kWhite, -0.2f);
-  p.Rect({0, 0.02f}, {0.5f, 0.92f}, 0.06f, {0.3f, 0.45f, 0.85f, 1}, -0.2f);
+  // The phone's screen is a dark glass, so it reads on a switch of any colour.
+  p.Rect({0, 0.02f}, {0.5f, 0.92f}, 0.06f, {0.1f, 0.12f, 0.25f, 0.75f}, -0.2f);
   for (float side : {-1.0f, 1.0f}) {
     p.Rect({side * 0.7f, 0.12f}, {0.1f, 0.5f}, 0.05f, kWhite, -0.2f);
     p.Rect({side * 0.9f, -0.08f}, {0.1f, 0.36f}, 0.05f, kWhite, -0.2f);
@@ -196,13 +197,33 @@ void Gift(Pen& p) {
   for (float side : {-1.0f, 1.0f}) p.Circle({side * 0.26f, 0.72f}, 0.22f, kGold, 0.09f);
 }
 
+// A tilted ticket: the face with its caption, a perforated line and the stub with a star.
+// Everything stays inside the box whatever the tilt.
 void Ticket(Pen& p) {
   const glm::vec4 paper{1.0f, 0.82f, 0.3f, 1};
-  p.Rect({0, 0}, {1.9f, 1.1f}, 0.12f, paper, Darker(paper, 0.88f), -0.12f);
+  const float tilt = -0.1f;
+  auto along = [&](glm::vec2 v) {
+    return glm::vec2(v.x * std::cos(tilt) - v.y * std::sin(tilt),
+                     v.x * std::sin(tilt) + v.y * std::cos(tilt));
+  };
+  p.Rect(along({0, -0.06f}), {1.7f, 0.9f}, 0.12f, Darker(paper, 0.7f), tilt);
+  p.Rect(along({0, 0}), {1.7f, 0.9f}, 0.12f, paper, Darker(paper, 0.9f), tilt);
+  const glm::vec4 frame = Darker(paper, 0.8f);
+  p.Rect(along({-0.2f, 0}), {1.06f, 0.66f}, 0.08f, frame, frame, tilt, 0.035f);
   for (int i = 0; i < 5; ++i)
-    p.Rect(glm::vec2(0.45f, -0.4f + 0.2f * i) + glm::vec2(0, 0), {0.04f, 0.1f}, 0.02f, kGoldDeep,
-           -0.12f);
-  p.Label("TICKET", {-0.25f, 0.0f}, 0.3f, {0.55f, 0.3f, 0.05f, 1});
+    p.Rect(along({0.5f, -0.34f + 0.17f * i}), {0.04f, 0.09f}, 0.02f, kGoldDeep, tilt);
+  p.Label("TICKET", along({-0.2f, 0.0f}), 0.24f, {0.55f, 0.3f, 0.05f, 1});
+  glm::vec2 outer[5], inner[5];
+  const glm::vec2 stub = along({0.72f, 0});
+  for (int i = 0; i < 5; ++i) {
+    float a = kPi / 2 + tilt + i * 2 * kPi / 5;
+    outer[i] = stub + glm::vec2(std::cos(a), std::sin(a)) * 0.17f;
+    inner[i] = stub + glm::vec2(std::cos(a + kPi / 5), std::sin(a + kPi / 5)) * 0.075f;
+  }
+  for (int i = 0; i < 5; ++i) {
+    p.Triangle(stub, outer[i], inner[i], kRed);
+    p.Triangle(stub, inner[(i + 4) % 5], outer[i], kRed);
+  }
 }
 
 void Star(Pen& p, glm::vec4 color) {
@@ -236,6 +257,20 @@ void Close(Pen& p) {
   for (float a : {kPi / 4, -kPi / 4}) p.Rect({0, 0}, {0.24f, 1.1f}, 0.12f, kWhite, a);
 }
 
+// The cross of a close button, drawn on the button's own round face.
+void Cross(Pen& p) {
+  for (float a : {kPi / 4, -kPi / 4}) {
+    p.Rect({0, -0.08f}, {0.26f, 1.3f}, 0.13f, {0.4f, 0.05f, 0.05f, 0.35f}, a);
+    p.Rect({0, 0}, {0.26f, 1.3f}, 0.13f, kWhite, a);
+  }
+}
+
+// The stroke across the icon of a switch that is off.
+void Slash(Pen& p) {
+  p.Rect({0, 0}, {0.34f, 2.0f}, 0.17f, kWhite, kPi / 4);
+  p.Rect({0, 0}, {0.18f, 1.86f}, 0.09f, kRed, kPi / 4);
+}
+
 void Arrow(Pen& p) {
   const glm::vec4 c{1.0f, 0.6f, 0.15f, 1};
   p.Rect({0, 0.35f}, {0.6f, 1.0f}, 0.12f, c);
@@ -256,11 +291,25 @@ bool SpriteIcons::IsPlain(std::string_view name) {
 bool SpriteIcons::Draw(UiBatch& batch, TextPainter& text, std::string_view name, glm::vec2 centre,
                        glm::vec2 size, glm::vec4 tint, float angle) {
   if (name == "pill") {
-    // A fully rounded bar behind a counter, with a soft rim.
+    // A fully rounded bar behind a counter: a soft shadow, a lit top and a light rim.
     const float r = std::min(size.x, size.y) * 0.5f;
+    const float rim = std::clamp(size.y * 0.045f, 1.5f, 4.0f);
+    batch.Shadow(centre + glm::vec2(0, -4), size, r, 6, {0, 0, 0.08f, 0.3f * tint.w});
+    batch.RoundRect(centre, size, r, tint * glm::vec4(1.3f, 1.3f, 1.3f, 1), tint, angle);
+    batch.RoundRect(centre, size, r, {1, 1, 1, 0.8f * tint.w}, {1, 1, 1, 0.55f * tint.w}, angle,
+                    rim);
+    return true;
+  }
+  if (name == "bubble" || name == "bubble_left") {
+    // A speech bubble whose tail, under it, points down at what it explains.
+    const float r = std::min(size.y * 0.5f, 30.0f);
+    const float tailX = (name == "bubble" ? 0.5f : 0.174f) * size.x - size.x * 0.5f;
+    const float tail = std::min(size.y * 0.3f, 22.0f);
+    const glm::vec2 base = centre + glm::vec2(tailX, -size.y * 0.5f);
+    batch.Shadow(centre + glm::vec2(0, -3), size, r, 8, {0, 0, 0.05f, 0.3f * tint.w});
     batch.RoundRect(centre, size, r, tint * glm::vec4(1.25f, 1.25f, 1.25f, 1), tint, angle);
-    batch.RoundRect(centre, size, r, {1, 1, 1, 0.35f * tint.w}, {1, 1, 1, 0.35f * tint.w}, angle,
-                    3);
+    batch.Triangle(base + glm::vec2(-tail, 1), base + glm::vec2(tail, 1),
+                   base + glm::vec2(0, -tail), tint);
     return true;
   }
   Pen p(batch, text, centre, size, tint, angle);
@@ -287,6 +336,10 @@ bool SpriteIcons::Draw(UiBatch& batch, TextPainter& text, std::string_view name,
     Check(p);
   else if (name == "close")
     Close(p);
+  else if (name == "cross")
+    Cross(p);
+  else if (name == "slash")
+    Slash(p);
   else if (name == "arrow")
     Arrow(p);
   else if (name == "circle")

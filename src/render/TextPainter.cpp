@@ -6,7 +6,8 @@
 namespace dt {
 
 float TextPainter::Draw(UiBatch& batch, std::string_view text, glm::vec2 centre, float fontSize,
-                        glm::vec4 color, glm::vec2 box, TextAlign align, float angle) {
+                        glm::vec4 color, glm::vec2 box, TextAlign align, float angle,
+                        float outline) {
   if (text.empty() || color.w <= 0 || fontSize <= 0 || !atlas_.HasFont()) return 0;
   const float scale = batch.Scale();
   const float boxWidth = box.x * scale;
@@ -20,7 +21,14 @@ float TextPainter::Draw(UiBatch& batch, std::string_view text, glm::vec2 centre,
   glm::vec2 c = centre * scale;
   if (angle == 0) c = glm::round(c);
   const float luminance = 0.3f * color.x + 0.59f * color.y + 0.11f * color.z;
-  if (luminance > 0.6f) {
+  if (outline > 0) {
+    const float rim = std::max(1.0f, std::round(outline * scale));
+    const glm::vec4 dark(0.05f, 0.08f, 0.18f, 0.9f * color.w);
+    for (int i = 0; i < 8; ++i) {
+      const float a = static_cast<float>(i) * 0.785398f;
+      Emit(batch, c + glm::round(glm::vec2(std::cos(a), std::sin(a)) * rim), dark, angle);
+    }
+  } else if (luminance > 0.6f) {
     float drop = std::max(1.0f, std::round(static_cast<float>(pixels) * 0.06f));
     Emit(batch, c + glm::vec2(0, -drop), glm::vec4(0.05f, 0.1f, 0.2f, 0.4f * color.w), angle);
   }

@@ -17,9 +17,11 @@ class TextPainter {
 
   // centre and box in reference units, fontSize in reference pixels. Text wider than a box
   // width > 0 wraps at spaces, and a word that still does not fit is shrunk to fit. Returns the
-  // width of the widest line in reference units.
+  // width of the widest line in reference units. outline > 0 rims the glyphs in dark navy, that
+  // many reference pixels wide, for text over busy scenery.
   float Draw(UiBatch& batch, std::string_view text, glm::vec2 centre, float fontSize,
-             glm::vec4 color, glm::vec2 box, TextAlign align = TextAlign::Center, float angle = 0);
+             glm::vec4 color, glm::vec2 box, TextAlign align = TextAlign::Center, float angle = 0,
+             float outline = 0);
 
   GlyphAtlas& Atlas() { return atlas_; }
 

@@ -9,9 +9,9 @@
 #include "platform/DeveloperOnly.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
-#include "platform/Input.h"
 #include "platform/InputField.h"
 #include "platform/ParticleSystem.h"
+#include "platform/Screen.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
 #include "render/SceneSnapshot.h"
@@ -41,9 +41,10 @@ Rect RectOf(const Widget& widget, glm::vec2 offset) {
           glm::abs(glm::vec2(r.z - r.x, r.w - r.y))};
 }
 
-// Panels get rounded corners, except those that span the whole screen width (backdrops).
+// Panels get rounded corners, except those that span the whole window's width (backdrops).
 float PanelRadius(glm::vec2 size) {
-  if (size.x >= Input::kReferenceWidth - 1) return 0;
+  const glm::vec4 window = Screen::Bounds();
+  if (size.x >= window.z - window.x - 1) return 0;
   return std::min(std::min(size.x, size.y) * 0.18f, 26.0f);
 }
 }  // namespace
@@ -89,14 +90,17 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
   glm::vec2 childOffset = offset;
   float childFade = fade;
   if (button) {
-    // A press on a button that looks unavailable shakes it (and its label) sideways.
+    // A press on a button that looks unavailable shakes it (and its label) sideways while its
+    // face flashes red.
     const float refused = Time::UnscaledTime() - button->RefusedAt();
+    float flash = 0;
     if (button->RefusedAt() >= 0 && refused >= 0 && refused < kShakeSeconds) {
       const float left = 1 - refused / kShakeSeconds;
-      offset.x += 12 * left * std::sin(refused * 55);
+      offset.x += 14 * left * std::sin(refused * 55);
       childOffset = offset;
+      flash = left;
     }
-    PaintButton(*button, offset, fade);
+    PaintButton(*button, offset, fade, flash);
     // The label and icon sink with a pressed button and fade with a disabled one.
     if (button == frame_.pressed) childOffset.y -= kButtonLip * 0.6f;
     if (!button->Interactable() || button->LooksUnavailable()) childFade *= 0.6f;
@@ -129,9 +133,9 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
   if (field) PaintInputField(*field, childOffset, childFade);
   if (text) {
     Rect r = RectOf(*text, childOffset);
-    float size = text->_fontSize * std::abs(object.transform().LocalScale().y);
+    float size = text->_fontSize * std::abs(object.transform().LossyScale().y);
     text_.Draw(batch, text->GetText(), r.centre, size, Faded(text->Color(), childFade), r.size,
-               TextAlign::Center, angle);
+               TextAlign::Center, angle, text->_outline);
   }
   if (particles && particles->IsPlaying()) {
     // Screen-space bursts: one unit of the effect's speed and size is 100 reference pixels.
@@ -139,13 +143,24 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
     s.speed *= 100;
     s.size *= 100;
     s.gravity *= 100;
+    s.area *= 100;
     sprites_.clear();
     glm::vec3 origin = object.transform().Position() + glm::vec3(childOffset, 0);
     EmitParticles(s, origin, particles->Age(), ParticleSeed(object.Name(), particles->PlayCount()),
                   sprites_);
-    for (const ParticleSprite& p : sprites_)
-      batch.RoundRect(glm::vec2(p.position), glm::vec2(p.size * 2), p.size,
-                      Faded(p.color, childFade), Faded(p.color, childFade), 0, 0, p.size * 0.5f);
+    const bool shower = s.area.x > 0 || s.area.y > 0;
+    for (const ParticleSprite& p : sprites_) {
+      const glm::vec4 c = Faded(p.color, childFade);
+      if (shower) {
+        // A shower falls as paper strips that tumble as they go down.
+        const float spin = p.position.x * 0.013f + p.position.y * 0.021f;
+        batch.RoundRect(glm::vec2(p.position), glm::vec2(p.size * 2.2f, p.size * 1.2f),
+                        p.size * 0.25f, c, Shade(c, 0.8f), spin);
+      } else {
+        batch.RoundRect(glm::vec2(p.position), glm::vec2(p.size * 2), p.size, c, c, 0, 0,
+                        p.size * 0.5f);
+      }
+    }
   }
 
   for (const Transform* child : object.transform().Children()) {
@@ -155,17 +170,20 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
   }
 }
 
-void UiPainter::PaintButton(const Button& button, glm::vec2 offset, float fade) {
+void UiPainter::PaintButton(const Button& button, glm::vec2 offset, float fade, float flash) {
   UiBatch& batch = *batch_;
   Rect r = RectOf(button, offset);
   glm::vec4 c = Faded(button.Color(), fade);
   if (c.w <= 0) return;
   if (!button.Interactable() || button.LooksUnavailable()) {
+    // Unavailable: a flat grey that no longer reads as the button's colour.
     float grey = 0.3f * c.x + 0.59f * c.y + 0.11f * c.z;
-    c = glm::vec4(glm::mix(glm::vec3(c), glm::vec3(grey * 0.9f + 0.1f), 0.6f), c.w * 0.75f);
+    c = glm::vec4(glm::mix(glm::vec3(c), glm::vec3(grey * 0.55f + 0.3f), 0.95f), c.w * 0.9f);
   }
+  if (flash > 0) c = glm::vec4(glm::mix(glm::vec3(c), glm::vec3(0.92f, 0.2f, 0.2f), flash), c.w);
   const bool pressed = &button == frame_.pressed;
-  const float radius = std::min(r.size.y * 0.32f, 30.0f);
+  const float radius =
+      button._round ? std::min(r.size.x, r.size.y) * 0.5f : std::min(r.size.y * 0.32f, 30.0f);
   const float sink = pressed ? kButtonLip * 0.6f : 0;
   const float angle = ScreenAngle(button.gameObject());
   // The face sits on a darker lip; pressing pushes it down onto the lip.
@@ -179,6 +197,10 @@ void UiPainter::PaintButton(const Button& button, glm::vec2 offset, float fade) 
   glm::vec2 gloss(r.size.x - 2 * std::min(radius, r.size.x * 0.25f), r.size.y * 0.28f);
   batch.RoundRect(face + glm::vec2(0, r.size.y * 0.26f), gloss, gloss.y * 0.5f,
                   {1, 1, 1, 0.22f * c.w}, {1, 1, 1, 0.05f * c.w}, angle);
+  // Round buttons sit free over busy scenery: a white rim sets them off.
+  if (button._round)
+    batch.RoundRect(face, r.size, radius, {1, 1, 1, 0.95f * c.w}, {1, 1, 1, 0.8f * c.w}, angle,
+                    std::clamp(r.size.y * 0.05f, 2.0f, 5.0f));
 }
 
 void UiPainter::PaintInputField(const InputField& field, glm::vec2 offset, float fade) {

@@ -34,7 +34,8 @@ class UiPainter {
 
  private:
   void PaintObject(const GameObject& object, glm::vec2 offset, float fade);
-  void PaintButton(const Button& button, glm::vec2 offset, float fade);
+  // flash (0 to 1) turns the face red: a refused press.
+  void PaintButton(const Button& button, glm::vec2 offset, float fade, float flash);
   void PaintInputField(const InputField& field, glm::vec2 offset, float fade);
 
   TextPainter& text_;

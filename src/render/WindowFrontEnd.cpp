@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "platform/Button.h"
+#include "platform/DeveloperOnly.h"
 #include "platform/Engine.h"
 #include "platform/FramePacer.h"
 #include "platform/Input.h"
@@ -87,6 +89,7 @@ struct WindowFrontEnd::Impl {
   bool hidden = false;
   SDL_FingerID finger = kNoFinger;
   Ref<InputField> focused;
+  bool swallowed = false;               // the pointer's press landed on a hidden developer control
   std::vector<Ref<InputField>> fields;  // drawn last frame, topmost last
   Uint64 start = 0;
   FrameStats stats;
@@ -144,8 +147,14 @@ struct WindowFrontEnd::Impl {
   }
 
   void Press(glm::vec2 point) {
+    swallowed = DeveloperOnly::HidesPressAt(point);
+    if (swallowed) return;
     FocusAt(point);
     Input::PointerDown(point);
+  }
+  // The release of a press, unless the press was dropped.
+  void Release(glm::vec2 point) {
+    if (!std::exchange(swallowed, false)) Input::PointerUp(point);
   }
 
   void OnKey(const SDL_KeyboardEvent& e) {
@@ -219,8 +228,7 @@ struct WindowFrontEnd::Impl {
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-          Input::PointerUp(
-              FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+          Release(FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID)
@@ -240,7 +248,7 @@ struct WindowFrontEnd::Impl {
       case SDL_FINGERUP:
         if (e.tfinger.fingerId == finger) {
           finger = kNoFinger;
-          Input::PointerUp(FromFinger(e.tfinger.x, e.tfinger.y));
+          Release(FromFinger(e.tfinger.x, e.tfinger.y));
         }
         break;
       case SDL_KEYDOWN:

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "platform/Button.h"
+#include "platform/DeveloperOnly.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/InputField.h"
@@ -145,6 +147,7 @@ struct WebFrontEnd::Impl {
   bool hidden = false;
   Ref<InputField> focused;
   std::vector<Ref<InputField>> fields;  // drawn last frame, topmost last
+  bool swallowed = false;               // the pointer's press landed on a hidden developer control
 
   // Matches the canvas's backing store to its CSS size at the device pixel ratio.
   void UpdateSize() {
@@ -179,6 +182,8 @@ struct WebFrontEnd::Impl {
     switch (e.kind) {
       case EventKind::Down: {
         const glm::vec2 point = ToReference(e.css);
+        swallowed = DeveloperOnly::HidesPressAt(point);
+        if (swallowed) break;
         FocusAt(point);
         Input::PointerDown(point);
         break;
@@ -187,7 +192,7 @@ struct WebFrontEnd::Impl {
         Input::PointerMove(ToReference(e.css));
         break;
       case EventKind::Up:
-        Input::PointerUp(ToReference(e.css));
+        if (!std::exchange(swallowed, false)) Input::PointerUp(ToReference(e.css));
         break;
       case EventKind::Key:
         OnKey(e.key);

@@ -33,7 +33,12 @@ class SettingsViewTest : public GameFixture {
     haptics.transform().SetLocalPosition({400, 100, 0});
     view._hapticsButton = &haptics.AddComponent<Button>();
     view._hapticsLabel = &s.CreateObject("Label", &haptics.transform()).AddComponent<Text>();
+    view._soundOff = &s.CreateObject("Off", &sound.transform());
+    view._hapticsOff = &s.CreateObject("Off", &haptics.transform());
+    view._soundButton->SetColor(kOnColor);
+    view._hapticsButton->SetColor(kOnColor);
   }
+  static constexpr glm::vec4 kOnColor{0.2f, 0.5f, 0.9f, 1};
 };
 
 TEST_F(SettingsViewTest, APressFlipsOneSwitchAndTheChoiceOutlivesTheScene) {
@@ -80,6 +85,16 @@ TEST_F(SettingsViewTest, EachLabelFollowsItsOwnSwitch) {
     EXPECT_EQ(view->_hapticsLabel->GetText(), c.hapticsLabel);
     EXPECT_EQ(Sound::Enabled(), !c.pressSound);
     EXPECT_EQ(Haptics::Enabled(), !c.pressHaptics);
+    // A switch that is off shows its stroke and leaves its own colour; on, it gets it back.
+    EXPECT_EQ(view->_soundOff->ActiveSelf(), c.pressSound);
+    EXPECT_EQ(view->_hapticsOff->ActiveSelf(), c.pressHaptics);
+    EXPECT_EQ(view->_soundButton->Color() == kOnColor, !c.pressSound);
+    EXPECT_EQ(view->_hapticsButton->Color() == kOnColor, !c.pressHaptics);
+    if (c.pressSound) {
+      Click(*view->_soundButton);
+      EXPECT_EQ(view->_soundButton->Color(), kOnColor);
+      EXPECT_FALSE(view->_soundOff->ActiveSelf());
+    }
   }
 }
 

@@ -87,6 +87,73 @@ TEST_F(ScreenAnchorTest, AStretchedBackdropCoversTheWholeWindow) {
   EXPECT_NEAR(r.w, 1280, 0.01f);
 }
 
+TEST_F(ScreenAnchorTest, AWideScaleGrowsTheObjectAndItsChildrenOnlyInWideWindows) {
+  // 16:9 landscape; a square window; a tall phone; the reference screen.
+  const glm::vec4 landscape{-777.8f, 0, 1497.8f, 1280}, square{-280, 0, 1000, 1280},
+      tall{0, -128, 720, 1408}, reference{0, 0, 720, 1280};
+  struct Case {
+    glm::vec4 bounds;
+    float scale;
+  };
+  const Case cases[] = {{landscape, 1.6f}, {square, 1}, {tall, 1}, {reference, 1}};
+  for (const Case& c : cases) {
+    ScreenAnchor* anchor = nullptr;
+    Image* child = nullptr;
+    Screen::Reset();
+    LoadCodeScene([&](Scene& s) {
+      canvas_ = &s.CreateObject("UI");
+      canvas_->AddComponent<Canvas>();
+      anchor = &Anchored(s, {100, 1200}, {0, 1});
+      anchor->_wideScale = 1.6f;
+      GameObject& icon = s.CreateObject("Icon", &anchor->transform());
+      icon.transform().SetLocalPosition({30, 0, 0});
+      child = &icon.AddComponent<Image>();
+      child->_size = {40, 40};
+    });
+    Screen::SetBounds(c.bounds);
+    StepFrames(1);
+    SCOPED_TRACE(c.scale);
+    // The distance to the top left corner grows with the object.
+    const glm::vec2 corner(c.bounds.x, c.bounds.w);
+    const glm::vec2 p(anchor->transform().Position());
+    EXPECT_NEAR(p.x - corner.x, 100 * c.scale, 0.01f);
+    EXPECT_NEAR(p.y - corner.y, -80 * c.scale, 0.01f);
+    const glm::vec4 own = anchor->gameObject().GetComponent<Image>()->ScreenRect();
+    EXPECT_NEAR(own.z - own.x, 100 * c.scale, 0.01f);
+    // A child keeps its place on the object and grows with it.
+    const glm::vec4 r = child->ScreenRect();
+    EXPECT_NEAR(r.z - r.x, 40 * c.scale, 0.01f);
+    EXPECT_NEAR((r.x + r.z) * 0.5f - p.x, 30 * c.scale, 0.01f);
+  }
+}
+
+TEST_F(ScreenAnchorTest, AHiddenDeveloperControlTakesNoPressOfAPlayer) {
+  struct Case {
+    bool enabled, shown, hides;
+  };
+  // Off: the control is switched off and takes nothing anyway; shown: the player sees what he
+  // taps; hidden (--hide-dev): the front ends drop a press on it.
+  const Case cases[] = {{false, false, false}, {true, true, false}, {true, false, true}};
+  for (const Case& c : cases) {
+    DeveloperMode::Set(c.enabled, c.shown);
+    LoadCodeScene([&](Scene& s) {
+      GameObject& ui = s.CreateObject("UI");
+      ui.AddComponent<Canvas>();
+      GameObject& go = s.CreateObject("Go", &ui.transform());
+      go.transform().SetLocalPosition({360, 640, 0});
+      go.AddComponent<Button>();
+      go.AddComponent<DeveloperOnly>();
+      GameObject& other = s.CreateObject("Throw", &ui.transform());
+      other.transform().SetLocalPosition({360, 150, 0});
+      other.AddComponent<Button>();
+    });
+    EXPECT_EQ(DeveloperOnly::HidesPressAt({360, 640}), c.hides) << c.enabled << c.shown;
+    EXPECT_FALSE(DeveloperOnly::HidesPressAt({360, 150})) << "a player's own button";
+    EXPECT_FALSE(DeveloperOnly::HidesPressAt({40, 40})) << "no button at all";
+  }
+  DeveloperMode::Set(true, true);
+}
+
 TEST_F(ScreenAnchorTest, DeveloperControlsAreOffForPlayersAndWorkInDeveloperMode) {
   for (bool developer : {false, true}) {
     DeveloperMode::Set(developer, developer);

@@ -47,6 +47,30 @@ TEST(ParticleBurstTest, ParticlesStartTogetherSpreadAndFade) {
   }
 }
 
+TEST(ParticleBurstTest, AShowerStartsAllOverItsAreaFadesInAndFalls) {
+  ParticleSettings s;
+  s.count = 200;
+  s.area = {10, 4};
+  s.speed = 0.5f;
+  s.lifetime = 3;
+  auto start = At(s, 0, 11);
+  ASSERT_EQ(start.size(), 200u);
+  glm::vec2 lo(1e9f), hi(-1e9f);
+  for (const ParticleSprite& p : start) {
+    lo = glm::min(lo, glm::vec2(p.position));
+    hi = glm::max(hi, glm::vec2(p.position));
+    EXPECT_FLOAT_EQ(p.color.w, 0) << "a shower's particle fades in, never pops up";
+  }
+  // Around the origin (1, 2), over most of the area and not beyond it.
+  EXPECT_GT(hi.x - lo.x, 8);
+  EXPECT_LE(hi.x - lo.x, 10);
+  EXPECT_GT(hi.y - lo.y, 3);
+  EXPECT_LE(hi.y - lo.y, 4);
+  auto later = At(s, 2.5f, 11);
+  for (std::size_t i = 0; i < later.size(); ++i)
+    EXPECT_LT(later[i].position.y, start[i].position.y) << "gravity pulls it down";
+}
+
 TEST(ParticleBurstTest, ABurstEndsAfterItsLifetimeButALoopGoesOn) {
   ParticleSettings s;
   s.count = 12;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -17,7 +18,9 @@
 #include "app/GameTypes.h"
 #include "app/ObjectPath.h"
 #include "platform/Button.h"
+#include "platform/Canvas.h"
 #include "platform/GameObject.h"
+#include "platform/Image.h"
 #include "platform/InputField.h"
 #include "platform/Screen.h"
 #include "platform/ScreenAnchor.h"
@@ -184,6 +187,56 @@ TEST_F(ScreenLayoutTest, PressableElementsKeepClearOfEachOtherAndOfTextsAndStayI
       }
     }
   }
+}
+
+TEST_F(ScreenLayoutTest, HudCountersStandApartAndStayReadableAtEverySize) {
+  // The counters and the settings switches along the top edge, in the window's pixels.
+  const char* const kTopRow[] = {"UI/UI/InGameView/PowerPill", "UI/UI/InGameView/MoneyPill",
+                                 "UI/SettingsView/Sound", "UI/SettingsView/Haptics"};
+  constexpr float kMinGap = 12, kMinPillHeight = 60;
+  for (const WindowSize& size : kSizes) {
+    const Letterbox box = Letterbox::Fit(size.width, size.height);
+    Screen::SetBounds(box.WindowInReference());
+    for (ScreenAnchor* anchor : scene().FindObjectsOfType<ScreenAnchor>(true)) anchor->Apply();
+    const std::string at = std::to_string(size.width) + "x" + std::to_string(size.height);
+    std::vector<glm::vec4> rects;
+    for (const char* path : kTopRow) {
+      std::string why;
+      GameObject* object = FindObjectByPath(scene(), AllTypes(), path, &why);
+      ASSERT_NE(object, nullptr) << why;
+      const Widget* widget = object->GetComponent<Button>();
+      if (!widget) widget = object->GetComponent<Image>();
+      ASSERT_NE(widget, nullptr) << path;
+      rects.push_back(widget->ScreenRect() * box.scale);
+    }
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      for (std::size_t j = i + 1; j < rects.size(); ++j) {
+        const glm::vec4 a = rects[i], b = rects[j];
+        const float apart = std::max({b.x - a.z, a.x - b.z, b.y - a.w, a.y - b.w});
+        EXPECT_GE(apart, kMinGap) << kTopRow[i] << " and " << kTopRow[j] << " at " << at;
+      }
+    }
+    for (std::size_t i = 0; i < 2; ++i)
+      EXPECT_GE(rects[i].w - rects[i].y, kMinPillHeight) << kTopRow[i] << " at " << at;
+  }
+}
+
+TEST_F(ScreenLayoutTest, ScreensAndDialogsDrawAboveTheHud) {
+  // Their dim or tint covers the HUD and the switches alike, whatever the hierarchy order.
+  auto order = [&](const char* path) {
+    std::string why;
+    GameObject* object = FindObjectByPath(scene(), AllTypes(), path, &why);
+    EXPECT_NE(object, nullptr) << why;
+    const Widget* widget = object ? object->GetComponent<Widget>() : nullptr;
+    const Canvas* canvas = object ? object->GetComponent<Canvas>() : nullptr;
+    if (!canvas && widget) canvas = widget->OwningCanvas();
+    EXPECT_NE(canvas, nullptr) << path;
+    return canvas ? canvas->_sortOrder : 0;
+  };
+  const int hud = std::max(order("UI/UI/InGameView/PowerPill"), order("UI/SettingsView/Sound"));
+  for (const char* over : {"MenuView", "WinView", "LoseView", "BankView", "GymView",
+                           "BarbershopView", "BoutiqueView", "SpinnerView", "TrainWinView"})
+    EXPECT_GT(order(over), hud) << over;
 }
 
 TEST_F(ScreenLayoutTest, EveryTextFitsItsBoxAtItsLongest) {
