@@ -32,9 +32,12 @@ bool HoldsATile(const GameObject& object) {
 }
 
 // The labels of a tile the figure has walked past would only crowd the screen behind it.
+// Visits the tile's objects in place: a step of the walk allocates nothing.
 void HideLabels(const Tile& tile) {
-  for (WorldText* label : tile.gameObject().GetComponentsInChildren<WorldText>(true))
-    label->SetEnabled(false);
+  tile.gameObject().Visit(true, [](const GameObject& object) {
+    if (WorldText* label = object.GetComponent<WorldText>()) label->SetEnabled(false);
+    return true;
+  });
 }
 
 Ref<InGameView> FindInGameView(const Scene& scene) {
