@@ -15,6 +15,7 @@
 #include "platform/InputField.h"
 #include "platform/Log.h"
 #include "platform/Ref.h"
+#include "platform/Screen.h"
 #include "render/Gl.h"
 #include "render/Letterbox.h"
 #include "render/Renderer.h"
@@ -162,6 +163,8 @@ struct WebFrontEnd::Impl {
     if (current != width || currentHeight != height)
       emscripten_set_canvas_element_size(kCanvas, width, height);
     box = Letterbox::Fit(width, height);
+    // Anchored widgets and backdrops reach the page's edges, as in the desktop window.
+    Screen::SetBounds(box.WindowInReference());
   }
 
   glm::vec2 ToReference(glm::vec2 css) const {
