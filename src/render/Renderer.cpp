@@ -10,6 +10,7 @@
 #include "platform/Scene.h"
 #include "render/Gl.h"
 #include "render/Lighting.h"
+#include "render/LineOfSight.h"
 #include "render/TextFace.h"
 
 namespace dt {
@@ -73,6 +74,10 @@ bool Renderer::Init(bool gles, const std::string& fontPath, std::string* error) 
 void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui) {
   atlas_.BeginFrame();
   snapshot_.Collect(scene, meshes_);
+  if (const Camera* main = snapshot_.camera) {
+    if (const Transform* watched = main->Watched())
+      ClearLineOfSight(snapshot_.meshes, meshes_, main->transform(), *watched);
+  }
 
   // Everything is built on the CPU first, so the glyph texture is complete before any draw.
   views_.clear();

@@ -1,0 +1,25 @@
+#pragma once
+// Keeps a closely watched figure in sight: while the camera is near the figure it watches, the
+// meshes of other tiles and of the scenery that stand between the camera and the figure are left
+// out of the frame (a roof under the camera, a tree or a neighbour's sign in front of the hero).
+// The figure itself, everything of the tile it stands on and what the camera carries (the
+// timing meter) always stay.
+
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "render/SceneSnapshot.h"
+
+namespace dt {
+
+class MeshLibrary;
+class Transform;
+
+// The camera counts as close within this distance of the watched figure.
+inline constexpr float kCloseCameraDistance = 5.7f;
+
+// Removes the blocking items from meshes, keeping the order of the rest; no allocation.
+void ClearLineOfSight(std::vector<MeshItem>& meshes, const MeshLibrary& library,
+                      const Transform& camera, const Transform& watched);
+
+}  // namespace dt
