@@ -108,14 +108,35 @@ void ClearLineOfSight(std::vector<MeshItem>& meshes, const MeshLibrary& library,
   }
   if (body.min.x > body.max.x) return;  // the figure draws nothing
   auto blocking = [&](const MeshItem& item) {
-    if (!item.object || InSubtree(item.object, self) ||
-        InSubtree(item.object, camera.gameObject()))
+    if (!item.object || InSubtree(item.object, self) || InSubtree(item.object, camera.gameObject()))
       return false;
-    if (!Blocks(WorldBox(library.Get(item.mesh), item.world), cameraPosition, body))
-      return false;
+    if (!Blocks(WorldBox(library.Get(item.mesh), item.world), cameraPosition, body)) return false;
     return !OnTile(item.object, tileCentre);
   };
   meshes.erase(std::remove_if(meshes.begin(), meshes.end(), blocking), meshes.end());
+}
+
+void DropPropsCutByBottomEdge(std::vector<MeshItem>& meshes, const MeshLibrary& library,
+                              const glm::mat4& viewProjection) {
+  auto cut = [&](const MeshItem& item) {
+    const MeshLibrary::Mesh& mesh = library.Get(item.mesh);
+    if (mesh.figure) return false;
+    const Box box = WorldBox(mesh, item.world);
+    const glm::vec3 size = box.max - box.min - glm::vec3(2 * kMargin);
+    if (std::max({size.x, size.y, size.z}) > kSmallPropSize) return false;
+    float low = 2, high = -2;
+    for (int corner = 0; corner < 8; ++corner) {
+      const glm::vec3 p((corner & 1) ? box.max.x : box.min.x, (corner & 2) ? box.max.y : box.min.y,
+                        (corner & 4) ? box.max.z : box.min.z);
+      const glm::vec4 clip = viewProjection * glm::vec4(p, 1);
+      if (clip.w <= 0) return false;
+      const float y = clip.y / clip.w;
+      low = std::min(low, y);
+      high = std::max(high, y);
+    }
+    return low < -1 && high > -1;
+  };
+  meshes.erase(std::remove_if(meshes.begin(), meshes.end(), cut), meshes.end());
 }
 
 }  // namespace dt

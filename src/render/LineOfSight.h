@@ -22,4 +22,10 @@ inline constexpr float kCloseCameraDistance = 5.7f;
 void ClearLineOfSight(std::vector<MeshItem>& meshes, const MeshLibrary& library,
                       const Transform& camera, const Transform& watched);
 
+// A small prop (a flower, a stone) that the bottom edge of the view cuts through shows only as
+// a stray blob of colour at the edge; such props are left out of the view.
+inline constexpr float kSmallPropSize = 0.8f;  // the longest side of a small prop's box
+void DropPropsCutByBottomEdge(std::vector<MeshItem>& meshes, const MeshLibrary& library,
+                              const glm::mat4& viewProjection);
+
 }  // namespace dt

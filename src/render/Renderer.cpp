@@ -95,6 +95,8 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
     v.width = frame.width;
     v.height = frame.height;
     v.viewProjection = frame.projection * camera->ViewMatrix();
+    if (camera == snapshot_.camera)
+      DropPropsCutByBottomEdge(snapshot_.meshes, meshes_, v.viewProjection);
     const Transform& t = camera->transform();
     WorldView world{v.viewProjection, t.Position(), t.Right(),
                     t.Up(),           t.Forward(),  frame.pixelsPerUnitAtOne};
