@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <fstream>
 #include <iterator>
 
@@ -54,10 +55,45 @@ float GlyphAtlas::Kerning(std::uint32_t left, std::uint32_t right, int pixelSize
                      &font_->info, static_cast<int>(left), static_cast<int>(right)));
 }
 
+namespace {
+
+// Grows a coverage bitmap by `rim` pixels: each output pixel takes the highest coverage within
+// a disc of that radius, so the outline keeps the glyph's antialiased edge.
+void Dilate(const std::uint8_t* in, int width, int height, int rim, std::uint8_t* out,
+            int outStride) {
+  const int w = width + 2 * rim, h = height + 2 * rim;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      int best = 0;
+      for (int dy = -rim; dy <= rim && best < 255; ++dy) {
+        const int sy = y - rim + dy;
+        if (sy < 0 || sy >= height) continue;
+        const int reach = static_cast<int>(std::sqrt(static_cast<float>(rim * rim - dy * dy)));
+        const int from = std::max(0, x - rim - reach), to = std::min(width - 1, x - rim + reach);
+        const std::uint8_t* row = in + static_cast<std::ptrdiff_t>(sy) * width;
+        for (int sx = from; sx <= to; ++sx) best = std::max(best, static_cast<int>(row[sx]));
+      }
+      out[static_cast<std::ptrdiff_t>(y) * outStride + x] = static_cast<std::uint8_t>(best);
+    }
+  }
+}
+
+}  // namespace
+
 const GlyphAtlas::Glyph& GlyphAtlas::Get(std::uint32_t codepoint, int pixelSize) {
+  return Bake(codepoint, pixelSize, 0);
+}
+
+const GlyphAtlas::Glyph& GlyphAtlas::GetOutline(std::uint32_t codepoint, int pixelSize, int rim) {
+  return Bake(codepoint, pixelSize, std::clamp(rim, 0, 64));
+}
+
+const GlyphAtlas::Glyph& GlyphAtlas::Bake(std::uint32_t codepoint, int pixelSize, int rim) {
   static const Glyph kNone;
   if (!font_ || pixelSize <= 0) return kNone;
-  const std::uint64_t key = (static_cast<std::uint64_t>(pixelSize) << 32) | codepoint;
+  // Code points need 21 bits; the rim sits above them, the size in the upper half.
+  const std::uint64_t key = (static_cast<std::uint64_t>(pixelSize) << 32) |
+                            (static_cast<std::uint64_t>(rim) << 21) | (codepoint & 0x1fffff);
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
 
   const stbtt_fontinfo& info = font_->info;
@@ -71,20 +107,27 @@ const GlyphAtlas::Glyph& GlyphAtlas::Get(std::uint32_t codepoint, int pixelSize)
 
   Glyph glyph;
   glyph.advance = scale * static_cast<float>(advance);
-  const int w = x1 - x0, h = y1 - y0;
+  const int gw = x1 - x0, gh = y1 - y0;
+  const int w = gw + 2 * rim, h = gh + 2 * rim;
   int px = 0, py = 0;
-  if (w > 0 && h > 0) {
+  if (gw > 0 && gh > 0) {
     // One pixel of padding all round keeps bilinear sampling from reaching a neighbour.
     if (!Place(w + 2, h + 2, &px, &py)) return kNone;  // not cached: retried after the reset
-    stbtt_MakeGlyphBitmap(&info, &pixels_[static_cast<std::size_t>((py + 1) * size_ + px + 1)], w,
-                          h, size_, scale, scale, index);
+    std::uint8_t* out = &pixels_[static_cast<std::size_t>((py + 1) * size_ + px + 1)];
+    if (rim == 0) {
+      stbtt_MakeGlyphBitmap(&info, out, gw, gh, size_, scale, scale, index);
+    } else {
+      scratch_.assign(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh), 0);
+      stbtt_MakeGlyphBitmap(&info, scratch_.data(), gw, gh, gw, scale, scale, index);
+      Dilate(scratch_.data(), gw, gh, rim, out, size_);
+    }
     dirtyFirst_ = std::min(dirtyFirst_, py);
     dirtyEnd_ = std::max(dirtyEnd_, py + h + 2);
     const float inv = 1.0f / static_cast<float>(size_);
-    glyph.left = static_cast<float>(x0);
-    glyph.right = static_cast<float>(x1);
-    glyph.top = static_cast<float>(-y0);
-    glyph.bottom = static_cast<float>(-y1);
+    glyph.left = static_cast<float>(x0 - rim);
+    glyph.right = static_cast<float>(x1 + rim);
+    glyph.top = static_cast<float>(-y0 + rim);
+    glyph.bottom = static_cast<float>(-y1 - rim);
     glyph.u0 = static_cast<float>(px + 1) * inv;
     glyph.v0 = static_cast<float>(py + 1) * inv;
     glyph.u1 = static_cast<float>(px + 1 + w) * inv;

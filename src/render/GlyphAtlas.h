@@ -32,6 +32,9 @@ class GlyphAtlas {
 
   // The glyph of a code point at a pixel size (em height), rasterised on first use.
   const Glyph& Get(std::uint32_t codepoint, int pixelSize);
+  // The same glyph grown by `rim` pixels all round (a disc-shaped dilation), for a dark outline
+  // drawn under the glyph in one quad instead of eight shifted copies.
+  const Glyph& GetOutline(std::uint32_t codepoint, int pixelSize, int rim);
   [[nodiscard]] float Kerning(std::uint32_t left, std::uint32_t right, int pixelSize) const;
   // Height of capital letters above the baseline and the distance between lines, in pixels.
   [[nodiscard]] float CapHeight(int pixelSize) const {
@@ -52,12 +55,15 @@ class GlyphAtlas {
  private:
   struct Font;
   bool Place(int width, int height, int* x, int* y);
+  // Rasterises a glyph, grown by `rim` pixels when rim > 0, into the atlas.
+  const Glyph& Bake(std::uint32_t codepoint, int pixelSize, int rim);
   void Reset();
 
   int size_;
   std::vector<std::uint8_t> pixels_;
   std::unique_ptr<Font> font_;
   std::unordered_map<std::uint64_t, Glyph> glyphs_;
+  std::vector<std::uint8_t> scratch_;  // one glyph's coverage before it is grown
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   bool full_ = false;
   int dirtyFirst_ = 0, dirtyEnd_ = 0;

@@ -125,7 +125,10 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
   stats_ = {};
   stats_.meshes = static_cast<int>(snapshot_.meshes.size());
   stats_.worldSprites = sprites_.SpriteCount();
-  for (std::size_t i = 0; i < views_.size(); ++i) {
+  // Behind an opaque backdrop over the whole window (a title screen) the 3D views would be
+  // drawn only to be covered.
+  const std::size_t drawnViews = painter_.CoversWindow() ? 0 : views_.size();
+  for (std::size_t i = 0; i < drawnViews; ++i) {
     const View& v = views_[i];
     const glm::vec3 background(v.camera->_background);
     glViewport(v.x, v.y, v.width, v.height);

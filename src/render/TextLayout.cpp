@@ -108,7 +108,7 @@ void TextLayout::Build(GlyphAtlas& atlas, std::string_view text, int pixelSize, 
       float kern =
           k > line.begin ? atlas.Kerning(codepoints_[k - 1], codepoints_[k], pixelSize) : 0;
       pen += kern;
-      if (glyph.visible) placed_.push_back({&glyph, std::round(pen), baseline});
+      if (glyph.visible) placed_.push_back({&glyph, std::round(pen), baseline, codepoints_[k]});
       pen += glyph.advance;
     }
   }

@@ -15,6 +15,7 @@ enum class TextAlign { Center, Left };
 struct PlacedGlyph {
   const GlyphAtlas::Glyph* glyph;
   float x, y;  // pen on the baseline relative to the block centre, whole pixels, y up
+  std::uint32_t codepoint;
 };
 
 class TextLayout {

@@ -26,7 +26,10 @@ class TextPainter {
   GlyphAtlas& Atlas() { return atlas_; }
 
  private:
-  void Emit(UiBatch& batch, glm::vec2 centrePixels, glm::vec4 color, float angle);
+  // rim > 0 draws each glyph's outline form at `pixels`, grown by rim pixels, instead of the
+  // glyph itself.
+  void Emit(UiBatch& batch, glm::vec2 centrePixels, glm::vec4 color, float angle, int pixels = 0,
+            int rim = 0);
   GlyphAtlas& atlas_;
   TextLayout layout_;
 };

@@ -60,6 +60,7 @@ void UiPainter::Paint(const SceneSnapshot& snapshot, const UiFrame& frame, UiBat
   batch_ = &batch;
   frame_ = frame;
   fields_.clear();
+  coversWindow_ = false;
   for (const CanvasItem& item : snapshot.canvases) PaintObject(*item.root, glm::vec2(0), 1.0f);
 }
 
@@ -112,6 +113,12 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
     const Sprite& sprite = image->GetSprite();
     if (SpriteIcons::IsPlain(sprite)) {
       float radius = PanelRadius(r.size);
+      const glm::vec4 window = Screen::Bounds();
+      if (color.w >= 1.0f && angle == 0 && r.centre.x - r.size.x * 0.5f <= window.x + 0.5f &&
+          r.centre.x + r.size.x * 0.5f >= window.z - 0.5f &&
+          r.centre.y - r.size.y * 0.5f <= window.y + 0.5f &&
+          r.centre.y + r.size.y * 0.5f >= window.w - 0.5f)
+        coversWindow_ = true;
       // Big opaque panels (dialogs) float on a soft shadow.
       if (color.w > 0.9f && radius > 0 && std::min(r.size.x, r.size.y) > 150)
         batch.Shadow(r.centre + glm::vec2(0, -8), r.size, radius, 14,

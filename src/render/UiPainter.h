@@ -31,6 +31,9 @@ class UiPainter {
   void Paint(const SceneSnapshot& snapshot, const UiFrame& frame, UiBatch& batch);
   // The input fields drawn this frame, the topmost last.
   const std::vector<const InputField*>& InputFields() const { return fields_; }
+  // Whether an opaque backdrop painted this frame covers the whole window: nothing of the 3D
+  // views would show, so they need not be drawn.
+  [[nodiscard]] bool CoversWindow() const { return coversWindow_; }
 
  private:
   void PaintObject(const GameObject& object, glm::vec2 offset, float fade);
@@ -42,6 +45,7 @@ class UiPainter {
   UiBatch* batch_ = nullptr;
   UiFrame frame_;
   std::vector<const InputField*> fields_;
+  bool coversWindow_ = false;
   std::vector<ParticleSprite> sprites_;
 };
 

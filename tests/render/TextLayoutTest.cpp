@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -178,6 +179,36 @@ TEST(GlyphAtlasTest, FontSizesAreExactWhenSmallAndOnAFinLadderWhenLarge) {
   EXPECT_LT(sizes.size(), 70u) << "large sizes share baked sizes";
   EXPECT_EQ(QuantizeFontPixels(0), 1);
   EXPECT_EQ(QuantizeFontPixels(-5), 1);
+}
+
+TEST_F(TextLayoutFontTest, AnOutlineGlyphIsTheGlyphGrownByItsRimAllRound) {
+  const GlyphAtlas::Glyph fill = atlas_.Get('O', 40);
+  const GlyphAtlas::Glyph rimmed = atlas_.GetOutline('O', 40, 3);
+  ASSERT_TRUE(fill.visible && rimmed.visible);
+  EXPECT_EQ(rimmed.left, fill.left - 3);
+  EXPECT_EQ(rimmed.right, fill.right + 3);
+  EXPECT_EQ(rimmed.bottom, fill.bottom - 3);
+  EXPECT_EQ(rimmed.top, fill.top + 3);
+  EXPECT_EQ(rimmed.advance, fill.advance);
+
+  const int size = atlas_.Size();
+  auto at = [&](const GlyphAtlas::Glyph& g, int x, int y) {  // x, y from the box's corner
+    const int u = static_cast<int>(std::lround(g.u0 * static_cast<float>(size))) + x;
+    const int v = static_cast<int>(std::lround(g.v0 * static_cast<float>(size))) + y;
+    return static_cast<int>(atlas_.Pixels()[static_cast<std::size_t>(v * size + u)]);
+  };
+  const int w = static_cast<int>(fill.right - fill.left),
+            h = static_cast<int>(fill.top - fill.bottom);
+  int grown = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      // Wherever the glyph has ink, its outline has at least as much, three pixels on.
+      EXPECT_GE(at(rimmed, x + 3, y + 3), at(fill, x, y)) << x << "," << y;
+      if (at(fill, x, y) == 0 && at(rimmed, x + 3, y + 3) > 0) ++grown;
+    }
+  }
+  EXPECT_GT(grown, 0) << "the rim reaches past the glyph's own ink (into the O's hole)";
+  EXPECT_EQ(at(rimmed, 0, 0), 0) << "a disc, not a square: the box's corner stays empty";
 }
 
 }  // namespace

@@ -178,6 +178,27 @@ TEST_F(WindowFrontEndTest, ObjectsBehindTheCameraAreNotDrawn) {
   EXPECT_EQ(window_->Stats().meshDrawCalls, 0);
 }
 
+TEST_F(WindowFrontEndTest, AnOpaqueBackdropOverTheWholeWindowLeavesTheViewsUndrawn) {
+  CameraAt({0, 0, -6}, {0, 0, 0});
+  Mesh("cube", {0, 0, 0}, glm::vec3(2), {1, 0, 0, 1});
+  GameObject& hud = Hud();
+  Image& backdrop = Widget<Image>(hud, {360, 640}, {720, 1280}, {0.1f, 0.2f, 0.9f, 0.9f});
+  Render();
+  EXPECT_GT(window_->Stats().meshDrawCalls, 0) << "the cube shows through a translucent one";
+
+  backdrop.SetColor({0.1f, 0.2f, 0.9f, 1});
+  Render();
+  EXPECT_EQ(window_->Stats().meshDrawCalls, 0);
+  Rgb centre = At(360, 640);
+  EXPECT_GT(centre.b, 200) << "the backdrop itself is drawn";
+  EXPECT_LT(centre.r, 60);
+
+  backdrop.SetColor({0.1f, 0.2f, 0.9f, 1});
+  backdrop.transform().SetLocalScale({0.9f, 1, 1});
+  Render();
+  EXPECT_GT(window_->Stats().meshDrawCalls, 0) << "a backdrop short of an edge hides nothing";
+}
+
 TEST_F(WindowFrontEndTest, ImagesLandOnTheirReferencePixels) {
   GameObject& hud = Hud();
   Widget<Image>(hud, {100, 1180}, {60, 60}, {1, 0, 1, 1});
