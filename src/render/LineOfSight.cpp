@@ -123,7 +123,8 @@ void DropPropsCutByBottomEdge(std::vector<MeshItem>& meshes, const MeshLibrary& 
     if (mesh.figure) return false;
     const Box box = WorldBox(mesh, item.world);
     const glm::vec3 size = box.max - box.min - glm::vec3(2 * kMargin);
-    if (std::max({size.x, size.y, size.z}) > kSmallPropSize) return false;
+    if (std::max({size.x, size.y, size.z}) > kSmallPropSize || size.y < kFlatPieceHeight)
+      return false;
     float low = 2, high = -2;
     for (int corner = 0; corner < 8; ++corner) {
       const glm::vec3 p((corner & 1) ? box.max.x : box.min.x, (corner & 2) ? box.max.y : box.min.y,

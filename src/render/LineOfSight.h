@@ -24,7 +24,9 @@ void ClearLineOfSight(std::vector<MeshItem>& meshes, const MeshLibrary& library,
 
 // A small prop (a flower, a stone) that the bottom edge of the view cuts through shows only as
 // a stray blob of colour at the edge; such props are left out of the view.
-inline constexpr float kSmallPropSize = 0.8f;  // the longest side of a small prop's box
+// Flat pieces (tile slabs, ground patches) stay: the track runs on past the edge.
+inline constexpr float kSmallPropSize = 1.2f;    // the longest side of a small prop's box
+inline constexpr float kFlatPieceHeight = 0.2f;  // the height of the tallest flat piece
 void DropPropsCutByBottomEdge(std::vector<MeshItem>& meshes, const MeshLibrary& library,
                               const glm::mat4& viewProjection);
 

@@ -51,7 +51,8 @@ TEST(LineOfSightTest, WhatStandsBeforeTheFigureIsLeftOutUnlessItIsTheFigures) {
       {"close: other tiles' props and scenery in the way are left out",
        figure + glm::vec3(3.36f, 3.04f, -1.5f),
        {"AsideOfTheLine", "CarriedByCamera", "HeroBody", "OwnProp"}},
-      {"far: everything stays", figure + glm::vec3(0, 6.2f, -5.6f),
+      {"far: everything stays",
+       figure + glm::vec3(0, 6.2f, -5.6f),
        {"AsideOfTheLine", "CarriedByCamera", "HeroBody", "NeighbourProp", "OwnProp", "Scenery"}},
   };
   for (const Case& c : cases) {
@@ -87,21 +88,22 @@ TEST(LineOfSightTest, ASmallPropCutByTheBottomEdgeIsLeftOut) {
       glm::perspective(glm::radians(60.0f), 1.0f, 0.1f, 100.0f) *
       glm::lookAt(glm::vec3(0), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0));
   Scene scene;
-  auto prop = [&](const char* name, float y, float size) {
+  auto prop = [&](const char* name, float y, float size, float height = 1) {
     Transform& t = Object(scene, name, glm::vec3(0, y, -5));
-    t.SetLocalScale(glm::vec3(size));
+    t.SetLocalScale(glm::vec3(size, size * height, size));
     t.gameObject().AddComponent<MeshRenderer>()._mesh = "cube";
   };
   prop("SmallOnTheEdge", edge, 0.5f);
   prop("SmallInView", 0, 0.5f);
   prop("LargeOnTheEdge", edge, 2);
+  prop("FlatOnTheEdge", edge, 0.9f, 0.1f);
   scene.FinishLoading();
   SceneSnapshot snapshot;
   snapshot.Collect(scene, Meshes());
   DropPropsCutByBottomEdge(snapshot.meshes, Meshes(), viewProjection);
   std::vector<std::string> kept;
   for (const MeshItem& item : snapshot.meshes) kept.push_back(item.object->Name());
-  EXPECT_EQ(kept, (std::vector<std::string>{"SmallInView", "LargeOnTheEdge"}));
+  EXPECT_EQ(kept, (std::vector<std::string>{"SmallInView", "LargeOnTheEdge", "FlatOnTheEdge"}));
 }
 
 }  // namespace
