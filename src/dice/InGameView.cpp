@@ -95,8 +95,11 @@ Routine<> InGameView::PunchRoutine(Ref<Text> counter, Ref<Text> gain) {
           text->transform().SetLocalScale(glm::vec3(1 + 0.35f * std::sin(k * 3.14159265f)));
         if (Text* label = gain.Get()) {
           label->transform().SetLocalPosition(gainStart + glm::vec3(0, 36 * t, 0));
+          // It stays solid while it is read and fades only at the end: a half-faded fill
+          // over its dark rim reads as a muddy colour.
+          const float fade = std::clamp((t - 0.7f) / 0.3f, 0.0f, 1.0f);
           glm::vec4 c = label->Color();
-          label->SetColor({c.x, c.y, c.z, 1 - t * t});
+          label->SetColor({c.x, c.y, c.z, 1 - fade * fade});
         }
       },
       kPunchSeconds);

@@ -21,6 +21,9 @@ namespace dt {
 namespace {
 constexpr float kButtonLip = 7.0f;
 constexpr float kShakeSeconds = 0.4f;
+constexpr float kUnavailableFade = 0.6f;
+// Labels on an unavailable button: dark ink that stays readable on its light grey face.
+constexpr glm::vec3 kUnavailableInk{0.27f, 0.29f, 0.34f};
 
 glm::vec4 Shade(glm::vec4 c, float f) {
   return {c.x * f, c.y * f, c.z * f, c.w};
@@ -61,10 +64,12 @@ void UiPainter::Paint(const SceneSnapshot& snapshot, const UiFrame& frame, UiBat
   frame_ = frame;
   fields_.clear();
   coversWindow_ = false;
-  for (const CanvasItem& item : snapshot.canvases) PaintObject(*item.root, glm::vec2(0), 1.0f);
+  for (const CanvasItem& item : snapshot.canvases)
+    PaintObject(*item.root, glm::vec2(0), 1.0f, false);
 }
 
-void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fade) {
+void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fade,
+                            bool unavailable) {
   if (!object.ActiveInHierarchy()) return;
   if (!DeveloperMode::Shown() && object.GetComponent<DeveloperOnly>()) return;
   UiBatch& batch = *batch_;
@@ -90,6 +95,7 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
 
   glm::vec2 childOffset = offset;
   float childFade = fade;
+  bool childUnavailable = unavailable;
   if (button) {
     // A press on a button that looks unavailable shakes it (and its label) sideways while its
     // face flashes red.
@@ -102,14 +108,15 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
       flash = left;
     }
     PaintButton(*button, offset, fade, flash);
-    // The label and icon sink with a pressed button and fade with a disabled one.
+    // The label and icon sink with a pressed button; on a disabled one the icons fade and the
+    // labels turn to dark ink.
     if (button == frame_.pressed) childOffset.y -= kButtonLip * 0.6f;
-    if (!button->Interactable() || button->LooksUnavailable()) childFade *= 0.6f;
+    if (!button->Interactable() || button->LooksUnavailable()) childUnavailable = true;
   }
   const float angle = ScreenAngle(object);
   if (image) {
     Rect r = RectOf(*image, childOffset);
-    glm::vec4 color = Faded(image->Color(), childFade);
+    glm::vec4 color = Faded(image->Color(), childFade * (childUnavailable ? kUnavailableFade : 1));
     const Sprite& sprite = image->GetSprite();
     if (SpriteIcons::IsPlain(sprite)) {
       float radius = PanelRadius(r.size);
@@ -141,8 +148,10 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
   if (text) {
     Rect r = RectOf(*text, childOffset);
     float size = text->_fontSize * std::abs(object.transform().LossyScale().y);
-    text_.Draw(batch, text->GetText(), r.centre, size, Faded(text->Color(), childFade), r.size,
-               TextAlign::Center, angle, text->_outline);
+    glm::vec4 ink = Faded(text->Color(), childFade);
+    if (childUnavailable) ink = glm::vec4(kUnavailableInk, ink.w);
+    text_.Draw(batch, text->GetText(), r.centre, size, ink, r.size, TextAlign::Center, angle,
+               childUnavailable ? 0.0f : text->_outline);
   }
   if (particles && particles->IsPlaying()) {
     // Screen-space bursts: one unit of the effect's speed and size is 100 reference pixels.
@@ -173,7 +182,7 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
   for (const Transform* child : object.transform().Children()) {
     const GameObject& next = child->gameObject();
     if (next.GetComponent<Canvas>()) continue;  // a nested canvas is drawn in its own turn
-    PaintObject(next, childOffset, childFade);
+    PaintObject(next, childOffset, childFade, childUnavailable);
   }
 }
 

@@ -36,7 +36,8 @@ class UiPainter {
   [[nodiscard]] bool CoversWindow() const { return coversWindow_; }
 
  private:
-  void PaintObject(const GameObject& object, glm::vec2 offset, float fade);
+  // unavailable: the object lies on a button that cannot be pressed (or looks so).
+  void PaintObject(const GameObject& object, glm::vec2 offset, float fade, bool unavailable);
   // flash (0 to 1) turns the face red: a refused press.
   void PaintButton(const Button& button, glm::vec2 offset, float fade, float flash);
   void PaintInputField(const InputField& field, glm::vec2 offset, float fade);

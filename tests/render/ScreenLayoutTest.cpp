@@ -221,6 +221,36 @@ TEST_F(ScreenLayoutTest, HudCountersStandApartAndStayReadableAtEverySize) {
   }
 }
 
+TEST_F(ScreenLayoutTest, ResultCardsAndDialogsLeaveTheHudCountersInSight) {
+  // Everything of a dialog or result card but its full-window dim keeps off the counters.
+  const char* const kPills[] = {"UI/UI/InGameView/PowerPill", "UI/UI/InGameView/MoneyPill"};
+  const char* const kOver[] = {"WinView",        "LoseView",     "BankView",    "GymView",
+                               "BarbershopView", "BoutiqueView", "SpinnerView", "TrainWinView"};
+  for (const WindowSize& size : kSizes) {
+    const Letterbox box = Letterbox::Fit(size.width, size.height);
+    Screen::SetBounds(box.WindowInReference());
+    for (ScreenAnchor* anchor : scene().FindObjectsOfType<ScreenAnchor>(true)) anchor->Apply();
+    const glm::vec4 window = Screen::Bounds();
+    const std::string at = std::to_string(size.width) + "x" + std::to_string(size.height);
+    for (const char* path : kPills) {
+      std::string why;
+      GameObject* pill = FindObjectByPath(scene(), AllTypes(), path, &why);
+      ASSERT_NE(pill, nullptr) << why;
+      const glm::vec4 a = pill->GetComponent<Image>()->ScreenRect();
+      for (const char* over : kOver) {
+        for (const GameObject* o : Members({over})) {
+          const Widget* w = o->GetComponent<Widget>();
+          if (!w) continue;
+          const glm::vec4 b = w->ScreenRect();
+          if (b.z - b.x >= window.z - window.x - 1) continue;  // the dim
+          const float apart = std::max({b.x - a.z, a.x - b.z, b.y - a.w, a.y - b.w});
+          EXPECT_GT(apart, 0) << PathOf(*o) << " covers " << path << " at " << at;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(ScreenLayoutTest, ScreensAndDialogsDrawAboveTheHud) {
   // Their dim or tint covers the HUD and the switches alike, whatever the hierarchy order.
   auto order = [&](const char* path) {
@@ -233,10 +263,16 @@ TEST_F(ScreenLayoutTest, ScreensAndDialogsDrawAboveTheHud) {
     EXPECT_NE(canvas, nullptr) << path;
     return canvas ? canvas->_sortOrder : 0;
   };
-  const int hud = std::max(order("UI/UI/InGameView/PowerPill"), order("UI/SettingsView/Sound"));
-  for (const char* over : {"MenuView", "WinView", "LoseView", "BankView", "GymView",
-                           "BarbershopView", "BoutiqueView", "SpinnerView", "TrainWinView"})
-    EXPECT_GT(order(over), hud) << over;
+  const int hud = order("UI/UI/InGameView/PowerPill");
+  const int switches = order("UI/SettingsView/Sound");
+  EXPECT_GT(switches, hud);
+  // The start menu's tint covers the HUD but not the switches, which must not look disabled
+  // there; every other screen and dialog covers both.
+  EXPECT_GT(order("MenuView"), hud);
+  EXPECT_LT(order("MenuView"), switches);
+  for (const char* over : {"WinView", "LoseView", "BankView", "GymView", "BarbershopView",
+                           "BoutiqueView", "SpinnerView", "TrainWinView"})
+    EXPECT_GT(order(over), switches) << over;
 }
 
 TEST_F(ScreenLayoutTest, EveryTextFitsItsBoxAtItsLongest) {

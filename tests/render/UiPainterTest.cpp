@@ -167,6 +167,24 @@ TEST_F(UiPainterTest, ADisabledButtonAndItsContentFade) {
   EXPECT_GE(FirstOf({1, 0, 0, 0.6f}), 0) << "the icon on a disabled button is drawn at 60 %";
 }
 
+TEST_F(UiPainterTest, ALabelOnAnUnavailableButtonTurnsToDarkInkAtFullStrength) {
+  GameObject& canvas = Canvas(0);
+  Button& button = Widget<Button>(canvas, {200, 200}, {200, 100}, kGreen);
+  Text& label = Widget<Text>(button.gameObject(), {200, 200}, {180, 80}, {1, 1, 1, 1});
+  label._text = "BUY";
+  Paint();
+  if (GlyphVertices() == 0) GTEST_SKIP() << "no font";
+  const glm::vec4 darkInk{0.27f, 0.29f, 0.34f, 1};
+  EXPECT_EQ(FirstOf(darkInk), -1);
+  for (bool disabled : {true, false}) {
+    button.SetInteractable(!disabled);
+    button.SetLooksUnavailable(!disabled);
+    Paint();
+    EXPECT_GE(FirstOf(darkInk), 0) << (disabled ? "disabled" : "looks unavailable");
+    EXPECT_EQ(FirstOf({1, 1, 1, 0.6f}), -1) << "no washed-out white label";
+  }
+}
+
 TEST_F(UiPainterTest, SpritesDrawPicturesAndUnknownNamesALabel) {
   GameObject& canvas = Canvas(0);
   Image& icon = Widget<Image>(canvas, {100, 100}, {80, 80}, {1, 1, 1, 1});
