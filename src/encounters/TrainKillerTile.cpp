@@ -6,8 +6,10 @@
 namespace dt {
 
 Task<Tile::ResultType> TrainKillerTile::ReactTile(Character& character, CameraMain& cameraMain) {
-  const Transform* point = _cameraPoint.Get();
-  cameraMain.SetPosition(point ? *point : character.CameraPosition());
+  if (const Transform* point = _cameraPoint.Get())
+    cameraMain.SetPosition(*point, character.transform());
+  else
+    cameraMain.SetPosition(character.CameraPosition());
   co_await WaitSeconds(0.3f);
   if (TrainView* train = _trainView.Get()) train->StartMoving();
   character.SetAnimation(Character::Animations::Fall);

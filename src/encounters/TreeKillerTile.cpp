@@ -6,7 +6,10 @@
 namespace dt {
 
 Task<Tile::ResultType> TreeKillerTile::ReactTile(Character& character, CameraMain& cameraMain) {
-  cameraMain.SetPosition(character.CameraPosition());
+  if (const Transform* point = _cameraPoint.Get())
+    cameraMain.SetPosition(*point, character.transform());
+  else
+    cameraMain.SetPosition(character.CameraPosition());
   co_await WaitSeconds(0.3f);
   _branchRigitbody->SetKinematic(false);
   character.SetAnimation(Character::Animations::Fall);

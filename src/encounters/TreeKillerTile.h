@@ -1,10 +1,13 @@
 #pragma once
-// A hazard tile: a branch falls on the character and the level is lost.
+// A hazard tile: a branch falls on the character and the level is lost. The camera watches from
+// the tile's own camera point (one with the tree behind the figure) or, without one, from the
+// character's close view.
 
 #include "board/Tile.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Ref.h"
 #include "platform/RigidBody.h"
+#include "platform/Transform.h"
 
 namespace dt {
 
@@ -15,12 +18,14 @@ class TreeKillerTile : public Tile {
 
   static void Describe(TypeBuilder<TreeKillerTile>& type) {
     type.Field("_branchRigitbody", &TreeKillerTile::_branchRigitbody)
-        .Field("_hittedFx", &TreeKillerTile::_hittedFx);
+        .Field("_hittedFx", &TreeKillerTile::_hittedFx)
+        .Field("_cameraPoint", &TreeKillerTile::_cameraPoint);
   }
 
   // Kinematic (held in place) until the reaction hands it to the physics.
   Ref<RigidBody> _branchRigitbody;
   Ref<ParticleSystem> _hittedFx;
+  Ref<Transform> _cameraPoint;
 };
 
 }  // namespace dt

@@ -35,6 +35,11 @@ class Camera : public Component {
         .Field("_drawsBackground", &Camera::_drawsBackground);
   }
 
+  // The figure this camera is looking at from close by (none: nothing in particular). The
+  // renderer keeps it in sight by leaving out what stands in front of it.
+  void Watch(Transform* target) { watched_ = Ref<Transform>(target); }
+  Transform* Watched() const { return watched_.Get(); }
+
   float _fieldOfView = 60.0f;  // vertical, degrees
   float _near = 0.1f;
   float _far = 200.0f;
@@ -46,6 +51,9 @@ class Camera : public Component {
   // An overlay camera without a background draws its objects over the views below it (the dice
   // tray lying over the level) instead of filling its rectangle with its sky.
   bool _drawsBackground = true;
+
+ private:
+  Ref<Transform> watched_;
 };
 
 }  // namespace dt

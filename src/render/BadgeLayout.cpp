@@ -9,6 +9,14 @@ float BadgeFade(float depth) {
   return 1 - std::clamp((depth - kBadgeFadeStart) / (kBadgeFadeEnd - kBadgeFadeStart), 0.0f, 1.0f);
 }
 
+bool BadgeCoversFigure(const BadgeSpot& badge, const FigureSpot& figure) {
+  if (figure.depth > badge.depth + kFigureReachBehindBadge) return false;
+  return badge.centre.x + badge.half.x > figure.min.x &&
+         badge.centre.x - badge.half.x < figure.max.x &&
+         badge.centre.y + badge.half.y > figure.min.y &&
+         badge.centre.y - badge.half.y < figure.max.y;
+}
+
 void KeepUncoveredBadges(const std::vector<BadgeSpot>& spots, float gap,
                          std::vector<std::size_t>& order, std::vector<std::size_t>& shown) {
   order.clear();

@@ -23,6 +23,25 @@ inline constexpr float kBadgeFadeEnd = 12.0f;
 // 1 up to the start of the fade, 0 from its end.
 [[nodiscard]] float BadgeFade(float depth);
 
+// Badges are drawn solid or not at all: a see-through label over the scene reads as a ghost of
+// the nearer one. A badge shows while it is at most half faded.
+[[nodiscard]] inline bool BadgeShown(float depth) {
+  return BadgeFade(depth) >= 0.5f;
+}
+
+// A figure (a person or an animal) as it lands on a view: its box in view pixels and the depth
+// of its middle in front of the camera.
+struct FigureSpot {
+  glm::vec2 min, max;
+  float depth;
+};
+
+// A badge over a figure that stands in front of its label or only a step behind it would sit on
+// the figure's body or face; such a badge is left out. Figures far behind a label (a crowd
+// further along) do not hide it.
+inline constexpr float kFigureReachBehindBadge = 1.5f;
+[[nodiscard]] bool BadgeCoversFigure(const BadgeSpot& badge, const FigureSpot& figure);
+
 // Fills `shown` with the indices of the spots to draw, nearest first: a spot that would cover a
 // nearer one that is shown (or come within `gap` pixels of it) is left out, so labels further
 // along never pile up. `order` is scratch space, kept by the caller so a frame allocates nothing.

@@ -12,8 +12,10 @@ MeshLibrary::MeshLibrary() {
   AddPrimitiveMeshes(all);
   AddPropMeshes(all);
   AddSceneryMeshes(all);
+  const std::size_t firstFigure = all.size();
   AddPeopleMeshes(all);
-  for (NamedMesh& mesh : all) Add(std::move(mesh.name), mesh.data);
+  for (std::size_t i = 0; i < all.size(); ++i)
+    Add(std::move(all[i].name), all[i].data, i >= firstFigure);
 }
 
 int MeshLibrary::Find(std::string_view name) const {
@@ -28,9 +30,10 @@ std::vector<std::string> MeshLibrary::Names() const {
   return names;
 }
 
-void MeshLibrary::Add(std::string name, const MeshData& data) {
+void MeshLibrary::Add(std::string name, const MeshData& data, bool figure) {
   Mesh mesh;
   mesh.name = name;
+  mesh.figure = figure;
   mesh.firstIndex = static_cast<std::uint32_t>(indices_.size());
   mesh.indexCount = static_cast<std::uint32_t>(data.indices.size());
   mesh.boundsMin = data.BoundsMin();

@@ -20,6 +20,7 @@ class MeshLibrary {
     std::uint32_t indexCount = 0;
     glm::vec3 boundsMin{0};
     glm::vec3 boundsMax{0};
+    bool figure = false;  // a person or an animal, which labels must not cover
   };
 
   // Builds the primitives and the art meshes.
@@ -35,7 +36,7 @@ class MeshLibrary {
   const std::vector<std::uint32_t>& Indices() const { return indices_; }
 
  private:
-  void Add(std::string name, const MeshData& data);
+  void Add(std::string name, const MeshData& data, bool figure);
 
   std::vector<Mesh> meshes_;
   std::unordered_map<std::string, int> byName_;

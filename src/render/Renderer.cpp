@@ -10,6 +10,7 @@
 #include "platform/Scene.h"
 #include "render/Gl.h"
 #include "render/Lighting.h"
+#include "render/LineOfSight.h"
 #include "render/TextFace.h"
 
 namespace dt {
@@ -73,6 +74,10 @@ bool Renderer::Init(bool gles, const std::string& fontPath, std::string* error) 
 void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui) {
   atlas_.BeginFrame();
   snapshot_.Collect(scene, meshes_);
+  if (const Camera* main = snapshot_.camera) {
+    if (const Transform* watched = main->Watched())
+      ClearLineOfSight(snapshot_.meshes, meshes_, main->transform(), *watched);
+  }
 
   // Everything is built on the CPU first, so the glyph texture is complete before any draw.
   views_.clear();
@@ -90,6 +95,8 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
     v.width = frame.width;
     v.height = frame.height;
     v.viewProjection = frame.projection * camera->ViewMatrix();
+    if (camera == snapshot_.camera)
+      DropPropsCutByBottomEdge(snapshot_.meshes, meshes_, v.viewProjection);
     const Transform& t = camera->transform();
     WorldView world{v.viewProjection, t.Position(), t.Right(),
                     t.Up(),           t.Forward(),  frame.pixelsPerUnitAtOne};

@@ -108,7 +108,8 @@ void SceneSnapshot::Visit(const GameObject& object, const glm::mat4& parentMotio
     if (renderer || texts.size() > firstText || particles.size() > firstParticle) {
       const glm::mat4 world = motion * object.transform().LocalToWorld();
       if (renderer)
-        meshes.push_back({MeshId(*renderer, object), world, renderer->_color, renderer->_shadow});
+        meshes.push_back(
+            {MeshId(*renderer, object), world, renderer->_color, renderer->_shadow, &object});
       for (std::size_t i = firstText; i < texts.size(); ++i) texts[i].world = world;
       for (std::size_t i = firstParticle; i < particles.size(); ++i)
         particles[i].position = glm::vec3(world[3]);

@@ -23,6 +23,7 @@ struct MeshItem {
   glm::mat4 world;
   glm::vec4 color;
   bool shadow;
+  const GameObject* object;
 };
 
 struct WorldTextItem {

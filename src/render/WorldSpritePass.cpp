@@ -28,6 +28,7 @@ constexpr float kBadgePixelsPerFontSize = 1.05f;
 constexpr float kBadgePadX = 0.45f, kBadgePadY = 0.18f;  // parts of the text height
 constexpr float kBadgeRim = 3.0f;                        // badge pixels
 constexpr float kBadgeGap = 4.0f;                        // badge pixels kept between two badges
+constexpr float kFigureBoxInset = 0.12f;  // part of a figure's screen box left out each side
 const glm::vec4 kBadgeInk{0.08f, 0.07f, 0.12f, 1.0f};
 const char* kVertex = R"(
 layout(location = 0) in vec3 a_position;
@@ -133,7 +134,7 @@ WorldSpritePass::ViewRanges WorldSpritePass::Build(const SceneSnapshot& snapshot
   BuildParticles(snapshot, view);
   ranges.sprites.count = vertices_.size() / 4 - ranges.sprites.first;
   ranges.badges.first = vertices_.size() / 4;
-  BuildBadges(snapshot, atlas, view);
+  BuildBadges(snapshot, meshes, atlas, view);
   ranges.badges.count = vertices_.size() / 4 - ranges.badges.first;
   return ranges;
 }
@@ -231,11 +232,60 @@ void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atla
   }
 }
 
-void WorldSpritePass::BuildBadges(const SceneSnapshot& snapshot, GlyphAtlas& atlas,
-                                  const WorldView& view) {
+void WorldSpritePass::CollectFigures(const SceneSnapshot& snapshot, const MeshLibrary& meshes,
+                                     const WorldView& view) {
+  figures_.clear();
+  figureObjects_.clear();
+  for (const MeshItem& item : snapshot.meshes) {
+    const MeshLibrary::Mesh& mesh = meshes.Get(item.mesh);
+    if (!mesh.figure || !item.object) continue;
+    FigureSpot spot{glm::vec2(1e30f), glm::vec2(-1e30f), 0};
+    bool inFront = true;
+    for (int corner = 0; corner < 8; ++corner) {
+      const glm::vec3 local((corner & 1) ? mesh.boundsMax.x : mesh.boundsMin.x,
+                            (corner & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
+                            (corner & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
+      const glm::vec3 offset = glm::vec3(item.world * glm::vec4(local, 1)) - view.cameraPosition;
+      const float depth = glm::dot(offset, view.cameraForward);
+      if (depth <= 0.3f) {
+        inFront = false;
+        break;
+      }
+      const glm::vec2 p =
+          glm::vec2(glm::dot(offset, view.cameraRight), glm::dot(offset, view.cameraUp)) *
+          (view.pixelsPerUnitAtOne / depth);
+      spot.min = glm::min(spot.min, p);
+      spot.max = glm::max(spot.max, p);
+      spot.depth += depth / 8;
+    }
+    if (!inFront) continue;
+    // A mesh's box is looser than its outline (arms, a cap's peak): the inner part counts.
+    const glm::vec2 inset = (spot.max - spot.min) * kFigureBoxInset;
+    spot.min += inset;
+    spot.max -= inset;
+    figures_.push_back(spot);
+    figureObjects_.push_back(item.object);
+  }
+}
+
+bool WorldSpritePass::CoversOtherFigure(const BadgeSpot& spot, const GameObject& label) const {
+  for (std::size_t i = 0; i < figures_.size(); ++i) {
+    if (!BadgeCoversFigure(spot, figures_[i])) continue;
+    // An enemy's own health label stands over its own head: its figure does not hide it.
+    const GameObject* group = figureObjects_[i]->Parent();
+    bool own = false;
+    for (const GameObject* o = &label; o && group && !own; o = o->Parent()) own = o == group;
+    if (!own) return true;
+  }
+  return false;
+}
+
+void WorldSpritePass::BuildBadges(const SceneSnapshot& snapshot, const MeshLibrary& meshes,
+                                  GlyphAtlas& atlas, const WorldView& view) {
   if (!atlas.HasFont()) return;
   badges_.clear();
   spots_.clear();
+  CollectFigures(snapshot, meshes, view);
   for (const WorldTextItem& item : snapshot.texts) {
     const Text& text = *item.text;
     if (!item.badge || text.GetText().empty() || text.Color().w <= 0 || text._fontSize <= 0)
@@ -247,8 +297,8 @@ void WorldSpritePass::BuildBadges(const SceneSnapshot& snapshot, GlyphAtlas& atl
     BadgeSpot spot;
     spot.depth = glm::dot(offset, view.cameraForward);
     if (spot.depth <= 0.3f) continue;
-    badge.alpha = text.Color().w * BadgeFade(spot.depth);
-    if (badge.alpha <= 0.01f) continue;
+    if (!BadgeShown(spot.depth)) continue;
+    badge.alpha = text.Color().w;
     badge.pixels = QuantizeFontPixels(
         std::clamp(text._fontSize * kBadgePixelsPerFontSize * view.badgeScale, 8.0f, 160.0f));
     layout_.Build(atlas, text.GetText(), badge.pixels, 0, TextAlign::Center);
@@ -260,6 +310,7 @@ void WorldSpritePass::BuildBadges(const SceneSnapshot& snapshot, GlyphAtlas& atl
     spot.centre =
         glm::vec2(glm::dot(offset, view.cameraRight), glm::dot(offset, view.cameraUp)) * perUnit +
         glm::vec2(0, spot.half.y);
+    if (CoversOtherFigure(spot, text.gameObject())) continue;
     badges_.push_back(badge);
     spots_.push_back(spot);
   }

@@ -18,6 +18,7 @@ namespace dt {
 
 class GlyphAtlas;
 class GlyphTexture;
+class GameObject;
 class MeshLibrary;
 class SceneSnapshot;
 struct WorldTextItem;
@@ -82,7 +83,12 @@ class WorldSpritePass {
                     const WorldView& view);
   void BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atlas, const WorldView& view);
   void BuildParticles(const SceneSnapshot& snapshot, const WorldView& view);
-  void BuildBadges(const SceneSnapshot& snapshot, GlyphAtlas& atlas, const WorldView& view);
+  void BuildBadges(const SceneSnapshot& snapshot, const MeshLibrary& meshes, GlyphAtlas& atlas,
+                   const WorldView& view);
+  // Where the figures land on the view, each with the object its mesh belongs to.
+  void CollectFigures(const SceneSnapshot& snapshot, const MeshLibrary& meshes,
+                      const WorldView& view);
+  bool CoversOtherFigure(const BadgeSpot& spot, const GameObject& label) const;
   void Pill(glm::vec3 origin, const BadgeSpot& spot, const WorldView& view, glm::vec2 half,
             glm::vec4 color);
 
@@ -98,6 +104,8 @@ class WorldSpritePass {
   std::vector<ParticleSprite> particles_;
   std::vector<Badge> badges_;
   std::vector<BadgeSpot> spots_;
+  std::vector<FigureSpot> figures_;
+  std::vector<const GameObject*> figureObjects_;  // figures_'s objects, same index
   std::vector<std::size_t> order_, shown_;
   TextLayout layout_;
 };

@@ -47,6 +47,32 @@ TEST(BadgeLayoutTest, BadgesFadeOutAFewTilesAhead) {
   EXPECT_EQ(BadgeFade(40), 0);
 }
 
+TEST(BadgeLayoutTest, ABadgeIsLeftOutOverAFigureInFrontOfItOrJustBehindIt) {
+  struct Case {
+    const char* what;
+    BadgeSpot badge;
+    bool covers;
+  };
+  // A figure 60 pixels wide and 200 high, 8 units ahead.
+  const FigureSpot figure{{-30, -100}, {30, 100}, 8};
+  const glm::vec2 half{30, 20};
+  const Case cases[] = {
+      {"on the body of a figure in front", {{0, 0}, half, 10}, true},
+      {"on the face of a figure a step behind", {{0, 90}, half, 7}, true},
+      {"over a crowd far behind", {{0, 0}, half, 8 - kFigureReachBehindBadge - 0.1f}, false},
+      {"above the head", {{0, 125}, half, 9}, false},
+      {"beside the figure", {{65, 0}, half, 9}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BadgeCoversFigure(c.badge, figure), c.covers) << c.what;
+}
+
+TEST(BadgeLayoutTest, ABadgeShowsSolidUntilHalfFadedAndThenNotAtAll) {
+  EXPECT_TRUE(BadgeShown(kBadgeFadeStart));
+  EXPECT_TRUE(BadgeShown((kBadgeFadeStart + kBadgeFadeEnd) / 2 - 0.01f));
+  EXPECT_FALSE(BadgeShown((kBadgeFadeStart + kBadgeFadeEnd) / 2 + 0.01f));
+  EXPECT_FALSE(BadgeShown(kBadgeFadeEnd));
+}
+
 }  // namespace
 }  // namespace dt
 
