@@ -18,13 +18,6 @@
 namespace dt {
 
 class Character;
-class InGameView;
-class BoutiqueView;
-class BarbershopView;
-class BankView;
-class GymView;
-class TrainWinView;
-class SpinnerView;
 
 class Tiles : public Component {
  public:

@@ -99,6 +99,14 @@ class ScreenLayoutTest : public test::GameFixture {
   }
   ~ScreenLayoutTest() override { Screen::Reset(); }
 
+  // Lays the screens out for a window of this size, as a window of that shape would; returns
+  // the size as text for the failure messages.
+  std::string LayOutFor(const WindowSize& size) {
+    Screen::SetBounds(Letterbox::Fit(size.width, size.height).WindowInReference());
+    for (ScreenAnchor* anchor : scene().FindObjectsOfType<ScreenAnchor>(true)) anchor->Apply();
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+  }
+
   // Every object of the group, shown or not: hidden parts (hints, gains, row templates) are
   // shown at some moment, at their places.
   std::vector<const GameObject*> Members(const std::vector<std::string>& roots) {
@@ -144,11 +152,8 @@ class ScreenLayoutTest : public test::GameFixture {
 
 TEST_F(ScreenLayoutTest, PressableElementsKeepClearOfEachOtherAndOfTextsAndStayInsideTheWindow) {
   for (const WindowSize& size : kSizes) {
-    const Letterbox box = Letterbox::Fit(size.width, size.height);
-    Screen::SetBounds(box.WindowInReference());
-    for (ScreenAnchor* anchor : scene().FindObjectsOfType<ScreenAnchor>(true)) anchor->Apply();
+    const std::string at = LayOutFor(size);
     const glm::vec4 window = Screen::Bounds();
-    const std::string at = std::to_string(size.width) + "x" + std::to_string(size.height);
 
     for (const auto& group : kGroups) {
       std::vector<const Widget*> pressable, texts;
@@ -195,10 +200,8 @@ TEST_F(ScreenLayoutTest, HudCountersStandApartAndStayReadableAtEverySize) {
                                  "UI/SettingsView/Sound", "UI/SettingsView/Haptics"};
   constexpr float kMinGap = 12, kMinPillHeight = 60;
   for (const WindowSize& size : kSizes) {
-    const Letterbox box = Letterbox::Fit(size.width, size.height);
-    Screen::SetBounds(box.WindowInReference());
-    for (ScreenAnchor* anchor : scene().FindObjectsOfType<ScreenAnchor>(true)) anchor->Apply();
-    const std::string at = std::to_string(size.width) + "x" + std::to_string(size.height);
+    const std::string at = LayOutFor(size);
+    const float scale = Letterbox::Fit(size.width, size.height).scale;
     std::vector<glm::vec4> rects;
     for (const char* path : kTopRow) {
       std::string why;
@@ -207,7 +210,7 @@ TEST_F(ScreenLayoutTest, HudCountersStandApartAndStayReadableAtEverySize) {
       const Widget* widget = object->GetComponent<Button>();
       if (!widget) widget = object->GetComponent<Image>();
       ASSERT_NE(widget, nullptr) << path;
-      rects.push_back(widget->ScreenRect() * box.scale);
+      rects.push_back(widget->ScreenRect() * scale);
     }
     for (std::size_t i = 0; i < rects.size(); ++i) {
       for (std::size_t j = i + 1; j < rects.size(); ++j) {
@@ -227,11 +230,8 @@ TEST_F(ScreenLayoutTest, ResultCardsAndDialogsLeaveTheHudCountersInSight) {
   const char* const kOver[] = {"WinView",        "LoseView",     "BankView",    "GymView",
                                "BarbershopView", "BoutiqueView", "SpinnerView", "TrainWinView"};
   for (const WindowSize& size : kSizes) {
-    const Letterbox box = Letterbox::Fit(size.width, size.height);
-    Screen::SetBounds(box.WindowInReference());
-    for (ScreenAnchor* anchor : scene().FindObjectsOfType<ScreenAnchor>(true)) anchor->Apply();
+    const std::string at = LayOutFor(size);
     const glm::vec4 window = Screen::Bounds();
-    const std::string at = std::to_string(size.width) + "x" + std::to_string(size.height);
     for (const char* path : kPills) {
       std::string why;
       GameObject* pill = FindObjectByPath(scene(), AllTypes(), path, &why);
