@@ -30,6 +30,7 @@ void BM_RenderFrame(benchmark::State& state) {
     BenchGame game;
     game.StartWalk(BenchGame::kWalkTiles);
     WindowFrontEnd::Options options;  // the game's own: vsync, 4x multisampling
+    options.skipRepeatedFrames = false;
     options.width = kWidth;
     options.height = kHeight;
     std::string error;
@@ -49,6 +50,7 @@ void BM_RenderFrame(benchmark::State& state) {
       window->Finish();
     }
     state.counters["draw_calls"] = window->Stats().meshDrawCalls;
+    state.counters["triangles"] = static_cast<double>(window->Stats().meshTriangles);
     state.counters["ui_vertices"] = static_cast<double>(window->Stats().uiVertices);
     state.counters["drawable_w"] = window->DrawableWidth();
     state.counters["drawable_h"] = window->DrawableHeight();
@@ -57,6 +59,36 @@ void BM_RenderFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The start menu a fresh game shows and waits on: what an idle game draws sixty times a second.
+void BM_MenuFrame(benchmark::State& state) {
+  try {
+    BenchGame game;
+    WindowFrontEnd::Options options;
+    options.skipRepeatedFrames = false;  // the menu does not move: every frame would repeat
+    options.width = kWidth;
+    options.height = kHeight;
+    std::string error;
+    auto window = WindowFrontEnd::Open(options, &error);
+    if (!window) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    for (auto _ : state) {
+      state.PauseTiming();
+      (void)window->PumpEvents();
+      game.Frame();
+      state.ResumeTiming();
+      window->Draw(game.scene());
+      window->Present();
+      window->Finish();
+    }
+    state.counters["ui_vertices"] = static_cast<double>(window->Stats().uiVertices);
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
+BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The window the front end settles on: multisampled, unless the rasteriser is software.
 std::unique_ptr<ClearOnlyWindow> OpenLikeFrontEnd(std::string* error) {

@@ -39,12 +39,27 @@ void FramePacer::WaitForDeadline() {
     deadline_ = now + interval_;
     return;
   }
-  if (deadline_ - now > kSpinSeconds) clock_.Sleep(deadline_ - now - kSpinSeconds);
-  while (clock_.Now() < deadline_) {
-  }
+  WaitUntil(deadline_);
   // The grid moves on from the deadline, not from when the wait ended, so a sleep that returns
   // late (or a frame a little late) never adds up to drift.
   deadline_ += interval_;
+}
+
+void FramePacer::FrameNotShown() {
+  if (mode_ == Mode::Uncapped) return;
+  if (mode_ == Mode::Sleeping) {
+    WaitForDeadline();
+  } else {
+    // The swap would have waited for the display (or may have: the probe is still out); wait
+    // as it would, one interval after the frame before.
+    const double previous = notShownSince_ ? notShownDeadline_ : lastPresented_;
+    const double now = clock_.Now();
+    double deadline = previous + interval_;
+    if (previous < 0 || now - deadline > kLateFraction * interval_) deadline = now;
+    WaitUntil(deadline);
+    notShownDeadline_ = deadline;
+  }
+  notShownSince_ = true;
 }
 
 void FramePacer::FramePresented() {
@@ -52,6 +67,10 @@ void FramePacer::FramePresented() {
   const double now = clock_.Now();
   const double since = lastPresented_ < 0 ? -1 : now - lastPresented_;
   lastPresented_ = now;
+  if (notShownSince_) {
+    notShownSince_ = false;
+    return;
+  }
   ++framesSeen_;
   if (since < 0) return;
   switch (mode_) {
@@ -77,6 +96,13 @@ void FramePacer::FramePresented() {
     case Mode::Sleeping:
     case Mode::Uncapped:
       return;
+  }
+}
+
+void FramePacer::WaitUntil(double deadline) {
+  const double now = clock_.Now();
+  if (deadline - now > kSpinSeconds) clock_.Sleep(deadline - now - kSpinSeconds);
+  while (clock_.Now() < deadline) {
   }
 }
 

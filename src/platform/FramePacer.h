@@ -40,6 +40,11 @@ class FramePacer {
   void WaitForDeadline();
   // Call right after the swap has returned.
   void FramePresented();
+  // Call in place of the wait and the swap for a frame that shows nothing new (the window keeps
+  // the last picture): the frame still takes its interval, slept through, so the game keeps its
+  // pace while the process rests. The interval before the next shown frame teaches the probe
+  // nothing about the swap.
+  void FrameNotShown();
 
   [[nodiscard]] Mode GetMode() const { return mode_; }
   [[nodiscard]] double FrameInterval() const { return interval_; }
@@ -58,6 +63,8 @@ class FramePacer {
   static constexpr double kLateFraction = 0.5;
 
   void StartSleeping(double now);
+  // Returns at the deadline: a coarse sleep, then a spin of at most kSpinSeconds.
+  void WaitUntil(double deadline);
 
   Clock& clock_;
   double interval_;
@@ -65,8 +72,10 @@ class FramePacer {
   double lastPresented_ = -1;
   int framesSeen_ = 0;
   int probeWaited_ = 0;
-  unsigned recentEarly_ = 0;  // one bit per frame, the newest lowest: came before its time
-  double deadline_ = 0;       // the next frame's, in Sleeping mode
+  unsigned recentEarly_ = 0;      // one bit per frame, the newest lowest: came before its time
+  double deadline_ = 0;           // the next frame's, in Sleeping mode
+  bool notShownSince_ = false;    // frames were left unshown since the last presented one
+  double notShownDeadline_ = -1;  // the last unshown frame's, outside Sleeping mode
 };
 
 }  // namespace dt

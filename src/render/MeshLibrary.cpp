@@ -1,5 +1,6 @@
 #include "render/MeshLibrary.h"
 
+#include "render/MeshShapes.h"
 #include "render/PeopleMeshes.h"
 #include "render/PrimitiveMeshes.h"
 #include "render/PropMeshes.h"
@@ -7,15 +8,34 @@
 
 namespace dt {
 
-MeshLibrary::MeshLibrary() {
+namespace {
+// Every mesh of the game; the figures come last, from firstFigure on.
+NamedMeshes BuildAll(std::size_t* firstFigure) {
   NamedMeshes all;
   AddPrimitiveMeshes(all);
   AddPropMeshes(all);
   AddSceneryMeshes(all);
-  const std::size_t firstFigure = all.size();
+  *firstFigure = all.size();
   AddPeopleMeshes(all);
-  for (std::size_t i = 0; i < all.size(); ++i)
-    Add(std::move(all[i].name), all[i].data, i >= firstFigure);
+  return all;
+}
+}  // namespace
+
+MeshLibrary::MeshLibrary() {
+  std::size_t firstFigure = 0;
+  NamedMeshes all = BuildAll(&firstFigure);
+  NamedMeshes far;
+  {
+    const shapes::FarDetail coarse;
+    far = BuildAll(&firstFigure);
+  }
+  for (std::size_t i = 0; i < all.size(); ++i) Add(all[i].name, all[i].data, i >= firstFigure);
+  // A far copy that saves less than a quarter of the triangles is not worth a pop when it swaps.
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (far[i].data.indices.size() * 4 > all[i].data.indices.size() * 3) continue;
+    const int id = Append(all[i].name + " (far)", far[i].data, i >= firstFigure);
+    meshes_[i].far = id;
+  }
 }
 
 int MeshLibrary::Find(std::string_view name) const {
@@ -30,9 +50,13 @@ std::vector<std::string> MeshLibrary::Names() const {
   return names;
 }
 
-void MeshLibrary::Add(std::string name, const MeshData& data, bool figure) {
+void MeshLibrary::Add(const std::string& name, const MeshData& data, bool figure) {
+  byName_[name] = Append(name, data, figure);
+}
+
+int MeshLibrary::Append(std::string name, const MeshData& data, bool figure) {
   Mesh mesh;
-  mesh.name = name;
+  mesh.name = std::move(name);
   mesh.figure = figure;
   mesh.firstIndex = static_cast<std::uint32_t>(indices_.size());
   mesh.indexCount = static_cast<std::uint32_t>(data.indices.size());
@@ -41,8 +65,8 @@ void MeshLibrary::Add(std::string name, const MeshData& data, bool figure) {
   const auto base = static_cast<std::uint32_t>(vertices_.size());
   vertices_.insert(vertices_.end(), data.vertices.begin(), data.vertices.end());
   for (std::uint32_t i : data.indices) indices_.push_back(base + i);
-  byName_[name] = static_cast<int>(meshes_.size());
   meshes_.push_back(std::move(mesh));
+  return static_cast<int>(meshes_.size()) - 1;
 }
 
 }  // namespace dt

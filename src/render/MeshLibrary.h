@@ -1,6 +1,8 @@
 #pragma once
 // Every mesh the renderer can draw, by the name a MeshRenderer gives, packed into one vertex and
-// one index array so the GPU copy is a single pair of buffers made once.
+// one index array so the GPU copy is a single pair of buffers made once. A mesh whose far copy
+// (built with shapes::FarDetail) has clearly fewer triangles keeps it beside itself, for objects
+// that cover few pixels.
 
 #include <cstdint>
 #include <string>
@@ -21,6 +23,7 @@ class MeshLibrary {
     glm::vec3 boundsMin{0};
     glm::vec3 boundsMax{0};
     bool figure = false;  // a person or an animal, which labels must not cover
+    int far = -1;         // the id of the far copy, or -1 when the mesh has none
   };
 
   // Builds the primitives and the art meshes.
@@ -36,7 +39,10 @@ class MeshLibrary {
   const std::vector<std::uint32_t>& Indices() const { return indices_; }
 
  private:
-  void Add(std::string name, const MeshData& data, bool figure);
+  // Adds a mesh that level data finds by name.
+  void Add(const std::string& name, const MeshData& data, bool figure);
+  // Packs a mesh in and returns its id.
+  int Append(std::string name, const MeshData& data, bool figure);
 
   std::vector<Mesh> meshes_;
   std::unordered_map<std::string, int> byName_;

@@ -127,21 +127,24 @@ bool MeshPass::Init(const MeshLibrary& library, bool gles, std::string* error) {
   return true;
 }
 
-void MeshPass::Begin(const glm::mat4& viewProjection, glm::vec3 cameraPosition,
-                     const Lighting& light) {
+void MeshPass::Begin(const View& view, const Lighting& light) {
   program_.Use();
-  glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
   glUniform3fv(sunDirection_, 1, glm::value_ptr(light.sunDirection));
   glUniform3fv(sunColor_, 1, glm::value_ptr(light.sunColor));
   glUniform3fv(skyColor_, 1, glm::value_ptr(light.skyColor));
   glUniform3fv(groundColor_, 1, glm::value_ptr(light.groundColor));
-  glUniform3fv(cameraPosition_, 1, glm::value_ptr(cameraPosition));
+  glUniform3fv(cameraPosition_, 1, glm::value_ptr(view.cameraPosition));
   glUniform3fv(fogColor_, 1, glm::value_ptr(light.fogColor));
   glUniform2f(fog_, light.fogStart, light.fogEnd);
   glBindVertexArray(vao_);
 }
 
 namespace {
+// An object whose bounding sphere spans fewer pixels in radius than this is drawn with the far
+// copy of its mesh.
+constexpr float kFarCopyBelowPixels = 40;
+
 // The six planes of the view volume (inward facing) of a view-projection matrix.
 void FrustumPlanes(const glm::mat4& m, glm::vec4 planes[6]) {
   const glm::mat4 t = glm::transpose(m);
@@ -155,75 +158,79 @@ void FrustumPlanes(const glm::mat4& m, glm::vec4 planes[6]) {
 }
 }  // namespace
 
-void MeshPass::Collect(const std::vector<MeshItem>& items, const glm::mat4& viewProjection,
-                       bool transparent) {
+void MeshPass::Collect(const std::vector<MeshItem>& items, const View& view, bool transparent) {
   glm::vec4 planes[6];
-  FrustumPlanes(viewProjection, planes);
+  FrustumPlanes(view.viewProjection, planes);
   order_.clear();
   for (const MeshItem& item : items) {
     const bool seeThrough = item.color.w < 0.999f;
     if (seeThrough != transparent || item.color.w <= 0) continue;
-    const MeshLibrary::Mesh& mesh = library_->Get(item.mesh);
+    const MeshLibrary::Mesh& shape = library_->Get(item.mesh);
     // A bounding sphere from the mesh's box, grown by the largest axis scale.
     const glm::vec3 centre =
-        glm::vec3(item.world * glm::vec4((mesh.boundsMin + mesh.boundsMax) * 0.5f, 1));
+        glm::vec3(item.world * glm::vec4((shape.boundsMin + shape.boundsMax) * 0.5f, 1));
     const float scale =
         std::max({glm::length(glm::vec3(item.world[0])), glm::length(glm::vec3(item.world[1])),
                   glm::length(glm::vec3(item.world[2]))});
-    const float radius = glm::length(mesh.boundsMax - mesh.boundsMin) * 0.5f * scale;
+    const float radius = glm::length(shape.boundsMax - shape.boundsMin) * 0.5f * scale;
     bool visible = true;
     for (int i = 0; i < 6 && visible; ++i)
       visible = glm::dot(glm::vec3(planes[i]), centre) + planes[i].w >= -radius;
     if (!visible) continue;
     const int mirrored = glm::determinant(glm::mat3(item.world)) < 0 ? 1 : 0;
-    order_.push_back({(viewProjection * glm::vec4(centre, 1)).w, mirrored, &item});
+    const float depth = (view.viewProjection * glm::vec4(centre, 1)).w;
+    const bool small = radius * view.pixelsPerUnitAtOne < kFarCopyBelowPixels * depth;
+    const int mesh = small && shape.far >= 0 ? shape.far : item.mesh;
+    order_.push_back({depth, mirrored, mesh, &item});
   }
 }
 
-void MeshPass::DrawOpaque(const std::vector<MeshItem>& items, const glm::mat4& viewProjection,
-                          glm::vec3 cameraPosition, const Lighting& light) {
+void MeshPass::DrawOpaque(const std::vector<MeshItem>& items, const View& view,
+                          const Lighting& light) {
   drawCalls_ = 0;
-  Collect(items, viewProjection, false);
+  triangles_ = 0;
+  Collect(items, view, false);
   if (order_.empty()) return;
   // Runs of one mesh, each front to back, and the runs in the order of their nearest object:
   // near things first lets the depth test skip the hidden parts of far ones.
   std::sort(order_.begin(), order_.end(), [](const Keyed& a, const Keyed& b) {
-    if (a.item->mesh != b.item->mesh) return a.item->mesh < b.item->mesh;
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
     return a.depth < b.depth;
   });
   runs_.clear();
   for (std::size_t i = 0; i < order_.size(); ++i) {
-    if (i == 0 || order_[i].item->mesh != order_[i - 1].item->mesh ||
+    if (i == 0 || order_[i].mesh != order_[i - 1].mesh ||
         order_[i].mirrored != order_[i - 1].mirrored)
       runs_.push_back({i, i, order_[i].depth});
     runs_.back().end = i + 1;
   }
   std::sort(runs_.begin(), runs_.end(),
             [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
-  Begin(viewProjection, cameraPosition, light);
+  Begin(view, light);
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   Submit();
 }
 
-void MeshPass::DrawTransparent(const std::vector<MeshItem>& items, const glm::mat4& viewProjection,
-                               glm::vec3 cameraPosition, const Lighting& light) {
+void MeshPass::DrawTransparent(const std::vector<MeshItem>& items, const View& view,
+                               const Lighting& light) {
   drawCalls_ = 0;
-  Collect(items, viewProjection, true);
+  triangles_ = 0;
+  Collect(items, view, true);
   if (order_.empty()) return;
   std::sort(order_.begin(), order_.end(),
             [](const Keyed& a, const Keyed& b) { return a.depth > b.depth; });
   // Back to front, merging neighbours that share a mesh.
   runs_.clear();
   for (std::size_t i = 0; i < order_.size(); ++i) {
-    if (i == 0 || order_[i].item->mesh != order_[i - 1].item->mesh ||
+    if (i == 0 || order_[i].mesh != order_[i - 1].mesh ||
         order_[i].mirrored != order_[i - 1].mirrored)
       runs_.push_back({i, i, order_[i].depth});
     runs_.back().end = i + 1;
   }
-  Begin(viewProjection, cameraPosition, light);
+  Begin(view, light);
   glEnable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -255,7 +262,7 @@ void MeshPass::Submit() {
   std::size_t first = 0;
   for (const Run& run : runs_) {
     const Keyed& head = order_[run.begin];
-    const MeshLibrary::Mesh& mesh = library_->Get(head.item->mesh);
+    const MeshLibrary::Mesh& mesh = library_->Get(head.mesh);
     // The view mirrors z, so outward faces wind clockwise on screen; mirrored objects flip it
     // again.
     glFrontFace(head.mirrored ? GL_CCW : GL_CW);
@@ -273,6 +280,7 @@ void MeshPass::Submit() {
         reinterpret_cast<void*>(static_cast<std::size_t>(mesh.firstIndex) * sizeof(std::uint32_t)),
         count);
     ++drawCalls_;
+    triangles_ += mesh.indexCount / 3 * static_cast<std::size_t>(count);
     first += static_cast<std::size_t>(count);
   }
   glFrontFace(GL_CW);

@@ -1,7 +1,8 @@
 #pragma once
 // Draws the scene's meshes: the mesh library in one static vertex and index buffer made once,
 // the frame's objects inside the view as instances (world and normal matrix, colour) grouped by
-// mesh, opaque ones near to far, then see-through ones far to near.
+// mesh, opaque ones near to far, then see-through ones far to near. An object that covers only a
+// few pixels is drawn with its mesh's far copy.
 
 #include <glm/glm.hpp>
 #include <string>
@@ -23,13 +24,18 @@ class MeshPass {
   MeshPass(const MeshPass&) = delete;
   MeshPass& operator=(const MeshPass&) = delete;
 
+  struct View {
+    glm::mat4 viewProjection{1};
+    glm::vec3 cameraPosition{0};
+    float pixelsPerUnitAtOne = 1;  // drawable pixels per world unit at distance one
+  };
+
   [[nodiscard]] bool Init(const MeshLibrary& library, bool gles, std::string* error);
-  void DrawOpaque(const std::vector<MeshItem>& items, const glm::mat4& viewProjection,
-                  glm::vec3 cameraPosition, const Lighting& light);
+  void DrawOpaque(const std::vector<MeshItem>& items, const View& view, const Lighting& light);
   // The see-through meshes, after everything else in the world.
-  void DrawTransparent(const std::vector<MeshItem>& items, const glm::mat4& viewProjection,
-                       glm::vec3 cameraPosition, const Lighting& light);
+  void DrawTransparent(const std::vector<MeshItem>& items, const View& view, const Lighting& light);
   int DrawCalls() const { return drawCalls_; }
+  std::size_t Triangles() const { return triangles_; }
 
  private:
   struct Instance {
@@ -40,6 +46,7 @@ class MeshPass {
   struct Keyed {
     float depth;  // distance in front of the camera
     int mirrored;
+    int mesh;  // the item's mesh or its far copy
     const MeshItem* item;
   };
   struct Run {
@@ -47,9 +54,8 @@ class MeshPass {
     float nearest;
   };
   // The items of one kind (opaque or see-through) inside the view.
-  void Collect(const std::vector<MeshItem>& items, const glm::mat4& viewProjection,
-               bool transparent);
-  void Begin(const glm::mat4& viewProjection, glm::vec3 cameraPosition, const Lighting& light);
+  void Collect(const std::vector<MeshItem>& items, const View& view, bool transparent);
+  void Begin(const View& view, const Lighting& light);
   void Submit();
 
   const MeshLibrary* library_ = nullptr;
@@ -62,6 +68,7 @@ class MeshPass {
   std::vector<Run> runs_;
   std::vector<Instance> instances_;
   int drawCalls_ = 0;
+  std::size_t triangles_ = 0;
 };
 
 }  // namespace dt

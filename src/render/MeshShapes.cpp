@@ -8,6 +8,13 @@ namespace dt::shapes {
 namespace {
 constexpr float kPi = glm::pi<float>();
 
+thread_local bool farDetail = false;
+
+// A segment count for the current detail: halved for far copies, never below the minimum.
+int Segments(int count, int minimum) {
+  return farDetail ? std::max(std::min(count, minimum), count / 2) : count;
+}
+
 // One face of a box: a grid of (n x n) points spanning the face, pushed out to a rounded box.
 void AddRoundedFace(MeshData& mesh, glm::vec3 half, float radius, const std::vector<float>& us,
                     const std::vector<float>& vs, int axis, float sign, VertexColor color) {
@@ -54,6 +61,13 @@ std::vector<float> BendCoordinates(float half, float radius, int segments) {
 }
 }  // namespace
 
+FarDetail::FarDetail() : previous_(farDetail) {
+  farDetail = true;
+}
+FarDetail::~FarDetail() {
+  farDetail = previous_;
+}
+
 void OrientTriangles(MeshData& mesh) {
   auto& idx = mesh.indices;
   for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
@@ -72,6 +86,9 @@ MeshData Box(glm::vec3 size, VertexColor color) {
 MeshData RoundedBox(glm::vec3 size, float radius, int segments, VertexColor color) {
   MeshData mesh;
   const glm::vec3 half = size * 0.5f;
+  if (farDetail) segments -= 1;
+  // Without segments to bend along, the edges stay sharp (and the faces flat).
+  if (segments <= 0) radius = 0;
   radius = std::clamp(radius, 0.0f, std::min({half.x, half.y, half.z}));
   std::vector<float> coords[3];
   for (int a = 0; a < 3; ++a) coords[a] = BendCoordinates(half[a], radius, segments);
@@ -87,6 +104,8 @@ MeshData RoundedBox(glm::vec3 size, float radius, int segments, VertexColor colo
 
 MeshData Sphere(float radius, int rings, int segments, VertexColor color) {
   MeshData mesh;
+  rings = Segments(rings, 3);
+  segments = Segments(segments, 6);
   for (int r = 0; r <= rings; ++r) {
     float theta = kPi * static_cast<float>(r) / rings;
     for (int s = 0; s <= segments; ++s) {
@@ -111,6 +130,7 @@ MeshData Sphere(float radius, int rings, int segments, VertexColor color) {
 MeshData Frustum(float bottomRadius, float topRadius, float height, int segments,
                  VertexColor color) {
   MeshData mesh;
+  segments = Segments(segments, 5);
   const float h = height * 0.5f;
   // The side's normal leans by the slope of the profile.
   const float slope = (bottomRadius - topRadius) / std::max(height, 1e-6f);
@@ -152,6 +172,7 @@ MeshData Cone(float radius, float height, int segments, VertexColor color) {
 
 MeshData Capsule(float radius, float height, int segments, VertexColor color) {
   MeshData mesh;
+  segments = Segments(segments, 6);
   const float straight = std::max(height * 0.5f - radius, 0.0f);
   const int half = std::max(segments / 4, 2);
   const int rings = 2 * half + 1;  // the equator ring appears twice: top and bottom of the straight
@@ -180,6 +201,8 @@ MeshData Capsule(float radius, float height, int segments, VertexColor color) {
 
 MeshData Torus(float majorRadius, float minorRadius, int segments, int sides, VertexColor color) {
   MeshData mesh;
+  segments = Segments(segments, 6);
+  sides = Segments(sides, 3);
   for (int s = 0; s <= segments; ++s) {
     float phi = 2 * kPi * static_cast<float>(s) / segments;
     glm::vec3 dir(std::cos(phi), 0, std::sin(phi));
@@ -249,6 +272,7 @@ MeshData Plane(VertexColor color) {
 
 MeshData Disc(float radius, int segments, VertexColor color) {
   MeshData mesh;
+  segments = Segments(segments, 6);
   glm::vec3 n(0, 1, 0);
   std::uint32_t centre = mesh.AddVertex(glm::vec3(0), n, color);
   for (int s = 0; s <= segments; ++s) {

@@ -8,6 +8,20 @@ namespace dt::shapes {
 
 inline const VertexColor kWhite{255, 255, 255, 255};
 
+// While one of these lives on a thread, the shapes built there get about half their segments and
+// rounded boxes lose a step of rounding: the far copies of the meshes, drawn where an object
+// covers so few pixels that the difference cannot be seen but the triangles still cost.
+class FarDetail {
+ public:
+  FarDetail();
+  ~FarDetail();
+  FarDetail(const FarDetail&) = delete;
+  FarDetail& operator=(const FarDetail&) = delete;
+
+ private:
+  bool previous_;
+};
+
 [[nodiscard]] MeshData Box(glm::vec3 size, VertexColor color = kWhite);
 // A box whose edges and corners are rounded with the given radius.
 [[nodiscard]] MeshData RoundedBox(glm::vec3 size, float radius, int segments = 2,

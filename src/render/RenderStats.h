@@ -8,6 +8,7 @@ namespace dt {
 struct RenderStats {
   int meshes = 0;
   int meshDrawCalls = 0;
+  std::size_t meshTriangles = 0;
   std::size_t worldSprites = 0;
   std::size_t uiVertices = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <iterator>
 
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -95,6 +96,7 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
     v.width = frame.width;
     v.height = frame.height;
     v.viewProjection = frame.projection * camera->ViewMatrix();
+    v.pixelsPerUnitAtOne = frame.pixelsPerUnitAtOne;
     if (camera == snapshot_.camera)
       DropPropsCutByBottomEdge(snapshot_.meshes, meshes_, v.viewProjection);
     const Transform& t = camera->transform();
@@ -109,6 +111,13 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
   }
   batch_.Clear(box.scale);
   painter_.Paint(snapshot_, ui, batch_);
+
+  RecordFrame(box);
+  const bool atlasChanged = atlas_.DirtyFirstRow() < atlas_.DirtyEndRow();
+  drew_ = !skipsRepeats_ || atlasChanged || !record_.RepeatsKept();
+  if (!drew_) return;
+  record_.Keep();
+
   glyphTexture_.Sync(atlas_);
   sprites_.Upload();
 
@@ -148,11 +157,14 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
     const Lighting light = Lighting::ForSky(background, v.camera->_far);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    meshPass_.DrawOpaque(snapshot_.meshes, v.viewProjection, v.position, light);
+    const MeshPass::View meshView{v.viewProjection, v.position, v.pixelsPerUnitAtOne};
+    meshPass_.DrawOpaque(snapshot_.meshes, meshView, light);
     stats_.meshDrawCalls += meshPass_.DrawCalls();
+    stats_.meshTriangles += meshPass_.Triangles();
     sprites_.Draw(glyphTexture_, v.viewProjection, v.sprites.sprites);
-    meshPass_.DrawTransparent(snapshot_.meshes, v.viewProjection, v.position, light);
+    meshPass_.DrawTransparent(snapshot_.meshes, meshView, light);
     stats_.meshDrawCalls += meshPass_.DrawCalls();
+    stats_.meshTriangles += meshPass_.Triangles();
     sprites_.Draw(glyphTexture_, v.viewProjection, v.sprites.badges, true);
   }
   // The interface covers the whole window: anchored widgets and backdrops reach into the room
@@ -162,6 +174,38 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
   uiPass_.Draw(batch_, glyphTexture_, {box.x, box.y}, box.windowWidth, box.windowHeight);
   stats_.uiVertices = batch_.Vertices().size();
   glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::RecordFrame(const Letterbox& box) {
+  record_.Begin();
+  record_.Add(box.x);
+  record_.Add(box.y);
+  record_.Add(box.width);
+  record_.Add(box.height);
+  record_.Add(box.scale);
+  record_.Add(box.windowWidth);
+  record_.Add(box.windowHeight);
+  record_.Add(painter_.CoversWindow() ? 1 : 0);
+  batch_.Record(record_);
+  // Behind a backdrop over the whole window the world may move as it likes: none of it shows.
+  if (painter_.CoversWindow()) return;
+  for (const View& v : views_) {
+    const int place[] = {v.x, v.y, v.width, v.height, v.camera->_drawsBackground ? 1 : 0};
+    record_.Add(place, std::size(place));
+    record_.Add(v.viewProjection);
+    record_.Add(v.position);
+    record_.Add(v.camera->_background);
+    record_.Add(v.camera->_far);
+    const std::size_t ranges[] = {v.sprites.sprites.first, v.sprites.sprites.count,
+                                  v.sprites.badges.first, v.sprites.badges.count};
+    record_.Add(ranges, std::size(ranges));
+  }
+  for (const MeshItem& item : snapshot_.meshes) {
+    record_.Add(item.mesh);
+    record_.Add(item.world);
+    record_.Add(item.color);
+  }
+  sprites_.Record(record_);
 }
 
 bool Renderer::ReadPixels(const Letterbox& box, std::vector<std::uint8_t>& rgb) {

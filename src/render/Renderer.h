@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "render/FrameRecord.h"
 #include "render/GlyphAtlas.h"
 #include "render/GlyphTexture.h"
 #include "render/Letterbox.h"
@@ -33,7 +34,17 @@ class Renderer {
   // font is not a failure: text is then not drawn and the message says so.
   [[nodiscard]] bool Init(bool gles, const std::string& fontPath, std::string* error);
 
+  // Builds the frame and draws it, unless it repeats the frame drawn last exactly (and repeats
+  // may be skipped): then no GL call is made and Drew() is false, the picture on screen being
+  // already the right one.
   void Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui);
+  [[nodiscard]] bool Drew() const { return drew_; }
+  // The next Draw draws even a repeated frame: the window's pixels were lost (exposed,
+  // resized) or the frame is about to be read back.
+  void ForgetLastFrame() { record_.Forget(); }
+  // Whether Draw may leave out repeated frames (on by default; benchmarks of the drawing turn
+  // it off).
+  void SetSkipsRepeatedFrames(bool skips) { skipsRepeats_ = skips; }
   // The whole window as RGB rows from the top (read from the back buffer).
   [[nodiscard]] bool ReadPixels(const Letterbox& box, std::vector<std::uint8_t>& rgb);
 
@@ -58,10 +69,17 @@ class Renderer {
     int x = 0, y = 0, width = 0, height = 0;  // viewport in drawable pixels
     glm::mat4 viewProjection{1};
     glm::vec3 position{0};
+    float pixelsPerUnitAtOne = 1;
     WorldSpritePass::ViewRanges sprites;
   };
 
+  // What decides the picture of the frame being built, for Draw's repeat check.
+  void RecordFrame(const Letterbox& box);
+
   std::vector<View> views_;
+  FrameRecord record_;
+  bool skipsRepeats_ = true;
+  bool drew_ = false;
   RenderStats stats_;
   std::vector<std::uint8_t> readback_;
 };

@@ -10,6 +10,15 @@ glm::u8vec4 PackColor(glm::vec4 c) {
   return glm::u8vec4(glm::round(c * 255.0f));
 }
 
+void UiBatch::Record(FrameRecord& record) const {
+  record.Add(vertices_);
+  record.Add(indices_);
+  for (const Run& run : runs_) {
+    const std::uint32_t fields[] = {run.firstIndex, run.indexCount, run.glyphs ? 1u : 0u};
+    record.Add(fields, 3);
+  }
+}
+
 void UiBatch::Clear(float scale) {
   scale_ = scale;
   vertices_.clear();

@@ -9,6 +9,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "render/FrameRecord.h"
+
 namespace dt {
 
 struct UiVertex {
@@ -51,6 +53,8 @@ class UiBatch {
   };
 
   const std::vector<UiVertex>& Vertices() const { return vertices_; }
+  // Adds the batch to a frame's record.
+  void Record(FrameRecord& record) const;
   const std::vector<Run>& Runs() const { return runs_; }
   const std::vector<std::uint32_t>& Indices() const { return indices_; }
 

@@ -93,7 +93,8 @@ struct WindowFrontEnd::Impl {
   std::vector<Ref<InputField>> fields;  // drawn last frame, topmost last
   Uint64 start = 0;
   FrameStats stats;
-  GLsync inFlight = nullptr;  // the last presented frame's fence
+  GLsync inFlight = nullptr;          // the last presented frame's fence
+  const Scene* drawnScene = nullptr;  // the scene of the last Draw, for reading its frame back
   std::optional<FramePacer> pacer;
 
   bool videoStarted = false;
@@ -182,6 +183,9 @@ struct WindowFrontEnd::Impl {
   }
 
   void OnWindowEvent(const SDL_WindowEvent& e) {
+    // Exposed, resized, shown again...: the window's pixels may be gone, so the next frame is
+    // drawn even if it repeats the last.
+    if (renderer) renderer->ForgetLastFrame();
     switch (e.event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
       case SDL_WINDOWEVENT_RESIZED:
@@ -335,6 +339,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const Options& options, std
     return nullptr;
   }
   if (!message.empty()) Log::Warning(message + " (texts are not drawn)");
+  impl->renderer->SetSkipsRepeatedFrames(options.skipRepeatedFrames);
   impl->UpdateLetterbox();
 
   std::string audioError;
@@ -384,6 +389,7 @@ void WindowFrontEnd::Draw(const Scene& scene) {
   ui.focused = impl.focused.Get();
   ui.seconds = Seconds();
   impl.renderer->Draw(scene, impl.box, ui);
+  impl.drawnScene = &scene;
 
   impl.fields.clear();
   bool focusShown = false;
@@ -399,8 +405,17 @@ void WindowFrontEnd::Draw(const Scene& scene) {
   impl.stats = impl.renderer->Stats();
 }
 
+bool WindowFrontEnd::DrewLastFrame() const {
+  return impl_->renderer->Drew();
+}
+
 bool WindowFrontEnd::ReadFrame(std::vector<std::uint8_t>& rgb, int* width, int* height) {
   impl_->MakeCurrent();
+  // A repeated frame was not drawn, and the back buffer holds no frame after a swap.
+  if (!impl_->renderer->Drew() && impl_->drawnScene) {
+    impl_->renderer->ForgetLastFrame();
+    Draw(*impl_->drawnScene);
+  }
   if (!impl_->renderer->ReadPixels(impl_->box, rgb)) return false;
   if (width) *width = impl_->box.windowWidth;
   if (height) *height = impl_->box.windowHeight;
@@ -422,6 +437,10 @@ bool WindowFrontEnd::SaveScreenshot(const std::string& pngPath) {
 }
 
 void WindowFrontEnd::Present() {
+  if (!impl_->renderer->Drew()) {
+    impl_->pacer->FrameNotShown();
+    return;
+  }
   impl_->MakeCurrent();
   // The driver gets on with the frame while the pacer waits.
   glFlush();

@@ -35,6 +35,10 @@ class WindowFrontEnd {
     int multisample = 4;
     std::string fontPath;     // empty: the game's own face (see TextFace.h)
     bool preferGles = false;  // try OpenGL ES 3.0 before desktop GL 3.3 (as phones have)
+    // A frame that would repeat the last one pixel for pixel is neither drawn nor swapped (it
+    // still takes its frame interval): a still screen costs almost nothing. Benchmarks of the
+    // drawing turn it off.
+    bool skipRepeatedFrames = true;
   };
   using FrameStats = RenderStats;
 
@@ -55,13 +59,16 @@ class WindowFrontEnd {
   [[nodiscard]] bool IsPaused() const;
 
   void Draw(const Scene& scene);
+  // Whether the last Draw drew; false when its frame repeated the one on screen.
+  [[nodiscard]] bool DrewLastFrame() const;
   // Writes the frame drawn last as a PNG; call before Present. False (and a log warning) on
   // failure.
   [[nodiscard]] bool SaveScreenshot(const std::string& pngPath);
   // The frame drawn last as RGB rows from the top; call before Present.
   [[nodiscard]] bool ReadFrame(std::vector<std::uint8_t>& rgb, int* width, int* height);
   // Shows the frame; when the swap does not wait for the display, first waits for the frame's
-  // deadline (Options::maxFps).
+  // deadline (Options::maxFps). A repeated frame that Draw left out is not swapped; it waits out
+  // its frame interval instead.
   void Present();
   // Waits until the GPU has finished the frame (for timing: a swap may return before that).
   void Finish();

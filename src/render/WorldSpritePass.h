@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/BadgeLayout.h"
+#include "render/FrameRecord.h"
 #include "render/Gl.h"
 #include "render/ParticleBurst.h"
 #include "render/ShaderProgram.h"
@@ -63,6 +64,8 @@ class WorldSpritePass {
   void Draw(const GlyphTexture& glyphs, const glm::mat4& viewProjection, Range range,
             bool overScene = false);
   std::size_t SpriteCount() const { return vertices_.size() / 4; }
+  // Adds the frame's sprites to its record.
+  void Record(FrameRecord& record) const { record.Add(vertices_); }
 
  private:
   struct Vertex {

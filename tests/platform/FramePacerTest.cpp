@@ -51,6 +51,12 @@ class FramePacerTest : public ::testing::Test {
     for (int i = 0; i < 20; ++i) last = Frame();
     return last;
   }
+  // A frame that repeats the last picture: the work, then no swap. Returns when it ended.
+  double NotShownFrame(double work = kWork) {
+    clock_.now += work;
+    pacer_.FrameNotShown();
+    return clock_.now;
+  }
   std::vector<double> PresentTimes(int frames) {
     std::vector<double> times;
     for (int i = 0; i < frames; ++i) times.push_back(Frame());
@@ -152,6 +158,51 @@ TEST_F(FramePacerTest, SlowFramesAreNeverHeldBack) {
     last = now;
   }
   EXPECT_EQ(clock_.sleeps, 0);
+}
+
+// A still picture (a menu, a dialog waiting) is not swapped again, but its frames keep the pace:
+// each one ends an interval after the one before, shown or not, whether the swap waits or the
+// pacer sleeps, and the pacer keeps its verdict on the swap through any number of them.
+class NotShownFramesTest : public FramePacerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NotShownFramesTest, FramesThatShowNothingNewKeepThePaceAndTheVerdict) {
+  swapWaits_ = GetParam();
+  (void)RunProbe();
+  const FramePacer::Mode verdict =
+      GetParam() ? FramePacer::Mode::SwapWaits : FramePacer::Mode::Sleeping;
+  ASSERT_EQ(pacer_.GetMode(), verdict);
+
+  double last = Frame();
+  for (int i = 0; i < 200; ++i) {
+    // Runs of still frames between moving ones, as when a caret blinks.
+    const double now = i % 25 < 20 ? NotShownFrame() : Frame();
+    ASSERT_NEAR(now - last, kInterval, 2e-4) << "frame " << i;
+    last = now;
+  }
+  EXPECT_EQ(pacer_.GetMode(), verdict);
+}
+
+INSTANTIATE_TEST_SUITE_P(SwapWaits, NotShownFramesTest, ::testing::Bool());
+
+// A game that starts on a still picture: its unshown frames keep the pace before the probe has
+// a verdict, the gaps around them are not taken for swaps that waited, and once the picture
+// moves the probe finds the swap as it is.
+TEST_P(NotShownFramesTest, StillFramesDuringTheProbeDoNotSwayIt) {
+  swapWaits_ = GetParam();
+  double last = Frame();
+  for (int i = 0; i < 30; ++i) {
+    const double now = NotShownFrame();
+    ASSERT_NEAR(now - last, kInterval, 2e-4) << "frame " << i;
+    last = now;
+  }
+  for (int i = 0; i < 20; ++i) {
+    (void)Frame();
+    (void)NotShownFrame();
+  }
+  EXPECT_EQ(pacer_.GetMode(), FramePacer::Mode::Probing);
+  (void)RunProbe();
+  EXPECT_EQ(pacer_.GetMode(),
+            GetParam() ? FramePacer::Mode::SwapWaits : FramePacer::Mode::Sleeping);
 }
 
 }  // namespace

@@ -103,6 +103,28 @@ TEST(MeshLibraryTest, FiguresStandOnTheirOrigin) {
   }
 }
 
+// A far copy stands in for its mesh where the object covers few pixels: clearly lighter, in the
+// same place at about the same size, of the same kind, and never reached by a level's mesh name.
+TEST(MeshLibraryTest, FarCopiesAreLighterStandInsOfTheirMesh) {
+  const MeshLibrary& lib = Library();
+  for (int id = 0; id < lib.Count(); ++id) {
+    const MeshLibrary::Mesh& mesh = lib.Get(id);
+    if (mesh.far < 0) continue;
+    const MeshLibrary::Mesh& far = lib.Get(mesh.far);
+    EXPECT_LE(far.indexCount * 4, mesh.indexCount * 3) << mesh.name;
+    EXPECT_EQ(far.far, -1) << mesh.name;
+    EXPECT_EQ(far.figure, mesh.figure) << mesh.name;
+    EXPECT_EQ(lib.Find(far.name), -1) << far.name;
+    const glm::vec3 slack = (mesh.boundsMax - mesh.boundsMin) * 0.15f + 1e-4f;
+    EXPECT_TRUE(glm::all(glm::lessThanEqual(glm::abs(far.boundsMin - mesh.boundsMin), slack)) &&
+                glm::all(glm::lessThanEqual(glm::abs(far.boundsMax - mesh.boundsMax), slack)))
+        << mesh.name;
+  }
+  // The meshes a track shows many of, far down the view.
+  for (const char* name : {"tile", "bandit", "police", "coin", "tree", "bush", "person_body_0"})
+    EXPECT_GE(lib.Get(lib.Find(name)).far, 0) << name;
+}
+
 TEST(DiceFacesTest, OppositeFacesSumToSevenAndEveryNumberAppearsOnce) {
   int seen = 0;
   for (const DiceFace& a : kDiceFaces) {

@@ -199,6 +199,51 @@ TEST_F(WindowFrontEndTest, AnOpaqueBackdropOverTheWholeWindowLeavesTheViewsUndra
   EXPECT_GT(window_->Stats().meshDrawCalls, 0) << "a backdrop short of an edge hides nothing";
 }
 
+// A still picture is drawn once: its repeats are neither drawn nor swapped, any change (a
+// widget's colour, the camera, an object behind the interface) is drawn at once, a window event
+// has the next frame drawn whatever it holds, and reading a repeated frame back gives the picture.
+TEST_F(WindowFrontEndTest, RepeatedFramesAreNotDrawnAgain) {
+  GameObject& camera = CameraAt({0, 0, -6}, {0, 0, 0});
+  MeshRenderer& cube = Mesh("cube", {0, 0, 0}, glm::vec3(2), {1, 0, 0, 1});
+  GameObject& hud = Hud();
+  Image& corner = Widget<Image>(hud, {100, 1180}, {100, 100}, {0, 1, 0, 1});
+  scene_.FinishLoading();
+  loaded_ = true;
+  auto frame = [&] {
+    window_->Draw(scene_);
+    const bool drew = window_->DrewLastFrame();
+    window_->Present();
+    return drew;
+  };
+  (void)frame();
+  EXPECT_FALSE(frame());
+  EXPECT_FALSE(frame());
+
+  corner.SetColor({1, 1, 0, 1});
+  EXPECT_TRUE(frame());
+  EXPECT_FALSE(frame());
+  window_->Draw(scene_);
+  ASSERT_TRUE(window_->ReadFrame(pixels_, &width_, &height_));
+  window_->Present();
+  EXPECT_GT(At(100, 100).g, 200) << "the repeated frame reads back as drawn";
+  EXPECT_GT(At(100, 100).r, 200);
+  EXPECT_GT(At(360, 640).r, 140);
+  EXPECT_LT(At(360, 640).g, 90);
+
+  camera.transform().SetPosition({0, 0.5f, -6});
+  EXPECT_TRUE(frame());
+  EXPECT_FALSE(frame());
+  window_->InjectFocus(true);
+  (void)window_->PumpEvents();
+  EXPECT_TRUE(frame()) << "after a window event";
+
+  // Behind a backdrop over the whole window the world's motion changes nothing on screen.
+  Widget<Image>(hud, {360, 640}, {720, 1280}, {0.1f, 0.2f, 0.9f, 1});
+  EXPECT_TRUE(frame());
+  cube.transform().SetPosition({1, 0, 0});
+  EXPECT_FALSE(frame());
+}
+
 TEST_F(WindowFrontEndTest, ImagesLandOnTheirReferencePixels) {
   GameObject& hud = Hud();
   Widget<Image>(hud, {100, 1180}, {60, 60}, {1, 0, 1, 1});
