@@ -51,6 +51,7 @@ void BM_RenderFrame(benchmark::State& state) {
     }
     state.counters["draw_calls"] = window->Stats().meshDrawCalls;
     state.counters["triangles"] = static_cast<double>(window->Stats().meshTriangles);
+    state.counters["world_sprites"] = static_cast<double>(window->Stats().worldSprites);
     state.counters["ui_vertices"] = static_cast<double>(window->Stats().uiVertices);
     state.counters["drawable_w"] = window->DrawableWidth();
     state.counters["drawable_h"] = window->DrawableHeight();

@@ -1,10 +1,17 @@
 #include "platform/LevelLibrary.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 #include "platform/JsonFields.h"
 #include "platform/JsonText.h"
@@ -18,11 +25,14 @@ namespace fs = std::filesystem;
 class DocumentCache {
  public:
   explicit DocumentCache(std::string folder) : folder_(std::move(folder)) {}
-  // The parsed JSON of a file of the folder (cached). Throws LoadError.
+  // The parsed JSON of a file of the folder (cached; safe to call from several threads).
+  // Throws LoadError.
   const nlohmann::json& Document(const std::string& relativePath);
 
  private:
   std::string folder_;
+  std::mutex mutex_;
+  // A map: references to its values stay valid while other files are added.
   std::map<std::string, nlohmann::json> documents_;
 };
 
@@ -420,8 +430,12 @@ LevelLibrary::LevelLibrary(std::string folder, const TypeRegistry& registry)
 LevelLibrary::~LevelLibrary() = default;
 
 const nlohmann::json& DocumentCache::Document(const std::string& relativePath) {
-  auto it = documents_.find(relativePath);
-  if (it != documents_.end()) return it->second;
+  {
+    const std::lock_guard lock(mutex_);
+    auto it = documents_.find(relativePath);
+    if (it != documents_.end()) return it->second;
+  }
+  // Read and parsed outside the lock; a thread that parsed the same file meanwhile wins.
   fs::path path = fs::path(folder_) / relativePath;
   std::string text;
   std::string error;
@@ -430,6 +444,7 @@ const nlohmann::json& DocumentCache::Document(const std::string& relativePath) {
   std::string jsonError;
   nlohmann::json doc = ParseJson(text, jsonError);
   if (!jsonError.empty()) throw LoadError(relativePath + ": not valid JSON (" + jsonError + ")");
+  const std::lock_guard lock(mutex_);
   return documents_.emplace(relativePath, std::move(doc)).first->second;
 }
 
@@ -451,15 +466,45 @@ void LevelLibrary::BuildFile(const std::string& file, Scene& scene) {
 }
 
 std::vector<std::string> LevelLibrary::Validate() {
-  std::vector<std::string> problems;
-  for (int i = 0; i < SceneCount(); ++i) {
-    Scene scene(i);
+  // The scenes are built apart from each other, on several threads at once: the wait before the
+  // menu shrinks with the cores. Problems are reported in build order all the same. Where no
+  // thread can be started (a browser build without threads), this thread builds them all.
+  constexpr int kMostThreads = 8;
+  const int count = SceneCount();
+  std::vector<std::optional<std::string>> found(static_cast<std::size_t>(count));
+  std::atomic<int> next{0};
+  std::mutex failureMutex;
+  std::exception_ptr failure;
+  auto buildScenes = [&] {
     try {
-      Build(i, scene);
-    } catch (const LoadError& e) {
-      problems.push_back(e.what());
+      for (int i = next++; i < count; i = next++) {
+        Scene scene(i);
+        try {
+          Build(i, scene);
+        } catch (const LoadError& e) {
+          found[static_cast<std::size_t>(i)] = e.what();
+        }
+      }
+    } catch (...) {
+      const std::lock_guard lock(failureMutex);
+      if (!failure) failure = std::current_exception();
+      next = count;
     }
+  };
+  {
+    const int helpers =
+        std::min({static_cast<int>(std::thread::hardware_concurrency()), kMostThreads, count}) - 1;
+    std::vector<std::jthread> threads;
+    try {
+      for (int t = 0; t < helpers; ++t) threads.emplace_back(buildScenes);
+    } catch (const std::system_error&) {
+    }
+    buildScenes();
   }
+  if (failure) std::rethrow_exception(failure);
+  std::vector<std::string> problems;
+  for (std::optional<std::string>& problem : found)
+    if (problem) problems.push_back(std::move(*problem));
   return problems;
 }
 

@@ -65,6 +65,26 @@ TEST_F(LevelLibraryTest, APrefabInstanceTakesItsOverridesAndKeepsItsInnerReferen
   EXPECT_EQ(holder->_onClickShow[0].Get(), &a.transform().Children()[0]->gameObject());
 }
 
+// Scenes are checked side by side, many sharing one prefab: every broken one is named, in the
+// build's order, and the good ones leave no word.
+TEST_F(LevelLibraryTest, ValidateNamesEveryBrokenSceneInBuildOrder) {
+  std::string build = R"({"scenes": ["start.json")";
+  for (int i = 1; i <= 24; ++i) {
+    const std::string name = "level" + std::to_string(i) + ".json";
+    build += ", \"" + name + "\"";
+    const bool broken = i % 5 == 2;
+    Write(name, broken ? R"({"objects": [{"id": "x", "components": [{"type": "Nope"}]}]})"
+                       : R"({"objects": [{"id": "a", "prefab": "prefabs/label.json"}]})");
+  }
+  Write("build.json", build + "]}");
+  LevelLibrary library(folder.string(), AllTypes());
+  std::vector<std::string> expected;
+  for (int i : {2, 7, 12, 17, 22})
+    expected.push_back(folder.string() + "/level" + std::to_string(i) +
+                       ".json: object 'x': component type 'Nope' is not known");
+  EXPECT_EQ(library.Validate(), expected);
+}
+
 TEST_F(LevelLibraryTest, BadFilesNameTheFileTheObjectAndTheField) {
   struct Case {
     const char* level;
