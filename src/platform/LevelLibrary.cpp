@@ -12,6 +12,9 @@
 #include <sstream>
 #include <system_error>
 #include <thread>
+#ifdef __GLIBC__
+#include <malloc.h>  // malloc_trim
+#endif
 
 #include "platform/JsonFields.h"
 #include "platform/JsonText.h"
@@ -474,8 +477,10 @@ std::vector<std::string> LevelLibrary::Validate() {
   // The scenes are built apart from each other, on several threads at once: the wait before the
   // menu shrinks with the cores. Problems are reported in build order all the same. Where no
   // thread can be started, this thread builds them all.
-  // Each thread holds a scene under construction (and its allocator's pages): four threads take
-  // the check from about 100 ms to 30 and add about 2 MB to the peak memory.
+  // Each thread holds a scene under construction in an allocator arena of its own, which the
+  // peak memory pays for: four threads take the check from about 100 ms to 30, and what their
+  // arenas keep afterwards is handed back below, so the levels played next find the process no
+  // bigger.
   constexpr int kMostThreads = 4;
   const int count = SceneCount();
   std::vector<std::optional<std::string>> found(static_cast<std::size_t>(count));
@@ -512,6 +517,9 @@ std::vector<std::string> LevelLibrary::Validate() {
     }
     buildScenes();
     for (std::thread& thread : threads) thread.join();
+#ifdef __GLIBC__
+    if (helpers > 0) malloc_trim(0);
+#endif
   }
   if (failure) std::rethrow_exception(failure);
   std::vector<std::string> problems;
