@@ -130,7 +130,10 @@ MeshData Sphere(float radius, int rings, int segments, VertexColor color) {
 MeshData Frustum(float bottomRadius, float topRadius, float height, int segments,
                  VertexColor color) {
   MeshData mesh;
-  segments = Segments(segments, 5);
+  // A flat one (a coin, a plate, a wheel) shows its round outline face on; a tall one (a post,
+  // a limb) mostly its side.
+  const bool flat = height < std::max(bottomRadius, topRadius);
+  segments = Segments(segments, flat ? 12 : 5);
   const float h = height * 0.5f;
   // The side's normal leans by the slope of the profile.
   const float slope = (bottomRadius - topRadius) / std::max(height, 1e-6f);
@@ -272,7 +275,7 @@ MeshData Plane(VertexColor color) {
 
 MeshData Disc(float radius, int segments, VertexColor color) {
   MeshData mesh;
-  segments = Segments(segments, 6);
+  segments = Segments(segments, 12);  // seen face on
   glm::vec3 n(0, 1, 0);
   std::uint32_t centre = mesh.AddVertex(glm::vec3(0), n, color);
   for (int s = 0; s <= segments; ++s) {

@@ -121,7 +121,7 @@ TEST(MeshLibraryTest, FarCopiesAreLighterStandInsOfTheirMesh) {
         << mesh.name;
   }
   // The meshes a track shows many of, far down the view.
-  for (const char* name : {"tile", "bandit", "police", "coin", "tree", "bush", "person_body_0"})
+  for (const char* name : {"tile", "bandit", "police", "train", "tree", "bush", "person_body_0"})
     EXPECT_GE(lib.Get(lib.Find(name)).far, 0) << name;
 }
 
