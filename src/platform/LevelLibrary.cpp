@@ -19,6 +19,7 @@
 #include "platform/JsonFields.h"
 #include "platform/JsonText.h"
 #include "platform/MathUtil.h"
+#include "platform/Task.h"
 #include "platform/TextFile.h"
 #include "platform/TypeRegistry.h"
 
@@ -487,7 +488,7 @@ std::vector<std::string> LevelLibrary::Validate() {
   std::atomic<int> next{0};
   std::mutex failureMutex;
   std::exception_ptr failure;
-  auto buildScenes = [&] {
+  auto buildScenes = [&](bool helper) {
     try {
       for (int i = next++; i < count; i = next++) {
         Scene scene(i);
@@ -502,6 +503,7 @@ std::vector<std::string> LevelLibrary::Validate() {
       if (!failure) failure = std::current_exception();
       next = count;
     }
+    if (helper) ReleaseThreadTaskBlocks();
   };
   {
 #ifdef __EMSCRIPTEN__
@@ -512,10 +514,10 @@ std::vector<std::string> LevelLibrary::Validate() {
 #endif
     std::vector<std::thread> threads;
     try {
-      for (int t = 0; t < helpers; ++t) threads.emplace_back(buildScenes);
+      for (int t = 0; t < helpers; ++t) threads.emplace_back(buildScenes, true);
     } catch (const std::system_error&) {
     }
-    buildScenes();
+    buildScenes(false);
     for (std::thread& thread : threads) thread.join();
 #ifdef __GLIBC__
     if (helpers > 0) malloc_trim(0);

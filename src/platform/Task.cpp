@@ -29,6 +29,16 @@ void* FramePool::Allocate(std::size_t size) {
   return ::operator new(index* kGrain);
 }
 
+void FramePool::ReleaseThreadBlocks() noexcept {
+  for (FreeBlock*& head : tFree) {
+    while (head) {
+      FreeBlock* next = head->next;
+      ::operator delete(head);
+      head = next;
+    }
+  }
+}
+
 void FramePool::Free(void* block, std::size_t size) noexcept {
   const std::size_t index = (size + kGrain - 1) / kGrain;
   if (index >= kClasses) {
@@ -40,6 +50,10 @@ void FramePool::Free(void* block, std::size_t size) noexcept {
   tFree[index] = free;
 }
 }  // namespace task_detail
+
+void ReleaseThreadTaskBlocks() {
+  task_detail::FramePool::ReleaseThreadBlocks();
+}
 
 namespace task_detail {
 namespace {

@@ -82,6 +82,7 @@ void ReportUnobservedFault(const std::exception_ptr& error);
 struct FramePool {
   static void* Allocate(std::size_t size);
   static void Free(void* block, std::size_t size) noexcept;
+  static void ReleaseThreadBlocks() noexcept;
 };
 
 class StateBase {
@@ -340,5 +341,9 @@ void DestroyAllSuspendedFrames();
 // Destroys the routine frames owned by one component.
 void DestroyFramesOwnedBy(const void* owner);
 int LiveFrameCount();
+// Hands the blocks this thread keeps for reuse (coroutine frames, task results) back to the
+// heap. Each thread keeps its own, so a helper thread that built scenes calls this before it
+// ends, or they would be lost with it.
+void ReleaseThreadTaskBlocks();
 
 }  // namespace dt
