@@ -25,29 +25,39 @@ namespace {
 constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
 
+// The game's own window (vsync, 4x multisampling) at 720x1280, drawing every frame even where
+// it repeats the last; nullptr, with the benchmark skipped, when none opens.
+std::unique_ptr<WindowFrontEnd> OpenGameWindow(benchmark::State& state) {
+  WindowFrontEnd::Options options;
+  options.skipRepeatedFrames = false;
+  options.width = kWidth;
+  options.height = kHeight;
+  std::string error;
+  auto window = WindowFrontEnd::Open(options, &error);
+  if (!window) state.SkipWithError(error.c_str());
+  return window;
+}
+
+// The timed part of a frame: drawing, the swap and the wait until the GPU is done.
+void DrawAndFinish(WindowFrontEnd& window, const Scene& scene) {
+  window.Draw(scene);
+  window.Present();
+  window.Finish();
+}
+
 void BM_RenderFrame(benchmark::State& state) {
   try {
     BenchGame game;
     game.StartWalk(BenchGame::kWalkTiles);
-    WindowFrontEnd::Options options;  // the game's own: vsync, 4x multisampling
-    options.skipRepeatedFrames = false;
-    options.width = kWidth;
-    options.height = kHeight;
-    std::string error;
-    auto window = WindowFrontEnd::Open(options, &error);
-    if (!window) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
+    auto window = OpenGameWindow(state);
+    if (!window) return;
     for (auto _ : state) {
       state.PauseTiming();
       (void)window->PumpEvents();
       game.Frame();
       if (!game.Walking()) game.StartWalk(BenchGame::kWalkTiles);
       state.ResumeTiming();
-      window->Draw(game.scene());
-      window->Present();
-      window->Finish();
+      DrawAndFinish(*window, game.scene());
     }
     state.counters["draw_calls"] = window->Stats().meshDrawCalls;
     state.counters["triangles"] = static_cast<double>(window->Stats().meshTriangles);
@@ -65,24 +75,15 @@ BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_MenuFrame(benchmark::State& state) {
   try {
     BenchGame game;
-    WindowFrontEnd::Options options;
-    options.skipRepeatedFrames = false;  // the menu does not move: every frame would repeat
-    options.width = kWidth;
-    options.height = kHeight;
-    std::string error;
-    auto window = WindowFrontEnd::Open(options, &error);
-    if (!window) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
+    // The menu does not move: without the window's repeat skipping every frame is drawn.
+    auto window = OpenGameWindow(state);
+    if (!window) return;
     for (auto _ : state) {
       state.PauseTiming();
       (void)window->PumpEvents();
       game.Frame();
       state.ResumeTiming();
-      window->Draw(game.scene());
-      window->Present();
-      window->Finish();
+      DrawAndFinish(*window, game.scene());
     }
     state.counters["ui_vertices"] = static_cast<double>(window->Stats().uiVertices);
   } catch (const std::exception& e) {

@@ -21,27 +21,16 @@ constexpr float kStopShort = 0.3f;
 // Boxes are grown a little so that an edge grazing the line also clears.
 constexpr float kMargin = 0.1f;
 
-struct Box {
-  glm::vec3 min, max;
-};
-
-Box WorldBox(const MeshLibrary::Mesh& mesh, const glm::mat4& world) {
-  Box box{glm::vec3(1e30f), glm::vec3(-1e30f)};
-  for (int corner = 0; corner < 8; ++corner) {
-    const glm::vec3 local((corner & 1) ? mesh.boundsMax.x : mesh.boundsMin.x,
-                          (corner & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
-                          (corner & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
-    const glm::vec3 p(world * glm::vec4(local, 1));
-    box.min = glm::min(box.min, p);
-    box.max = glm::max(box.max, p);
-  }
+// The mesh's world box, grown by the margin.
+WorldBox GrownBox(const MeshLibrary::Mesh& mesh, const glm::mat4& world) {
+  WorldBox box = BoundsInWorld(mesh, world);
   box.min -= glm::vec3(kMargin);
   box.max += glm::vec3(kMargin);
   return box;
 }
 
 // Whether the segment from a along d (t in [0, 1]) passes through the box (slab test).
-bool SegmentHitsBox(glm::vec3 a, glm::vec3 d, const Box& box) {
+bool SegmentHitsBox(glm::vec3 a, glm::vec3 d, const WorldBox& box) {
   float enter = 0, leave = 1;
   for (int axis = 0; axis < 3; ++axis) {
     if (std::abs(d[axis]) < 1e-6f) {
@@ -60,7 +49,7 @@ bool SegmentHitsBox(glm::vec3 a, glm::vec3 d, const Box& box) {
 
 // Whether the box stands in front of the figure: on a sight line from the camera to the
 // figure's middle or to a point near one of its corners.
-bool Blocks(const Box& box, glm::vec3 camera, const Box& figure) {
+bool Blocks(const WorldBox& box, glm::vec3 camera, const WorldBox& figure) {
   const glm::vec3 centre = (figure.min + figure.max) * 0.5f;
   const glm::vec3 half = (figure.max - figure.min) * (0.5f * kCornerInset);
   for (int corner = 0; corner < 9; ++corner) {
@@ -99,10 +88,10 @@ void ClearLineOfSight(std::vector<MeshItem>& meshes, const MeshLibrary& library,
   if (glm::distance(cameraPosition, figure) > kCloseCameraDistance) return;
   const glm::vec3 tileCentre = figure + glm::vec3(0, 0, kStandBehindTile);
   const GameObject& self = watched.gameObject();
-  Box body{glm::vec3(1e30f), glm::vec3(-1e30f)};
+  WorldBox body{glm::vec3(1e30f), glm::vec3(-1e30f)};
   for (const MeshItem& item : meshes) {
     if (!item.object || !InSubtree(item.object, self)) continue;
-    const Box part = WorldBox(library.Get(item.mesh), item.world);
+    const WorldBox part = GrownBox(library.Get(item.mesh), item.world);
     body.min = glm::min(body.min, part.min + glm::vec3(kMargin));
     body.max = glm::max(body.max, part.max - glm::vec3(kMargin));
   }
@@ -110,7 +99,7 @@ void ClearLineOfSight(std::vector<MeshItem>& meshes, const MeshLibrary& library,
   auto blocking = [&](const MeshItem& item) {
     if (!item.object || InSubtree(item.object, self) || InSubtree(item.object, camera.gameObject()))
       return false;
-    if (!Blocks(WorldBox(library.Get(item.mesh), item.world), cameraPosition, body)) return false;
+    if (!Blocks(GrownBox(library.Get(item.mesh), item.world), cameraPosition, body)) return false;
     return !OnTile(item.object, tileCentre);
   };
   meshes.erase(std::remove_if(meshes.begin(), meshes.end(), blocking), meshes.end());
@@ -121,7 +110,7 @@ void DropPropsCutByBottomEdge(std::vector<MeshItem>& meshes, const MeshLibrary& 
   auto cut = [&](const MeshItem& item) {
     const MeshLibrary::Mesh& mesh = library.Get(item.mesh);
     if (mesh.figure) return false;
-    const Box box = WorldBox(mesh, item.world);
+    const WorldBox box = GrownBox(mesh, item.world);
     const glm::vec3 size = box.max - box.min - glm::vec3(2 * kMargin);
     if (std::max({size.x, size.y, size.z}) > kSmallPropSize || size.y < kFlatPieceHeight)
       return false;

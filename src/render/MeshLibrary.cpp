@@ -1,5 +1,7 @@
 #include "render/MeshLibrary.h"
 
+#include <limits>
+
 #include "render/MeshShapes.h"
 #include "render/PeopleMeshes.h"
 #include "render/PrimitiveMeshes.h"
@@ -36,6 +38,20 @@ MeshLibrary::MeshLibrary() {
     const int id = Append(all[i].name + " (far)", far[i].data, i >= firstFigure);
     meshes_[i].far = id;
   }
+}
+
+WorldBox BoundsInWorld(const MeshLibrary::Mesh& mesh, const glm::mat4& world) {
+  WorldBox box{glm::vec3(std::numeric_limits<float>::max()),
+               glm::vec3(std::numeric_limits<float>::lowest())};
+  for (int corner = 0; corner < 8; ++corner) {
+    const glm::vec3 local((corner & 1) ? mesh.boundsMax.x : mesh.boundsMin.x,
+                          (corner & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
+                          (corner & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
+    const glm::vec3 p(world * glm::vec4(local, 1));
+    box.min = glm::min(box.min, p);
+    box.max = glm::max(box.max, p);
+  }
+  return box;
 }
 
 int MeshLibrary::Find(std::string_view name) const {

@@ -14,6 +14,11 @@
 
 namespace dt {
 
+// A box along the world's axes.
+struct WorldBox {
+  glm::vec3 min, max;
+};
+
 class MeshLibrary {
  public:
   struct Mesh {
@@ -49,5 +54,8 @@ class MeshLibrary {
   std::vector<MeshVertex> vertices_;
   std::vector<std::uint32_t> indices_;
 };
+
+// The world box around a mesh's bounds as the world matrix places them.
+[[nodiscard]] WorldBox BoundsInWorld(const MeshLibrary::Mesh& mesh, const glm::mat4& world);
 
 }  // namespace dt

@@ -73,16 +73,6 @@ void main() {
 }
 )";
 
-WorldBox Transformed(glm::vec3 lo, glm::vec3 hi, const glm::mat4& m) {
-  glm::vec3 mn(std::numeric_limits<float>::max()), mx(std::numeric_limits<float>::lowest());
-  for (int i = 0; i < 8; ++i) {
-    glm::vec3 p(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
-    glm::vec3 w = glm::vec3(m * glm::vec4(p, 1));
-    mn = glm::min(mn, w);
-    mx = glm::max(mx, w);
-  }
-  return {mn, mx};
-}
 }  // namespace
 
 WorldSpritePass::~WorldSpritePass() {
@@ -145,8 +135,7 @@ void WorldSpritePass::BuildShadows(const SceneSnapshot& snapshot, const MeshLibr
   receivers_.clear();
   for (std::size_t i = 0; i < snapshot.meshes.size(); ++i) {
     const MeshItem& item = snapshot.meshes[i];
-    const MeshLibrary::Mesh& mesh = meshes.Get(item.mesh);
-    boxes_.push_back(Transformed(mesh.boundsMin, mesh.boundsMax, item.world));
+    boxes_.push_back(BoundsInWorld(meshes.Get(item.mesh), item.world));
     // Shadows fall only on what casts none itself (tiles, the ground, the tray's felt).
     if (!item.shadow) receivers_.push_back(i);
   }

@@ -11,6 +11,7 @@
 #include "render/BadgeLayout.h"
 #include "render/FrameRecord.h"
 #include "render/Gl.h"
+#include "render/MeshLibrary.h"
 #include "render/ParticleBurst.h"
 #include "render/ShaderProgram.h"
 #include "render/TextLayout.h"
@@ -20,15 +21,10 @@ namespace dt {
 class GlyphAtlas;
 class GlyphTexture;
 class GameObject;
-class MeshLibrary;
 class SceneSnapshot;
 struct WorldTextItem;
 
 // A world-space bounding box.
-struct WorldBox {
-  glm::vec3 min, max;
-};
-
 struct WorldView {
   glm::mat4 viewProjection;
   glm::vec3 cameraPosition, cameraRight, cameraUp, cameraForward;
