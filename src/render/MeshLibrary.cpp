@@ -1,6 +1,11 @@
 #include "render/MeshLibrary.h"
 
 #include <limits>
+#include <optional>
+#ifndef __EMSCRIPTEN__
+#include <system_error>
+#include <thread>
+#endif
 
 #include "render/MeshShapes.h"
 #include "render/PeopleMeshes.h"
@@ -11,8 +16,10 @@
 namespace dt {
 
 namespace {
-// Every mesh of the game; the figures come last, from firstFigure on.
-NamedMeshes BuildAll(std::size_t* firstFigure) {
+// Every mesh of the game at full or far detail; the figures come last, from firstFigure on.
+NamedMeshes BuildAll(bool farCopies, std::size_t* firstFigure) {
+  std::optional<shapes::FarDetail> coarse;
+  if (farCopies) coarse.emplace();
   NamedMeshes all;
   AddPrimitiveMeshes(all);
   AddPropMeshes(all);
@@ -24,13 +31,24 @@ NamedMeshes BuildAll(std::size_t* firstFigure) {
 }  // namespace
 
 MeshLibrary::MeshLibrary() {
-  std::size_t firstFigure = 0;
-  NamedMeshes all = BuildAll(&firstFigure);
-  NamedMeshes far;
-  {
-    const shapes::FarDetail coarse;
-    far = BuildAll(&firstFigure);
+  std::size_t firstFigure = 0, farFigures = 0;
+  NamedMeshes all, far;
+#ifdef __EMSCRIPTEN__
+  far = BuildAll(true, &farFigures);
+#else
+  // The far detail is per thread: the far copies are built beside the full meshes, which keeps
+  // them out of the time to the first frame.
+  std::thread farBuilder;
+  try {
+    farBuilder = std::thread([&far, &farFigures] { far = BuildAll(true, &farFigures); });
+  } catch (const std::system_error&) {
+    far = BuildAll(true, &farFigures);
   }
+#endif
+  all = BuildAll(false, &firstFigure);
+#ifndef __EMSCRIPTEN__
+  if (farBuilder.joinable()) farBuilder.join();
+#endif
   for (std::size_t i = 0; i < all.size(); ++i) Add(all[i].name, all[i].data, i >= firstFigure);
   // A far copy that saves less than a quarter of the triangles is not worth a pop when it swaps.
   for (std::size_t i = 0; i < all.size(); ++i) {

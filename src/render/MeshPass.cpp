@@ -14,14 +14,11 @@ const char* kVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec4 a_color;
-layout(location = 3) in vec4 i_model0;
-layout(location = 4) in vec4 i_model1;
-layout(location = 5) in vec4 i_model2;
-layout(location = 6) in vec4 i_model3;
-layout(location = 7) in vec4 i_color;
-layout(location = 8) in vec4 i_normal0;
-layout(location = 9) in vec4 i_normal1;
-layout(location = 10) in vec4 i_normal2;
+// The object's world matrix as its three rows (the fourth is always 0 0 0 1).
+layout(location = 3) in vec4 i_row0;
+layout(location = 4) in vec4 i_row1;
+layout(location = 5) in vec4 i_row2;
+layout(location = 6) in vec4 i_color;
 uniform mat4 u_viewProjection;
 uniform vec3 u_sunDirection;
 uniform vec3 u_sunColor;
@@ -32,12 +29,20 @@ uniform vec3 u_fogColor;
 uniform vec2 u_fog;
 out vec4 v_color;
 void main() {
-  mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
-  vec4 world = model * vec4(a_position, 1.0);
-  vec3 n = normalize(mat3(i_normal0.xyz, i_normal1.xyz, i_normal2.xyz) * a_normal);
+  vec4 p = vec4(a_position, 1.0);
+  vec3 world = vec3(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p));
+  // Normals take the inverse transpose, which keeps them true under uneven scaling: the cofactor
+  // matrix of the linear part, turned by the sign of its determinant where the object is
+  // mirrored. Working it out here costs less than sending a normal matrix with every instance.
+  vec3 c0 = vec3(i_row0.x, i_row1.x, i_row2.x);
+  vec3 c1 = vec3(i_row0.y, i_row1.y, i_row2.y);
+  vec3 c2 = vec3(i_row0.z, i_row1.z, i_row2.z);
+  vec3 c12 = cross(c1, c2);
+  vec3 n = mat3(c12, cross(c2, c0), cross(c0, c1)) * a_normal;
+  n = normalize(dot(c0, c12) < 0.0 ? -n : n);
   // The vertex alpha says how much the object's colour tints this vertex.
   vec3 base = a_color.rgb * mix(vec3(1.0), i_color.rgb, a_color.a);
-  vec3 toEye = u_cameraPosition - world.xyz;
+  vec3 toEye = u_cameraPosition - world;
   float distance = length(toEye);
   toEye /= max(distance, 0.0001);
   vec3 ambient = mix(u_groundColor, u_skyColor, 0.5 + 0.5 * n.y);
@@ -47,7 +52,7 @@ void main() {
   vec3 color = base * (ambient + u_sunColor * diffuse) + u_skyColor * (edge * edge * edge * 0.18);
   float fog = clamp((distance - u_fog.x) / max(u_fog.y - u_fog.x, 0.001), 0.0, 1.0);
   v_color = vec4(mix(color, u_fogColor, fog * fog), i_color.a);
-  gl_Position = u_viewProjection * world;
+  gl_Position = u_viewProjection * vec4(world, 1.0);
 }
 )";
 
@@ -104,25 +109,11 @@ bool MeshPass::Init(const MeshLibrary& library, bool gles, std::string* error) {
 
   glGenBuffers(1, &instanceBuffer_);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  for (int column = 0; column < 4; ++column) {
-    glEnableVertexAttribArray(static_cast<GLuint>(3 + column));
-    glVertexAttribPointer(
-        static_cast<GLuint>(3 + column), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-        reinterpret_cast<void*>(sizeof(glm::vec4) * static_cast<std::size_t>(column)));
-    glVertexAttribDivisor(static_cast<GLuint>(3 + column), 1);
+  for (GLuint column = 0; column < kInstanceColumns; ++column) {
+    glEnableVertexAttribArray(kFirstInstanceAttribute + column);
+    glVertexAttribDivisor(kFirstInstanceAttribute + column, 1);
   }
-  glEnableVertexAttribArray(7);
-  glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                        reinterpret_cast<void*>(offsetof(Instance, color)));
-  glVertexAttribDivisor(7, 1);
-  for (int column = 0; column < 3; ++column) {
-    glEnableVertexAttribArray(static_cast<GLuint>(8 + column));
-    glVertexAttribPointer(
-        static_cast<GLuint>(8 + column), 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-        reinterpret_cast<void*>(offsetof(Instance, normal) +
-                                sizeof(glm::vec4) * static_cast<std::size_t>(column)));
-    glVertexAttribDivisor(static_cast<GLuint>(8 + column), 1);
-  }
+  PointInstancesAt(0);
   glBindVertexArray(0);
   return true;
 }
@@ -138,6 +129,14 @@ void MeshPass::Begin(const View& view, const Lighting& light) {
   glUniform3fv(fogColor_, 1, glm::value_ptr(light.fogColor));
   glUniform2f(fog_, light.fogStart, light.fogEnd);
   glBindVertexArray(vao_);
+}
+
+void MeshPass::PointInstancesAt(std::size_t first) {
+  for (GLuint column = 0; column < kInstanceColumns; ++column) {
+    const std::size_t offset = first * sizeof(Instance) + sizeof(glm::vec4) * column;
+    glVertexAttribPointer(kFirstInstanceAttribute + column, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(offset));
+  }
 }
 
 namespace {
@@ -211,7 +210,7 @@ void MeshPass::DrawOpaque(const std::vector<MeshItem>& items, const View& view,
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  Submit();
+  Submit(flushHalfway_);
 }
 
 void MeshPass::DrawTransparent(const std::vector<MeshItem>& items, const View& view,
@@ -235,20 +234,17 @@ void MeshPass::DrawTransparent(const std::vector<MeshItem>& items, const View& v
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  Submit();
+  Submit(false);
   glDepthMask(GL_TRUE);
 }
 
-void MeshPass::Submit() {
+void MeshPass::Submit(bool flushHalfway) {
   instances_.clear();
   for (const Run& run : runs_) {
     for (std::size_t i = run.begin; i < run.end; ++i) {
       const MeshItem& item = *order_[i].item;
-      // Normals take the inverse transpose, which keeps them true under uneven scaling.
-      const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(item.world)));
-      instances_.push_back(
-          {item.world, item.color,
-           glm::mat3x4(glm::vec4(n[0], 0), glm::vec4(n[1], 0), glm::vec4(n[2], 0))});
+      const glm::mat4 rows = glm::transpose(item.world);
+      instances_.push_back({rows[0], rows[1], rows[2], item.color});
     }
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -259,6 +255,12 @@ void MeshPass::Submit() {
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances_.data());
 
+  std::size_t flushAt = 0;
+  if (flushHalfway) {
+    for (const Run& run : runs_)
+      flushAt += library_->Get(order_[run.begin].mesh).indexCount / 3 * (run.end - run.begin);
+    flushAt /= 2;
+  }
   std::size_t first = 0;
   for (const Run& run : runs_) {
     const Keyed& head = order_[run.begin];
@@ -267,13 +269,8 @@ void MeshPass::Submit() {
     // again.
     glFrontFace(head.mirrored ? GL_CCW : GL_CW);
     // Point the instance attributes at this run's first instance (there is no base instance in
-    // GLES 3.0): eight vec4 columns, the model matrix, the colour and the normal matrix.
-    for (int column = 0; column < 8; ++column) {
-      const std::size_t offset =
-          first * sizeof(Instance) + sizeof(glm::vec4) * static_cast<std::size_t>(column);
-      glVertexAttribPointer(static_cast<GLuint>(3 + column), 4, GL_FLOAT, GL_FALSE,
-                            sizeof(Instance), reinterpret_cast<void*>(offset));
-    }
+    // GLES 3.0).
+    PointInstancesAt(first);
     const auto count = static_cast<GLsizei>(run.end - run.begin);
     glDrawElementsInstanced(
         GL_TRIANGLES, static_cast<GLsizei>(mesh.indexCount), GL_UNSIGNED_INT,
@@ -281,6 +278,10 @@ void MeshPass::Submit() {
         count);
     ++drawCalls_;
     triangles_ += mesh.indexCount / 3 * static_cast<std::size_t>(count);
+    if (flushAt > 0 && triangles_ >= flushAt) {
+      glFlush();
+      flushAt = 0;
+    }
     first += static_cast<std::size_t>(count);
   }
   glFrontFace(GL_CW);

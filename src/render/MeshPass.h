@@ -1,6 +1,6 @@
 #pragma once
 // Draws the scene's meshes: the mesh library in one static vertex and index buffer made once,
-// the frame's objects inside the view as instances (world and normal matrix, colour) grouped by
+// the frame's objects inside the view as instances (world matrix and colour) grouped by
 // mesh, opaque ones near to far, then see-through ones far to near. An object that covers only a
 // few pixels is drawn with its mesh's far copy.
 
@@ -34,15 +34,23 @@ class MeshPass {
   void DrawOpaque(const std::vector<MeshItem>& items, const View& view, const Lighting& light);
   // The see-through meshes, after everything else in the world.
   void DrawTransparent(const std::vector<MeshItem>& items, const View& view, const Lighting& light);
+  // A software rasteriser starts on what it has been given only when told to: with this set, the
+  // opaque pass hands over its first half, to be rasterised on the other cores while the second
+  // half is set up. A tiling GPU would pay for it with a reload of the framebuffer, so only the
+  // software path asks for it.
+  void SetFlushHalfway(bool flush) { flushHalfway_ = flush; }
   int DrawCalls() const { return drawCalls_; }
   std::size_t Triangles() const { return triangles_; }
 
  private:
+  // What the vertex shader gets of each object: the rows of its world matrix (the fourth is
+  // always 0 0 0 1) and its colour.
   struct Instance {
-    glm::mat4 model;
+    glm::vec4 row0, row1, row2;
     glm::vec4 color;
-    glm::mat3x4 normal;  // the normal matrix, columns padded to vec4
   };
+  static constexpr GLuint kFirstInstanceAttribute = 3;
+  static constexpr GLuint kInstanceColumns = sizeof(Instance) / sizeof(glm::vec4);
   struct Keyed {
     float depth;  // distance in front of the camera
     int mirrored;
@@ -56,7 +64,9 @@ class MeshPass {
   // The items of one kind (opaque or see-through) inside the view.
   void Collect(const std::vector<MeshItem>& items, const View& view, bool transparent);
   void Begin(const View& view, const Lighting& light);
-  void Submit();
+  void Submit(bool flushHalfway);
+  // Points the instance attributes at the instance buffer from instance first on.
+  void PointInstancesAt(std::size_t first);
 
   const MeshLibrary* library_ = nullptr;
   ShaderProgram program_;
@@ -67,6 +77,7 @@ class MeshPass {
   std::vector<Keyed> order_;
   std::vector<Run> runs_;
   std::vector<Instance> instances_;
+  bool flushHalfway_ = false;
   int drawCalls_ = 0;
   std::size_t triangles_ = 0;
 };

@@ -340,6 +340,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const Options& options, std
   }
   if (!message.empty()) Log::Warning(message + " (texts are not drawn)");
   impl->renderer->SetSkipsRepeatedFrames(options.skipRepeatedFrames);
+  impl->renderer->SetSoftwareRasteriser(IsSoftwareRenderer());
   impl->UpdateLetterbox();
 
   std::string audioError;

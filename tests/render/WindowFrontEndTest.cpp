@@ -139,6 +139,28 @@ TEST_F(WindowFrontEndTest, DrawsMeshesInFrontOfTheCameraOverTheSky) {
   EXPECT_GE(window_->Stats().meshes, 1);
 }
 
+// A mirrored or unevenly stretched object keeps its outward normals: its face towards the
+// camera is lit as the plain object's is.
+TEST_F(WindowFrontEndTest, MirroredAndStretchedObjectsAreLitLikeTheirPlainSelves) {
+  CameraAt({0, 2, -8}, {0, 0, 0});
+  const glm::vec4 red{0.9f, 0.3f, 0.2f, 1};
+  Mesh("cube", {-1.8f, 0, 0}, glm::vec3(1.2f), red);
+  Mesh("cube", {0, 0, 0}, {-1.2f, 1.2f, 1.2f}, red);
+  Mesh("cube", {1.8f, 0, 0}, {1.2f, 0.8f, 2.4f}, red);
+  Render();
+  // The camera sees about 136 pixels per unit at the cubes' distance; row 660 is on their fronts.
+  const auto at = [&](float worldX) { return At(static_cast<int>(360 + worldX * 136), 660); };
+  const Rgb plain = at(-1.8f);
+  EXPECT_GT(plain.r, 120);
+  EXPECT_GT(plain.r, plain.b + 60);
+  for (float x : {0.0f, 1.8f}) {
+    const Rgb other = at(x);
+    EXPECT_NEAR(other.r, plain.r, 4) << x;
+    EXPECT_NEAR(other.g, plain.g, 4) << x;
+    EXPECT_NEAR(other.b, plain.b, 4) << x;
+  }
+}
+
 // Phones have OpenGL ES 3.0; every shader must build and draw there too.
 TEST_F(WindowFrontEndTest, DrawsTheSameOnOpenGlEs) {
   std::string error;
