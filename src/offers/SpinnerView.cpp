@@ -16,6 +16,7 @@ Task<> SpinnerView::ShowSpinnerView(Character& character, int maxPower, int minP
                                     int minMoney) {
   gameObject().SetActive(true);
   ShowWin(nullptr);
+  ShowButtonsAvailable(true);
   TaskCompletionSource<> source;
   InitializeSpinner(character, maxPower, minPower, maxMoney, minMoney);
   _closeButton->AddListener([this, source]() mutable {
@@ -24,8 +25,9 @@ Task<> SpinnerView::ShowSpinnerView(Character& character, int maxPower, int minP
     source.SetResult();
   });
   _claimButton->AddListener([this, source] {
-    // Neither button does anything while the wheel turns.
+    // Neither button does anything while the wheel turns, and both look it.
     Clear();
+    ShowButtonsAvailable(false);
     SpinAndClose(source).Detach();
   });
   return source.GetTask();
@@ -116,6 +118,11 @@ void SpinnerView::ShowWin(const SpinnerOption* won) {
     amount->gameObject().SetActive(label != nullptr);
     if (label) amount->SetText("+" + label->GetText());
   }
+}
+
+void SpinnerView::ShowButtonsAvailable(bool available) {
+  _closeButton->SetLooksUnavailable(!available);
+  _claimButton->SetLooksUnavailable(!available);
 }
 
 void SpinnerView::Clear() {

@@ -41,6 +41,8 @@ class SpinnerView : public Component {
   void Clear();
   // Lights the won segment and shows what it paid; null hides both.
   void ShowWin(const SpinnerOption* won);
+  // Greys both buttons while a spin runs its course (a press on them then only shakes them).
+  void ShowButtonsAvailable(bool available);
 
   // Every one of the eight segments needs its option.
   [[nodiscard]] static std::string Validate(const SpinnerView& view);

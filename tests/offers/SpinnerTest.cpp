@@ -156,7 +156,9 @@ TEST_F(SpinnerTest, ASpinStopsOnTheDrawnSegmentPaysItAndClosesASecondLater) {
     const float oneFrame = 45.0f * static_cast<float>(target) / frames;
     EXPECT_GT(std::fabs(glm::dot(view_->_rulette->Rotation(), math::Euler({0, 0, halfway}))),
               std::cos(glm::radians(oneFrame)));
-    // Neither button does anything while the wheel turns.
+    // Neither button does anything while the wheel turns, and both look it.
+    EXPECT_TRUE(view_->_claimButton->LooksUnavailable());
+    EXPECT_TRUE(view_->_closeButton->LooksUnavailable());
     Click(*view_->_claimButton);
     Click(*view_->_closeButton);
     EXPECT_TRUE(view_->gameObject().ActiveSelf());
@@ -191,6 +193,13 @@ TEST_F(SpinnerTest, ASpinStopsOnTheDrawnSegmentPaysItAndClosesASecondLater) {
     StepFrames(5);
     ExpectVisitOver(reaction);
     EXPECT_EQ(log_.Lines().size(), 2u);
+
+    // The next visit finds both buttons ready again.
+    Task<Tile::ResultType> again = Visit();
+    EXPECT_FALSE(view_->_claimButton->LooksUnavailable());
+    EXPECT_FALSE(view_->_closeButton->LooksUnavailable());
+    Click(*view_->_closeButton);
+    ASSERT_TRUE(RunUntil([&] { return again.IsDone(); }, 3.0));
   }
 }
 
