@@ -130,7 +130,9 @@ glm::mat4 MotionTransform(MotionKind kind, float t) {
       float hop = t < kShock ? std::sin(kPi * t / kShock) : 0;
       float topple = Bounce((t - kShock) / kTopple);
       // The figure stands on a tile's top, so it lies down on it, not in it.
-      return Translate({0, 0.12f * hop + kLyingLift * topple, 0}) * Rotate(90 * topple, {1, 0, 0});
+      // The shock jolts the body back before it topples forward.
+      return Translate({0, 0.12f * hop + kLyingLift * topple, 0}) *
+             Rotate(90 * topple - 14 * hop, {1, 0, 0});
     }
     case MotionKind::Bite: {
       // Two quick lunges.
@@ -205,11 +207,13 @@ glm::mat4 LimbTransform(MotionKind kind, float t, Limb limb) {
       return left ? Swing(-35 * s) * Raise(10, true) : Swing(95 * s);
     }
     case MotionKind::Fall: {
-      // Arms thrown up in the shock, then out in front to break the fall; legs kick back.
+      // Arms flung out wide and back in the shock (startled, not cheering), then out in front to
+      // break the fall; legs kick back.
       float shock = SmoothStep(0, kShock, t);
       float down = Bounce((t - kShock) / kTopple);
       if (leg) return Swing(-20 * down * (left ? 1.0f : 0.6f)) * Raise(10 * down, left);
-      return Raise(140 * shock * (1 - down) + 40 * down, left) * Swing(150 * down);
+      float startled = shock * (1 - down);
+      return Raise(80 * startled + 40 * down, left) * Swing(150 * down - 35 * startled);
     }
     default:
       return glm::mat4(1);
