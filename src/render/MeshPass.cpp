@@ -141,8 +141,9 @@ void MeshPass::PointInstancesAt(std::size_t first) {
 
 namespace {
 // An object whose bounding sphere spans fewer pixels in radius than this is drawn with the far
-// copy of its mesh.
-constexpr float kFarCopyBelowPixels = 40;
+// copy of its mesh. Chosen by looking: up to here a figure, a building or a tile looks the same
+// either way in a still (a tile's rounded rim turns into a bevel of two or three pixels).
+constexpr float kFarCopyBelowPixels = 55;
 
 // The six planes of the view volume (inward facing) of a view-projection matrix.
 void FrustumPlanes(const glm::mat4& m, glm::vec4 planes[6]) {
