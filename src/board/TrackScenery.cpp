@@ -10,6 +10,7 @@
 #include "platform/GameObject.h"
 #include "platform/MathUtil.h"
 #include "platform/MeshRenderer.h"
+#include "platform/RigidBody.h"
 #include "platform/Scene.h"
 
 namespace dt {
@@ -27,6 +28,11 @@ constexpr float kGroundSize = 300;
 // A world with water has a beach this wide on that side, then water this wide.
 constexpr float kShore = 3.4f;
 constexpr float kWaterWidth = 120;
+// A tile's own building (a bank, a shop, the wheel, a station) stands this far to the side of
+// the tile's centre; two of them nearer to each other than the spacing would merge.
+constexpr float kSideBuildingFrom = 1.2f;
+constexpr float kSideBuildingTo = 2.6f;
+constexpr float kBuildingSpacing = 1.9f;
 
 // A small, fixed hash: the same seed and slot always give the same number in [0, 1).
 float Hash01(std::uint32_t seed, std::uint32_t row, std::uint32_t slot) {
@@ -41,6 +47,40 @@ float Hash01(std::uint32_t seed, std::uint32_t row, std::uint32_t slot) {
 
 float Lerp(float a, float b, float t) {
   return a + (b - a) * t;
+}
+
+// The building a tile puts beside itself: a child that is nothing but a mesh, off to one side.
+Transform* SideBuilding(const Tile& tile) {
+  for (Transform* child : tile.transform().Children()) {
+    const GameObject& object = child->gameObject();
+    if (object.Components().size() != 1 || !object.GetComponent<MeshRenderer>()) continue;
+    const float side = std::abs(child->LocalPosition().x);
+    if (side >= kSideBuildingFrom && side <= kSideBuildingTo) return child;
+  }
+  return nullptr;
+}
+
+// Tiles in a row that each put a building on the same side would merge the buildings: the
+// second one moves across the track, mirrored (facing the track from there), so a street of
+// shops alternates sides. A tile with physics of its own (the branch that falls from a hazard's
+// tree) keeps its building where the physics expects it.
+void SpreadSideBuildings(const std::vector<Tile*>& track) {
+  const Transform* last = nullptr;
+  for (const Tile* tile : track) {
+    Transform* building = SideBuilding(*tile);
+    if (!building) continue;
+    const bool movable = tile->gameObject().GetComponentInChildren<RigidBody>(true) == nullptr;
+    if (movable && last &&
+        glm::distance(last->Position(), building->Position()) < kBuildingSpacing) {
+      glm::vec3 place = building->LocalPosition();
+      place.x = -place.x;
+      building->SetLocalPosition(place);
+      // The mirror image of the turn about the tile's forward-up plane.
+      const glm::quat turn = building->LocalRotation();
+      building->SetLocalRotation(glm::quat(turn.w, turn.x, -turn.y, -turn.z));
+    }
+    last = building;
+  }
 }
 
 glm::vec3 Flat(glm::vec3 v) {
@@ -58,6 +98,7 @@ void TrackScenery::Start() {
   Tiles* board = scene.FindObjectOfType<Tiles>(true);
   if (!board || board->Track().empty()) return;
   const std::vector<Tile*>& track = board->Track();
+  SpreadSideBuildings(track);
   tiles_.clear();
   keepOut_.clear();
   for (const Tile* tile : track) tiles_.push_back(tile->transform().Position());

@@ -11,8 +11,10 @@
 #include "board/Tiles.h"
 #include "board/TrackScenery.h"
 #include "platform/Camera.h"
+#include "platform/MathUtil.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Random.h"
+#include "platform/RigidBody.h"
 #include "platform/Scene.h"
 #include "support/GameFixture.h"
 
@@ -139,6 +141,48 @@ TEST_F(TrackSceneryTest, WhatATileSetsBesideItselfKeepsTheSceneryAway) {
     EXPECT_GE(glm::length(glm::vec2(p.position.x - shop.x, p.position.z - shop.z)), 1.5f)
         << p.mesh << " crowds the shop";
     EXPECT_GE(std::abs(p.position.z - train.z), 0.5f) << p.mesh << " stands on the railway";
+  }
+}
+
+TEST_F(TrackSceneryTest, BuildingsOfNeighbouringTilesStandOnAlternateSides) {
+  std::vector<Transform*> buildings;
+  Transform* tree = nullptr;
+  Load(8, 0, true, [&](Scene& s, std::vector<GameObject*>& tiles) {
+    // Shops beside tiles 1, 2 and 3, a hazard's tree beside tile 4 (with the branch that falls
+    // from it), a shop beside tile 6.
+    for (int at : {1, 2, 3, 4, 6}) {
+      GameObject& o = s.CreateObject("Beside", &tiles[static_cast<std::size_t>(at)]->transform());
+      o.transform().SetLocalPosition({1.75f, 0, 0.15f});
+      o.transform().SetLocalRotation(math::Euler({0, -30, 0}));
+      o.AddComponent<MeshRenderer>()._mesh = at == 4 ? "tree" : "bank";
+      if (at == 4) {
+        GameObject& branch = s.CreateObject("Branch", &tiles[4]->transform());
+        branch.AddComponent<RigidBody>()._isKinematic = true;
+        tree = &o.transform();
+      } else {
+        buildings.push_back(&o.transform());
+      }
+    }
+  });
+  ASSERT_EQ(buildings.size(), 4u);
+  const float expectedSide[] = {1.75f, -1.75f, 1.75f, 1.75f};
+  const glm::vec3 front = math::Euler({0, -30, 0}) * glm::vec3(0, 0, -1);
+  for (std::size_t i = 0; i < buildings.size(); ++i) {
+    EXPECT_FLOAT_EQ(buildings[i]->LocalPosition().x, expectedSide[i]) << "building " << i;
+    EXPECT_FLOAT_EQ(buildings[i]->LocalPosition().z, 0.15f) << "building " << i;
+    // It faces the track from either side: the turn is mirrored with the place.
+    const glm::vec3 mirrored(-front.x, front.y, front.z);
+    const glm::vec3 faces = buildings[i]->LocalRotation() * glm::vec3(0, 0, -1);
+    const glm::vec3 expected = expectedSide[i] > 0 ? front : mirrored;
+    EXPECT_NEAR(glm::distance(faces, expected), 0, 1e-5f) << "building " << i;
+  }
+  EXPECT_FLOAT_EQ(tree->LocalPosition().x, 1.75f) << "the tree moved away from its branch";
+  // The scenery keeps away from the building where it now stands.
+  const glm::vec3 moved = buildings[1]->Position();
+  for (const Placed& p : Scenery()) {
+    if (p.mesh == "ground" || p.mesh == "plane" || p.mesh == "cloud" || p.mesh == "hill") continue;
+    EXPECT_GE(glm::length(glm::vec2(p.position.x - moved.x, p.position.z - moved.z)), 1.5f)
+        << p.mesh << " crowds the moved building";
   }
 }
 
