@@ -185,7 +185,14 @@ void Wheel(Pen& p) {
   // The rim is a ring: a full disc under the slices would be drawn for nothing.
   p.Circle({0, 0}, 1.0f, kGoldDark, 0.14f);
   for (int s = 0; s < 8; ++s) p.Slice({0, 0}, 0.9f, s * kPi / 4, (s + 1) * kPi / 4, colours[s]);
-  p.Circle({0, 0}, 0.93f, kGold, 0.09f);
+  // White spokes and a white ring part the slices from each other and from the gold rim (the
+  // yellow slice would run into it).
+  for (int s = 0; s < 8; ++s) {
+    const float angle = static_cast<float>(s) * kPi / 4;
+    p.Rect({0.43f * std::cos(angle), 0.43f * std::sin(angle)}, {0.86f, 0.03f}, 0, kWhite, angle);
+  }
+  p.Circle({0, 0}, 0.87f, kWhite, 0.03f);
+  p.Circle({0, 0}, 0.93f, kGold, 0.06f);
   p.Circle({0, 0}, 0.16f, kWhite);
   p.Circle({0, 0}, 0.16f, kGoldDark, 0.05f);
 }
