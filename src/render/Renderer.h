@@ -45,8 +45,8 @@ class Renderer {
   // Whether Draw may leave out repeated frames (on by default; benchmarks of the drawing turn
   // it off).
   void SetSkipsRepeatedFrames(bool skips) { skipsRepeats_ = skips; }
-  // Whether the GL draws on the CPU (llvmpipe, softpipe), which then gets its work in two parts
-  // so that its rasteriser threads start before the frame is fully set up.
+  // Whether the GL draws on the CPU (llvmpipe, softpipe, SwiftShader), which then gets its work in
+  // two parts so that its rasteriser threads start before the frame is fully set up.
   void SetSoftwareRasteriser(bool software) { meshPass_.SetFlushHalfway(software); }
   // The whole window as RGB rows from the top (read from the back buffer).
   [[nodiscard]] bool ReadPixels(const Letterbox& box, std::vector<std::uint8_t>& rgb);
