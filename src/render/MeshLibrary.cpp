@@ -16,33 +16,34 @@
 namespace dt {
 
 namespace {
-// Every mesh of the game at full or far detail; the figures come last, from firstFigure on.
-NamedMeshes BuildAll(bool farCopies, std::size_t* firstFigure) {
+// Every mesh of the game at full or far detail; the figures come last, from firstFigure on
+// (both details list the same meshes in the same order).
+NamedMeshes BuildAll(bool farCopies, std::size_t* firstFigure = nullptr) {
   std::optional<shapes::FarDetail> coarse;
   if (farCopies) coarse.emplace();
   NamedMeshes all;
   AddPrimitiveMeshes(all);
   AddPropMeshes(all);
   AddSceneryMeshes(all);
-  *firstFigure = all.size();
+  if (firstFigure) *firstFigure = all.size();
   AddPeopleMeshes(all);
   return all;
 }
 }  // namespace
 
 MeshLibrary::MeshLibrary() {
-  std::size_t firstFigure = 0, farFigures = 0;
+  std::size_t firstFigure = 0;
   NamedMeshes all, far;
 #ifdef __EMSCRIPTEN__
-  far = BuildAll(true, &farFigures);
+  far = BuildAll(true);
 #else
   // The far detail is per thread: the far copies are built beside the full meshes, which keeps
   // them out of the time to the first frame.
   std::thread farBuilder;
   try {
-    farBuilder = std::thread([&far, &farFigures] { far = BuildAll(true, &farFigures); });
+    farBuilder = std::thread([&far] { far = BuildAll(true); });
   } catch (const std::system_error&) {
-    far = BuildAll(true, &farFigures);
+    far = BuildAll(true);
   }
 #endif
   all = BuildAll(false, &firstFigure);
