@@ -34,8 +34,16 @@ void MeshData::AddQuad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::u
   indices.insert(indices.end(), {a, b, c, a, c, d});
 }
 
+void MeshData::MarkConvex() {
+  convexParts = {{0, static_cast<std::uint32_t>(indices.size())}};
+}
+
 void MeshData::Append(const MeshData& other, const glm::mat4& transform) {
   const auto base = static_cast<std::uint32_t>(vertices.size());
+  // An affine map keeps a convex part convex.
+  const auto firstIndex = static_cast<std::uint32_t>(indices.size());
+  for (const ConvexPart& part : other.convexParts)
+    convexParts.push_back({firstIndex + part.firstIndex, part.indexCount});
   const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(transform)));
   // A mirroring transform turns the triangles inside out; swap two corners to keep them facing out.
   const bool mirrored = glm::determinant(glm::mat3(transform)) < 0;

@@ -23,15 +23,27 @@ struct MeshVertex {
 
 class MeshData {
  public:
+  // A closed convex part (a box, a sphere, a capsule...): indexCount indices from firstIndex.
+  // Whatever lies wholly inside one is never seen.
+  struct ConvexPart {
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+  };
+
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;
+  std::vector<ConvexPart> convexParts;
+
+  // Marks the whole mesh as one closed convex part.
+  void MarkConvex();
 
   [[nodiscard]] std::uint32_t AddVertex(glm::vec3 position, glm::vec3 normal, VertexColor color);
   void AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
   // Two triangles a-b-c and a-c-d.
   void AddQuad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d);
 
-  // Copies other into this mesh, moved by transform (normals by its inverse transpose).
+  // Copies other into this mesh, moved by transform (normals by its inverse transpose), with its
+  // convex parts.
   void Append(const MeshData& other, const glm::mat4& transform);
   // Sets every vertex colour.
   MeshData& Paint(VertexColor color);

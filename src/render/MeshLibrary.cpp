@@ -7,6 +7,7 @@
 #include <thread>
 #endif
 
+#include "render/MeshCleanup.h"
 #include "render/MeshShapes.h"
 #include "render/PeopleMeshes.h"
 #include "render/PrimitiveMeshes.h"
@@ -27,6 +28,10 @@ NamedMeshes BuildAll(bool farCopies, std::size_t* firstFigure = nullptr) {
   AddSceneryMeshes(all);
   if (firstFigure) *firstFigure = all.size();
   AddPeopleMeshes(all);
+  for (NamedMesh& mesh : all) {
+    WeldVertices(mesh.data);
+    RemoveBuriedTriangles(mesh.data);
+  }
   return all;
 }
 }  // namespace

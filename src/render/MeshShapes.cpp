@@ -99,6 +99,7 @@ MeshData RoundedBox(glm::vec3 size, float radius, int segments, VertexColor colo
     }
   }
   OrientTriangles(mesh);
+  mesh.MarkConvex();
   return mesh;
 }
 
@@ -124,6 +125,7 @@ MeshData Sphere(float radius, int rings, int segments, VertexColor color) {
     }
   }
   OrientTriangles(mesh);
+  mesh.MarkConvex();
   return mesh;
 }
 
@@ -162,6 +164,7 @@ MeshData Frustum(float bottomRadius, float topRadius, float height, int segments
       mesh.AddTriangle(centre, centre + 1 + s, centre + 2 + s);
   }
   OrientTriangles(mesh);
+  mesh.MarkConvex();
   return mesh;
 }
 
@@ -199,6 +202,7 @@ MeshData Capsule(float radius, float height, int segments, VertexColor color) {
     }
   }
   OrientTriangles(mesh);
+  mesh.MarkConvex();
   return mesh;
 }
 
@@ -244,6 +248,7 @@ MeshData Wedge(VertexColor color) {
   face({0, 2, 4}, {-1, 0, 0});
   face({1, 3, 5}, {1, 0, 0});
   OrientTriangles(mesh);
+  mesh.MarkConvex();
   return mesh;
 }
 

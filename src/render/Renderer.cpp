@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <iterator>
+#include <utility>
 
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -59,7 +60,10 @@ ViewFrame FrameView(const Camera& camera, const Letterbox& box) {
 }
 }  // namespace
 
-Renderer::Renderer() : atlas_(1024), text_(atlas_), painter_(text_) {}
+Renderer::Renderer() : Renderer(MeshLibrary()) {}
+
+Renderer::Renderer(MeshLibrary meshes)
+    : meshes_(std::move(meshes)), atlas_(1024), text_(atlas_), painter_(text_) {}
 
 bool Renderer::Init(bool gles, const std::string& fontPath, std::string* error) {
   if (!meshPass_.Init(meshes_, gles, error) || !sprites_.Init(gles, error) ||

@@ -30,6 +30,8 @@ class Scene;
 class Renderer {
  public:
   Renderer();
+  // With meshes built beforehand (on another thread while the window opened).
+  explicit Renderer(MeshLibrary meshes);
   // Compiles the shaders and uploads the meshes; false with a message on failure. A missing
   // font is not a failure: text is then not drawn and the message says so.
   [[nodiscard]] bool Init(bool gles, const std::string& fontPath, std::string* error);

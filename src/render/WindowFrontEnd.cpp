@@ -5,7 +5,9 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <future>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "platform/Button.h"
@@ -273,7 +275,20 @@ struct WindowFrontEnd::Impl {
   }
 };
 
+namespace {
+// The meshes take a few milliseconds to build; opening the window and its GL context takes
+// longer, so they are built on a thread meanwhile (in line when no thread can be made).
+std::future<MeshLibrary> BuildMeshesMeanwhile() {
+  try {
+    return std::async(std::launch::async, [] { return MeshLibrary(); });
+  } catch (const std::system_error&) {
+    return std::async(std::launch::deferred, [] { return MeshLibrary(); });
+  }
+}
+}  // namespace
+
 std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const Options& options, std::string* error) {
+  std::future<MeshLibrary> meshes = BuildMeshesMeanwhile();
   // Touches arrive as finger events; without this hint they would also arrive as mouse clicks.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -332,7 +347,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::Open(const Options& options, std
     SDL_GL_SetSwapInterval(0);
   impl->pacer.emplace(FramePacer::SteadyClock(), FrameInterval(impl->window, options.maxFps));
 
-  impl->renderer = std::make_unique<Renderer>();
+  impl->renderer = std::make_unique<Renderer>(meshes.get());
   std::string message;
   if (!impl->renderer->Init(impl->gles, options.fontPath, &message)) {
     if (error) *error = "cannot set up drawing: " + message;
