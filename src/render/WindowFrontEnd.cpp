@@ -185,6 +185,8 @@ struct WindowFrontEnd::Impl {
   }
 
   void OnWindowEvent(const SDL_WindowEvent& e) {
+    // A window closed before this one opened may still have its last events queued.
+    if (e.windowID != SDL_GetWindowID(window)) return;
     // Exposed, resized, shown again...: the window's pixels may be gone, so the next frame is
     // drawn even if it repeats the last.
     if (renderer) renderer->ForgetLastFrame();
