@@ -1,6 +1,7 @@
 #include "offers/GymView.h"
 
 #include "board/Character.h"
+#include "offers/NotEnoughCoins.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Saturating.h"
@@ -18,7 +19,7 @@ Task<> GymView::ShowGym(Character& character, int powerPrize, int upgratePrice) 
     _source.SetResult();
   });
   Character* buyer = &character;
-  _claim->SetLooksUnavailable(buyer->Money() < upgratePrice);
+  _claim->SetLooksUnavailable(buyer->Money() < upgratePrice, kNotEnoughCoins);
   _claim->AddListener([this, buyer, powerPrize, upgratePrice] {
     // Equal money is enough; with less the tap is ignored and the offer stays open.
     if (buyer->Money() < upgratePrice) return;

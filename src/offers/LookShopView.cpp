@@ -1,6 +1,7 @@
 #include "offers/LookShopView.h"
 
 #include "board/Character.h"
+#include "offers/NotEnoughCoins.h"
 #include "platform/GameObject.h"
 #include "platform/Saturating.h"
 #include "platform/Scene.h"
@@ -23,7 +24,7 @@ Task<> LookShopView::Show(Character& character) {
     ProductElement* row = copy.GetComponent<ProductElement>();
     row->Initialize(*look);
     // Too dear looks so; a tap on it still reaches the shop, which ignores it.
-    row->_buyButton->SetLooksUnavailable(character.Money() < look->Price());
+    row->_buyButton->SetLooksUnavailable(character.Money() < look->Price(), kNotEnoughCoins);
     _productElements.push_back(row);
     row->Clicked.Subscribe(this, &LookShopView::OnProductClicked);
   }

@@ -1,6 +1,7 @@
 #include "offers/TrainWinView.h"
 
 #include "board/Character.h"
+#include "offers/NotEnoughCoins.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Saturating.h"
@@ -17,7 +18,7 @@ Task<Tile::ResultType> TrainWinView::ShowTrainView(Character& _character, int ti
     _source.SetResult(Tile::ResultType::Null);
   });
   Character* buyer = &_character;
-  _claim->SetLooksUnavailable(buyer->Money() < ticketCost);
+  _claim->SetLooksUnavailable(buyer->Money() < ticketCost, kNotEnoughCoins);
   _claim->AddListener([this, buyer, ticketCost] {
     // Equal money is enough; with less the tap is ignored and the offer stays open.
     if (buyer->Money() < ticketCost) return;

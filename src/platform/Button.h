@@ -5,6 +5,7 @@
 // listeners, or complete a task that continues the game, from inside the click.
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -28,9 +29,14 @@ class Button : public Widget {
   void SetInteractable(bool interactable) { _interactable = interactable; }
 
   // A button that takes presses but looks unavailable (greyed) and shakes when pressed; what a
-  // press does is still up to its listeners.
+  // press does is still up to its listeners. A refusal hint ("Not enough coins") is shown above
+  // it for a moment after such a press.
   bool LooksUnavailable() const { return looksUnavailable_; }
-  void SetLooksUnavailable(bool unavailable) { looksUnavailable_ = unavailable; }
+  void SetLooksUnavailable(bool unavailable, std::string refusalHint = {}) {
+    looksUnavailable_ = unavailable;
+    refusalHint_ = std::move(refusalHint);
+  }
+  const std::string& RefusalHint() const { return refusalHint_; }
   // Unscaled seconds of the last click while it looked unavailable (negative: none).
   float RefusedAt() const { return refusedAt_; }
 
@@ -54,6 +60,7 @@ class Button : public Widget {
   std::vector<std::pair<ListenerId, Listener>> listeners_;
   ListenerId nextId_ = 1;
   bool looksUnavailable_ = false;
+  std::string refusalHint_;
   float refusedAt_ = -1;
 };
 

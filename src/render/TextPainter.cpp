@@ -35,6 +35,13 @@ float TextPainter::Draw(UiBatch& batch, std::string_view text, glm::vec2 centre,
   return layout_.Width() / scale;
 }
 
+float TextPainter::Width(const UiBatch& batch, std::string_view text, float fontSize) {
+  if (text.empty() || fontSize <= 0 || !atlas_.HasFont()) return 0;
+  const float scale = batch.Scale();
+  layout_.Build(atlas_, text, QuantizeFontPixels(fontSize * scale), 0, TextAlign::Center);
+  return layout_.Width() / scale;
+}
+
 void TextPainter::Emit(UiBatch& batch, glm::vec2 c, glm::vec4 color, float angle, int pixels,
                        int rim) {
   const float cs = std::cos(angle), sn = std::sin(angle);

@@ -23,6 +23,9 @@ class TextPainter {
              glm::vec4 color, glm::vec2 box, TextAlign align = TextAlign::Center, float angle = 0,
              float outline = 0);
 
+  // The width Draw gives text on one line (no box), in reference units.
+  float Width(const UiBatch& batch, std::string_view text, float fontSize);
+
   GlyphAtlas& Atlas() { return atlas_; }
 
  private:

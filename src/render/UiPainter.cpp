@@ -21,6 +21,7 @@ namespace dt {
 namespace {
 constexpr float kButtonLip = 7.0f;
 constexpr float kShakeSeconds = 0.4f;
+constexpr float kRefusalHintSeconds = 1.4f;
 constexpr float kUnavailableFade = 0.6f;
 // Labels on an unavailable button: dark ink that stays readable on its light grey face.
 constexpr glm::vec3 kUnavailableInk{0.27f, 0.29f, 0.34f};
@@ -63,9 +64,11 @@ void UiPainter::Paint(const SceneSnapshot& snapshot, const UiFrame& frame, UiBat
   batch_ = &batch;
   frame_ = frame;
   fields_.clear();
+  hints_.clear();
   coversWindow_ = false;
   for (const CanvasItem& item : snapshot.canvases)
     PaintObject(*item.root, glm::vec2(0), 1.0f, false);
+  for (const RefusalHint& hint : hints_) PaintRefusalHint(hint);
 }
 
 void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fade,
@@ -100,6 +103,11 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
     // A press on a button that looks unavailable shakes it (and its label) sideways while its
     // face flashes red.
     const float refused = Time::UnscaledTime() - button->RefusedAt();
+    if (button->RefusedAt() >= 0 && refused >= 0 && refused < kRefusalHintSeconds &&
+        !button->RefusalHint().empty()) {
+      const Rect r = RectOf(*button, offset);
+      hints_.push_back({r.centre + glm::vec2(0, r.size.y * 0.5f), &button->RefusalHint(), refused});
+    }
     float flash = 0;
     if (button->RefusedAt() >= 0 && refused >= 0 && refused < kShakeSeconds) {
       const float left = 1 - refused / kShakeSeconds;
@@ -184,6 +192,23 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
     if (next.GetComponent<Canvas>()) continue;  // a nested canvas is drawn in its own turn
     PaintObject(next, childOffset, childFade, childUnavailable);
   }
+}
+
+void UiPainter::PaintRefusalHint(const RefusalHint& hint) {
+  constexpr float kFontSize = 24, kFadeIn = 0.12f, kFadeOut = 0.35f;
+  const float fade = std::clamp(
+      std::min(hint.age / kFadeIn, (kRefusalHintSeconds - hint.age) / kFadeOut), 0.0f, 1.0f);
+  // It comes out of the button's top edge and floats up a little.
+  const float rise = 14 * std::min(hint.age / 0.3f, 1.0f);
+  const glm::vec2 size(text_.Width(*batch_, *hint.text, kFontSize) + 40, 48);
+  // Above the button, kept inside the window.
+  const glm::vec4 window = Screen::Bounds();
+  glm::vec2 centre = hint.buttonTop + glm::vec2(0, size.y * 0.5f - 10 + rise);
+  centre.x = std::clamp(centre.x, window.x + size.x * 0.5f + 8, window.z - size.x * 0.5f - 8);
+  const glm::vec4 bubble(0.1f, 0.12f, 0.24f, 0.92f * fade);
+  batch_->Shadow(centre + glm::vec2(0, -3), size, size.y * 0.5f, 8, {0, 0, 0.1f, 0.25f * fade});
+  batch_->RoundRect(centre, size, size.y * 0.5f, bubble, bubble);
+  text_.Draw(*batch_, *hint.text, centre, kFontSize, {1, 1, 1, fade}, glm::vec2(0));
 }
 
 void UiPainter::PaintButton(const Button& button, glm::vec2 offset, float fade, float flash) {

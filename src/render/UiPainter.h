@@ -5,6 +5,7 @@
 // and particle bursts, each in hierarchy order so later objects lie on top.
 
 #include <glm/glm.hpp>
+#include <string>
 #include <vector>
 
 #include "render/ParticleBurst.h"
@@ -41,6 +42,13 @@ class UiPainter {
   // flash (0 to 1) turns the face red: a refused press.
   void PaintButton(const Button& button, glm::vec2 offset, float fade, float flash);
   void PaintInputField(const InputField& field, glm::vec2 offset, float fade);
+  // A refused button's hint: a dark bubble over everything else, rising and fading out.
+  struct RefusalHint {
+    glm::vec2 buttonTop;
+    const std::string* text;
+    float age;  // seconds since the refused press
+  };
+  void PaintRefusalHint(const RefusalHint& hint);
 
   TextPainter& text_;
   UiBatch* batch_ = nullptr;
@@ -48,6 +56,7 @@ class UiPainter {
   std::vector<const InputField*> fields_;
   bool coversWindow_ = false;
   std::vector<ParticleSprite> sprites_;
+  std::vector<RefusalHint> hints_;
 };
 
 // Turning of a screen-space widget about the screen's z axis, radians counter-clockwise.

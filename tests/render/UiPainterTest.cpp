@@ -15,6 +15,7 @@
 #include "platform/MathUtil.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
+#include "platform/Time.h"
 #include "render/MeshLibrary.h"
 #include "render/SceneSnapshot.h"
 #include "render/UiPainter.h"
@@ -183,6 +184,48 @@ TEST_F(UiPainterTest, ALabelOnAnUnavailableButtonTurnsToDarkInkAtFullStrength) {
     EXPECT_GE(FirstOf(darkInk), 0) << (disabled ? "disabled" : "looks unavailable");
     EXPECT_EQ(FirstOf({1, 1, 1, 0.6f}), -1) << "no washed-out white label";
   }
+}
+
+// A refused press on a button with a hint shows it above the button, over what is drawn later,
+// for a moment (on the frame clock); without a hint only the shake tells.
+TEST_F(UiPainterTest, ARefusedPressShowsItsHintAboveTheButtonForAMoment) {
+  Time::Reset();
+  GameObject& canvas = Canvas(0);
+  Button& buy = Widget<Button>(canvas, {360, 300}, {200, 80}, kGreen);
+  Button& plain = Widget<Button>(canvas, {360, 600}, {200, 80}, kGreen);
+  Widget<Image>(canvas, {360, 420}, {400, 200}, kBlue);  // a later sibling where the hint goes
+  buy.SetLooksUnavailable(true, "Not enough coins");
+  plain.SetLooksUnavailable(true);
+  const auto bubbles = [&] {
+    std::vector<float> heights;
+    for (const UiVertex& v : batch_.Vertices())
+      if (v.color == PackColor({0.1f, 0.12f, 0.24f, 0.92f})) heights.push_back(v.position.y);
+    return heights;
+  };
+  if (!atlas_.HasFont()) GTEST_SKIP() << "no font";
+  Paint();
+  const int restingGlyphs = GlyphVertices();
+  EXPECT_TRUE(bubbles().empty());
+
+  plain.Click();
+  for (int frame = 0; frame < 30; ++frame) Time::AdvanceFrame(1.0 / 60);
+  Paint();
+  EXPECT_TRUE(bubbles().empty()) << "no hint, no bubble";
+
+  buy.Click();
+  for (int frame = 0; frame < 30; ++frame) Time::AdvanceFrame(1.0 / 60);
+  Paint();
+  const std::vector<float> heights = bubbles();
+  ASSERT_FALSE(heights.empty());
+  EXPECT_GT(*std::min_element(heights.begin(), heights.end()), 300 + 40 - 10)
+      << "out of the button's top";
+  EXPECT_GT(FirstOf({0.1f, 0.12f, 0.24f, 0.92f}), FirstOf(kBlue)) << "drawn over later siblings";
+  EXPECT_GT(GlyphVertices(), restingGlyphs) << "the hint's words";
+
+  for (int frame = 0; frame < 90; ++frame) Time::AdvanceFrame(1.0 / 60);
+  Paint();
+  EXPECT_TRUE(bubbles().empty()) << "gone after a moment";
+  EXPECT_EQ(GlyphVertices(), restingGlyphs);
 }
 
 TEST_F(UiPainterTest, SpritesDrawPicturesAndUnknownNamesALabel) {
