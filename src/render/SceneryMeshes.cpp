@@ -163,11 +163,12 @@ MeshData Boutique() {
 }
 }  // namespace
 
-// A stretch of railway along z, long enough to run off the screen on both sides of the track:
-// sleepers every half unit under two steel rails.
+// A stretch of railway along z, six units long: sleepers every half unit under two steel rails.
+// A track lays several end to end, so that the stretches off the screen are left out of a frame
+// (and far ones are drawn coarser) instead of one long mesh being drawn whole.
 MeshData Railway() {
   MeshData m;
-  constexpr float kLength = 24;
+  constexpr float kLength = 6;
   for (float z = -kLength / 2 + 0.25f; z < kLength / 2; z += 0.5f)
     m.Append(shapes::Box({1.1f, 0.06f, 0.18f}, Fixed({0.42f, 0.28f, 0.16f})),
              PartTransform({0, 0.03f, z}));
