@@ -94,7 +94,8 @@ Routine<> InGameView::PunchRoutine(Ref<Text> counter, Ref<Text> gain) {
         if (Text* text = counter.Get())
           text->transform().SetLocalScale(glm::vec3(1 + 0.35f * std::sin(k * 3.14159265f)));
         if (Text* label = gain.Get()) {
-          label->transform().SetLocalPosition(gainStart + glm::vec3(0, 36 * t, 0));
+          // It rises toward the counter but stops short of the pill's edge.
+          label->transform().SetLocalPosition(gainStart + glm::vec3(0, 24 * t, 0));
           // It stays solid while it is read and fades only at the end: a half-faded fill
           // over its dark rim reads as a muddy colour.
           const float fade = std::clamp((t - 0.7f) / 0.3f, 0.0f, 1.0f);

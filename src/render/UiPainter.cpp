@@ -106,7 +106,7 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
     if (button->RefusedAt() >= 0 && refused >= 0 && refused < kRefusalHintSeconds &&
         !button->RefusalHint().empty()) {
       const Rect r = RectOf(*button, offset);
-      hints_.push_back({r.centre + glm::vec2(0, r.size.y * 0.5f), &button->RefusalHint(), refused});
+      hints_.push_back({{r.centre, r.size}, &button->RefusalHint(), refused});
     }
     float flash = 0;
     if (button->RefusedAt() >= 0 && refused >= 0 && refused < kShakeSeconds) {
@@ -195,19 +195,32 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
 }
 
 void UiPainter::PaintRefusalHint(const RefusalHint& hint) {
-  constexpr float kFontSize = 24, kFadeIn = 0.12f, kFadeOut = 0.35f;
+  constexpr float kFontSize = 22, kFadeIn = 0.12f, kFadeOut = 0.35f, kPointer = 9;
   const float fade = std::clamp(
       std::min(hint.age / kFadeIn, (kRefusalHintSeconds - hint.age) / kFadeOut), 0.0f, 1.0f);
   // It comes out of the button's top edge and floats up a little.
   const float rise = 14 * std::min(hint.age / 0.3f, 1.0f);
-  const glm::vec2 size(text_.Width(*batch_, *hint.text, kFontSize) + 40, 48);
-  // Above the button, kept inside the window.
+  const glm::vec2 size(text_.Width(*batch_, *hint.text, kFontSize) + 36, 44);
+  const glm::vec2 buttonTop = hint.button.centre + glm::vec2(0, hint.button.size.y * 0.5f);
+  glm::vec2 centre = buttonTop + glm::vec2(0, size.y * 0.5f + kPointer - 12 + rise);
+  // A bubble wider than its button stays over the button's outer edge, where the button's
+  // dialog ends, and spills toward the middle of the screen instead; and inside the window.
   const glm::vec4 window = Screen::Bounds();
-  glm::vec2 centre = hint.buttonTop + glm::vec2(0, size.y * 0.5f - 10 + rise);
+  const float middle = (window.x + window.z) * 0.5f;
+  const float left = hint.button.centre.x - hint.button.size.x * 0.5f;
+  const float right = hint.button.centre.x + hint.button.size.x * 0.5f;
+  if (hint.button.centre.x > middle + 1) centre.x = std::min(centre.x, right - size.x * 0.5f);
+  if (hint.button.centre.x < middle - 1) centre.x = std::max(centre.x, left + size.x * 0.5f);
   centre.x = std::clamp(centre.x, window.x + size.x * 0.5f + 8, window.z - size.x * 0.5f - 8);
   const glm::vec4 bubble(0.1f, 0.12f, 0.24f, 0.92f * fade);
   batch_->Shadow(centre + glm::vec2(0, -3), size, size.y * 0.5f, 8, {0, 0, 0.1f, 0.25f * fade});
   batch_->RoundRect(centre, size, size.y * 0.5f, bubble, bubble);
+  // The pointer under the bubble, toward the button's middle.
+  const float tipX = std::clamp(hint.button.centre.x, centre.x - size.x * 0.5f + size.y * 0.5f,
+                                centre.x + size.x * 0.5f - size.y * 0.5f);
+  const float base = centre.y - size.y * 0.5f + 1;
+  batch_->Triangle({tipX - kPointer, base}, {tipX + kPointer, base}, {tipX, base - kPointer},
+                   bubble);
   text_.Draw(*batch_, *hint.text, centre, kFontSize, {1, 1, 1, fade}, glm::vec2(0));
 }
 

@@ -44,7 +44,9 @@ class UiPainter {
   void PaintInputField(const InputField& field, glm::vec2 offset, float fade);
   // A refused button's hint: a dark bubble over everything else, rising and fading out.
   struct RefusalHint {
-    glm::vec2 buttonTop;
+    struct {
+      glm::vec2 centre, size;
+    } button;
     const std::string* text;
     float age;  // seconds since the refused press
   };
