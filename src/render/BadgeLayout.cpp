@@ -35,4 +35,11 @@ void KeepUncoveredBadges(const std::vector<BadgeSpot>& spots, float gap,
   }
 }
 
+bool BadgeUnderInterface(const BadgeSpot& badge, const std::vector<glm::vec4>& interfaceBoxes) {
+  return std::any_of(interfaceBoxes.begin(), interfaceBoxes.end(), [&](const glm::vec4& box) {
+    return badge.centre.x + badge.half.x > box.x && badge.centre.x - badge.half.x < box.z &&
+           badge.centre.y + badge.half.y > box.y && badge.centre.y - badge.half.y < box.w;
+  });
+}
+
 }  // namespace dt

@@ -48,4 +48,9 @@ inline constexpr float kFigureReachBehindBadge = 1.5f;
 void KeepUncoveredBadges(const std::vector<BadgeSpot>& spots, float gap,
                          std::vector<std::size_t>& order, std::vector<std::size_t>& shown);
 
+// A badge that would slip under the interface drawn over the view (a counter, a button) is left
+// out: boxes as min x, min y, max x, max y in the badge's own view pixels.
+[[nodiscard]] bool BadgeUnderInterface(const BadgeSpot& badge,
+                                       const std::vector<glm::vec4>& interfaceBoxes);
+
 }  // namespace dt

@@ -84,7 +84,10 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
       ClearLineOfSight(snapshot_.meshes, meshes_, main->transform(), *watched);
   }
 
-  // Everything is built on the CPU first, so the glyph texture is complete before any draw.
+  // Everything is built on the CPU first, so the glyph texture is complete before any draw. The
+  // interface comes first: the badges keep out from under it.
+  batch_.Clear(box.scale);
+  painter_.Paint(snapshot_, ui, batch_);
   views_.clear();
   sprites_.Begin();
   for (const Camera* camera : snapshot_.cameras) {
@@ -109,12 +112,20 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
     // Badges keep one size on a phone held either way: the window's short side is 720 badge
     // pixels.
     world.badgeScale = static_cast<float>(std::min(box.windowWidth, box.windowHeight)) / 720.0f;
+    // The interface in view pixels from the view's centre (reference units are scaled by the
+    // letterbox and offset by its origin in the window).
+    const glm::vec2 viewCentre(static_cast<float>(v.x) + static_cast<float>(v.width) * 0.5f,
+                               static_cast<float>(v.y) + static_cast<float>(v.height) * 0.5f);
+    const glm::vec2 origin(static_cast<float>(box.x), static_cast<float>(box.y));
+    for (const glm::vec4& solid : painter_.SolidBoxes()) {
+      const glm::vec2 low = glm::vec2(solid.x, solid.y) * box.scale + origin - viewCentre;
+      const glm::vec2 high = glm::vec2(solid.z, solid.w) * box.scale + origin - viewCentre;
+      world.interfaceBoxes.emplace_back(low, high);
+    }
     v.position = world.cameraPosition;
     v.sprites = sprites_.Build(snapshot_, meshes_, atlas_, world);
     views_.push_back(v);
   }
-  batch_.Clear(box.scale);
-  painter_.Paint(snapshot_, ui, batch_);
 
   RecordFrame(box);
   const bool atlasChanged = atlas_.DirtyFirstRow() < atlas_.DirtyEndRow();

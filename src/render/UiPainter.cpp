@@ -45,6 +45,10 @@ Rect RectOf(const Widget& widget, glm::vec2 offset) {
           glm::abs(glm::vec2(r.z - r.x, r.w - r.y))};
 }
 
+glm::vec4 BoxOf(const Rect& r) {
+  return {r.centre - r.size * 0.5f, r.centre + r.size * 0.5f};
+}
+
 // Panels get rounded corners, except those that span the whole window's width (backdrops).
 float PanelRadius(glm::vec2 size) {
   const glm::vec4 window = Screen::Bounds();
@@ -65,6 +69,7 @@ void UiPainter::Paint(const SceneSnapshot& snapshot, const UiFrame& frame, UiBat
   frame_ = frame;
   fields_.clear();
   hints_.clear();
+  solidBoxes_.clear();
   coversWindow_ = false;
   for (const CanvasItem& item : snapshot.canvases)
     PaintObject(*item.root, glm::vec2(0), 1.0f, false);
@@ -116,6 +121,7 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
       flash = left;
     }
     PaintButton(*button, offset, fade, flash);
+    if (button->Color().w * fade >= 0.9f) solidBoxes_.push_back(BoxOf(RectOf(*button, offset)));
     // The label and icon sink with a pressed button; on a disabled one the icons fade and the
     // labels turn to dark ink.
     if (button == frame_.pressed) childOffset.y -= kButtonLip * 0.6f;
@@ -125,6 +131,7 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
   if (image) {
     Rect r = RectOf(*image, childOffset);
     glm::vec4 color = Faded(image->Color(), childFade * (childUnavailable ? kUnavailableFade : 1));
+    if (color.w >= 0.9f && angle == 0) solidBoxes_.push_back(BoxOf(r));
     const Sprite& sprite = image->GetSprite();
     if (SpriteIcons::IsPlain(sprite)) {
       float radius = PanelRadius(r.size);

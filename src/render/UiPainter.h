@@ -35,6 +35,9 @@ class UiPainter {
   // Whether an opaque backdrop painted this frame covers the whole window: nothing of the 3D
   // views would show, so they need not be drawn.
   [[nodiscard]] bool CoversWindow() const { return coversWindow_; }
+  // The boxes of the solid buttons and pictures painted this frame (min x, min y, max x, max y
+  // in reference units): what the interface hides of the world below it.
+  const std::vector<glm::vec4>& SolidBoxes() const { return solidBoxes_; }
 
  private:
   // unavailable: the object lies on a button that cannot be pressed (or looks so).
@@ -59,6 +62,7 @@ class UiPainter {
   bool coversWindow_ = false;
   std::vector<ParticleSprite> sprites_;
   std::vector<RefusalHint> hints_;
+  std::vector<glm::vec4> solidBoxes_;
 };
 
 // Turning of a screen-space widget about the screen's z axis, radians counter-clockwise.

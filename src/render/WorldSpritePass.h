@@ -30,6 +30,9 @@ struct WorldView {
   glm::vec3 cameraPosition, cameraRight, cameraUp, cameraForward;
   float pixelsPerUnitAtOne;  // viewport pixels covered by one unit seen at a depth of one unit
   float badgeScale = 1;      // drawable pixels per badge pixel (badges are sized for 720 wide)
+  // Boxes of the interface drawn over the view (counters, buttons), as min x, min y, max x,
+  // max y in view pixels from the view's centre.
+  std::vector<glm::vec4> interfaceBoxes;
 };
 
 class WorldSpritePass {

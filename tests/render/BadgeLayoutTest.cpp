@@ -66,6 +66,25 @@ TEST(BadgeLayoutTest, ABadgeIsLeftOutOverAFigureInFrontOfItOrJustBehindIt) {
   for (const Case& c : cases) EXPECT_EQ(BadgeCoversFigure(c.badge, figure), c.covers) << c.what;
 }
 
+TEST(BadgeLayoutTest, ABadgeThatWouldSlipUnderTheInterfaceIsLeftOut) {
+  // A counter 200 x 80 pixels whose lower left corner is at (100, 300).
+  const std::vector<glm::vec4> counter{{100, 300, 300, 380}};
+  const glm::vec2 half{30, 20};
+  struct Case {
+    const char* what;
+    glm::vec2 centre;
+    bool under;
+  };
+  const Case cases[] = {
+      {"wholly under it", {200, 340}, true},        {"half under its lower edge", {200, 295}, true},
+      {"just below it", {200, 279}, false},         {"just beside it", {331, 340}, false},
+      {"overlapping its corner", {320, 310}, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BadgeUnderInterface({c.centre, half, 8}, counter), c.under) << c.what;
+  EXPECT_FALSE(BadgeUnderInterface({{200, 340}, half, 8}, {})) << "no interface";
+}
+
 TEST(BadgeLayoutTest, ABadgeShowsSolidUntilHalfFadedAndThenNotAtAll) {
   EXPECT_TRUE(BadgeShown(kBadgeFadeStart));
   EXPECT_TRUE(BadgeShown((kBadgeFadeStart + kBadgeFadeEnd) / 2 - 0.01f));

@@ -504,6 +504,38 @@ TEST_F(WindowFrontEndTest, ParticlesAndWorldTextBecomeSprites) {
   EXPECT_EQ(window_->Stats().worldSprites, 14u);
 }
 
+// A badge that would slip under a counter or a button is left out, wherever the letterbox puts
+// the interface in the window (beside the reference screen in landscape).
+TEST_F(WindowFrontEndTest, BadgesKeepOutFromUnderTheInterface) {
+  CameraAt({0, 0, -6}, {0, 0, 0});
+  GameObject& label = scene_.CreateObject("Health");
+  WorldText& text = label.AddComponent<WorldText>();
+  text._text = "7";
+  text._fontSize = 40;
+  text._badge = true;
+  GameObject& hud = Hud();
+  // The badge stands just above the middle of the view, which is the reference screen's middle.
+  Image& counter = Widget<Image>(hud, {100, 1200}, {160, 60}, {0.1f, 0.1f, 0.3f, 1});
+  for (const char* size : {"720x1280", "1280x720"}) {
+    std::string error;
+    auto window = std::string(size) == "720x1280" ? OpenWindow(720, 1280, &error)
+                                                  : OpenWindow(1280, 720, &error);
+    ASSERT_NE(window, nullptr) << error;
+    counter.transform().SetPosition({100, 1200, 0});
+    Render(*window);
+    const std::size_t withBadge = window->Stats().worldSprites;
+    EXPECT_GT(withBadge, 0u) << size;
+    counter.transform().SetPosition({360, 680, 0});
+    Render(*window);
+    EXPECT_LT(window->Stats().worldSprites, withBadge) << "under the counter, " << size;
+    // A see-through picture hides nothing.
+    counter._color.w = 0.5f;
+    Render(*window);
+    EXPECT_EQ(window->Stats().worldSprites, withBadge) << size;
+    counter._color.w = 1;
+  }
+}
+
 TEST_F(WindowFrontEndTest, ASceneWithoutACameraStillShowsItsInterface) {
   GameObject& hud = Hud();
   Widget<Image>(hud, {360, 640}, {100, 100}, {1, 0, 0, 1});
