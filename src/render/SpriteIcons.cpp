@@ -278,6 +278,36 @@ void Slash(Pen& p) {
   p.Rect({0, 0}, {0.18f, 1.86f}, 0.09f, kRed, kPi / 4);
 }
 
+// The won slice of the wheel lit up: the slice under the pointer (straight up, a 45-degree
+// slice between the hub and the rim), filled with a soft light and edged in gold. Drawn over the
+// wheel at the wheel's size.
+void WheelWin(Pen& p) {
+  constexpr float kHalf = 3.14159265f / 8, kUp = 3.14159265f / 2;
+  constexpr float kInner = 0.3f, kOuter = 0.86f, kEdge = 0.05f;
+  const glm::vec4 light(1, 1, 1, 0.3f), edge(1, 0.9f, 0.25f, 1);
+  const auto at = [](float radius, float angle) {
+    return radius * glm::vec2(std::cos(angle), std::sin(angle));
+  };
+  constexpr int kSteps = 8;
+  for (int k = 0; k < kSteps; ++k) {
+    const float a0 = kUp - kHalf + 2 * kHalf * k / kSteps;
+    const float a1 = kUp - kHalf + 2 * kHalf * (k + 1) / kSteps;
+    p.Triangle(at(kInner, a0), at(kOuter, a0), at(kOuter, a1), light);
+    p.Triangle(at(kInner, a0), at(kOuter, a1), at(kInner, a1), light);
+    // The arcs as short bars along the slice's outer and inner ends.
+    for (float radius : {kOuter, kInner}) {
+      const glm::vec2 from = at(radius, a0), to = at(radius, a1);
+      p.Rect((from + to) * 0.5f, {glm::length(to - from) + kEdge, kEdge}, kEdge * 0.5f, edge,
+             std::atan2(to.y - from.y, to.x - from.x));
+    }
+  }
+  for (float side : {-1.0f, 1.0f}) {
+    const glm::vec2 from = at(kInner, kUp + side * kHalf), to = at(kOuter, kUp + side * kHalf);
+    p.Rect((from + to) * 0.5f, {glm::length(to - from) + kEdge, kEdge}, kEdge * 0.5f, edge,
+           std::atan2(to.y - from.y, to.x - from.x));
+  }
+}
+
 void Arrow(Pen& p) {
   const glm::vec4 c{1.0f, 0.6f, 0.15f, 1};
   p.Rect({0, 0.35f}, {0.6f, 1.0f}, 0.12f, c);
@@ -351,6 +381,8 @@ bool SpriteIcons::Draw(UiBatch& batch, TextPainter& text, std::string_view name,
     Arrow(p);
   else if (name == "circle")
     p.Circle({0, 0}, 1.0f, kWhite);
+  else if (name == "wheel_win")
+    WheelWin(p);
   else if (int n = Suffix(name, "dice_", 1, 6); n > 0)
     Dice(p, n);
   else if (int b = Suffix(name, "body_", 0, 3); b >= 0)

@@ -2,7 +2,8 @@
 // Pictures for sprite names, drawn from shapes: "coin" and "money" (both the gold coin),
 // "power" and "dumbbell", "pill" (a rounded bar in the tint), "sound" and "buzz" (the switches),
 // "dice_1".."dice_6", "body_0".."body_3", "hair_0".."hair_3", "wheel", "gift", "ticket",
-// "star", "heart", "check", "close", "arrow" and "circle". "", "panel", "white" and "button" are
+// "star", "heart", "check", "close", "arrow", "circle" and "wheel_win" (the wheel's won slice lit
+// up, drawn at the wheel's size). "", "panel", "white" and "button" are
 // plain rounded panels in the image's colour.
 
 #include <glm/glm.hpp>
