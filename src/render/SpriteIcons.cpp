@@ -282,11 +282,15 @@ void Slash(Pen& p) {
 // slice between the hub and the rim), filled with a soft light and edged in gold. Drawn over the
 // wheel at the wheel's size.
 void WheelWin(Pen& p) {
-  constexpr float kHalf = 3.14159265f / 8, kUp = 3.14159265f / 2;
+  constexpr float kHalf = kPi / 8, kUp = kPi / 2;
   constexpr float kInner = 0.3f, kOuter = 0.86f, kEdge = 0.05f;
   const glm::vec4 light(1, 1, 1, 0.3f), edge(1, 0.9f, 0.25f, 1);
   const auto at = [](float radius, float angle) {
     return radius * glm::vec2(std::cos(angle), std::sin(angle));
+  };
+  const auto bar = [&](glm::vec2 from, glm::vec2 to) {
+    p.Rect((from + to) * 0.5f, {glm::length(to - from) + kEdge, kEdge}, kEdge * 0.5f, edge,
+           std::atan2(to.y - from.y, to.x - from.x));
   };
   constexpr int kSteps = 8;
   for (int k = 0; k < kSteps; ++k) {
@@ -294,18 +298,12 @@ void WheelWin(Pen& p) {
     const float a1 = kUp - kHalf + 2 * kHalf * (k + 1) / kSteps;
     p.Triangle(at(kInner, a0), at(kOuter, a0), at(kOuter, a1), light);
     p.Triangle(at(kInner, a0), at(kOuter, a1), at(kInner, a1), light);
-    // The arcs as short bars along the slice's outer and inner ends.
-    for (float radius : {kOuter, kInner}) {
-      const glm::vec2 from = at(radius, a0), to = at(radius, a1);
-      p.Rect((from + to) * 0.5f, {glm::length(to - from) + kEdge, kEdge}, kEdge * 0.5f, edge,
-             std::atan2(to.y - from.y, to.x - from.x));
-    }
+    // The arcs at the slice's outer and inner ends, as short bars.
+    bar(at(kOuter, a0), at(kOuter, a1));
+    bar(at(kInner, a0), at(kInner, a1));
   }
-  for (float side : {-1.0f, 1.0f}) {
-    const glm::vec2 from = at(kInner, kUp + side * kHalf), to = at(kOuter, kUp + side * kHalf);
-    p.Rect((from + to) * 0.5f, {glm::length(to - from) + kEdge, kEdge}, kEdge * 0.5f, edge,
-           std::atan2(to.y - from.y, to.x - from.x));
-  }
+  for (float side : {-1.0f, 1.0f})
+    bar(at(kInner, kUp + side * kHalf), at(kOuter, kUp + side * kHalf));
 }
 
 void Arrow(Pen& p) {
