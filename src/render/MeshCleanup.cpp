@@ -195,4 +195,9 @@ void WeldVertices(MeshData& mesh) {
   mesh.vertices = std::move(vertices);
 }
 
+void CleanUp(MeshData& mesh) {
+  WeldVertices(mesh);
+  RemoveBuriedTriangles(mesh);
+}
+
 }  // namespace dt

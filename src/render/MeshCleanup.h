@@ -17,4 +17,8 @@ void RemoveBuriedTriangles(MeshData& mesh);
 // shared edges of a rounded box's faces), so each is shaded once.
 void WeldVertices(MeshData& mesh);
 
+// Both, as the mesh library applies them to every mesh: welding first, so that the buried
+// triangles' vertices are dropped once.
+void CleanUp(MeshData& mesh);
+
 }  // namespace dt

@@ -16,22 +16,23 @@
 
 namespace dt {
 
-namespace {
-// Every mesh of the game at full or far detail; the figures come last, from firstFigure on
-// (both details list the same meshes in the same order).
-NamedMeshes BuildAll(bool farCopies, std::size_t* firstFigure = nullptr) {
+NamedMeshes BuildGameMeshes(bool farDetail, std::size_t* firstFigure) {
   std::optional<shapes::FarDetail> coarse;
-  if (farCopies) coarse.emplace();
+  if (farDetail) coarse.emplace();
   NamedMeshes all;
   AddPrimitiveMeshes(all);
   AddPropMeshes(all);
   AddSceneryMeshes(all);
   if (firstFigure) *firstFigure = all.size();
   AddPeopleMeshes(all);
-  for (NamedMesh& mesh : all) {
-    WeldVertices(mesh.data);
-    RemoveBuriedTriangles(mesh.data);
-  }
+  return all;
+}
+
+namespace {
+// Every mesh of the game, cleaned up, at full or far detail.
+NamedMeshes BuildAll(bool farCopies, std::size_t* firstFigure = nullptr) {
+  NamedMeshes all = BuildGameMeshes(farCopies, firstFigure);
+  for (NamedMesh& mesh : all) CleanUp(mesh.data);
   return all;
 }
 }  // namespace

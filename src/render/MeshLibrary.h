@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "render/MeshData.h"
+#include "render/NamedMesh.h"
 
 namespace dt {
 
@@ -54,6 +55,11 @@ class MeshLibrary {
   std::vector<MeshVertex> vertices_;
   std::vector<std::uint32_t> indices_;
 };
+
+// Every mesh of the game as its art code builds it, before the library cleans it up, at full or
+// far detail; the figures come last, from firstFigure on (both details list the same meshes in
+// the same order).
+[[nodiscard]] NamedMeshes BuildGameMeshes(bool farDetail, std::size_t* firstFigure = nullptr);
 
 // The world box around a mesh's bounds as the world matrix places them.
 [[nodiscard]] WorldBox BoundsInWorld(const MeshLibrary::Mesh& mesh, const glm::mat4& world);

@@ -117,11 +117,13 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
     const glm::vec2 viewCentre(static_cast<float>(v.x) + static_cast<float>(v.width) * 0.5f,
                                static_cast<float>(v.y) + static_cast<float>(v.height) * 0.5f);
     const glm::vec2 origin(static_cast<float>(box.x), static_cast<float>(box.y));
+    interfaceBoxes_.clear();
     for (const glm::vec4& solid : painter_.SolidBoxes()) {
       const glm::vec2 low = glm::vec2(solid.x, solid.y) * box.scale + origin - viewCentre;
       const glm::vec2 high = glm::vec2(solid.z, solid.w) * box.scale + origin - viewCentre;
-      world.interfaceBoxes.emplace_back(low, high);
+      interfaceBoxes_.emplace_back(low, high);
     }
+    world.interfaceBoxes = &interfaceBoxes_;
     v.position = world.cameraPosition;
     v.sprites = sprites_.Build(snapshot_, meshes_, atlas_, world);
     views_.push_back(v);

@@ -82,6 +82,8 @@ class Renderer {
   void RecordFrame(const Letterbox& box);
 
   std::vector<View> views_;
+  // The interface's boxes in the pixels of the view being built (kept to reuse its memory).
+  std::vector<glm::vec4> interfaceBoxes_;
   FrameRecord record_;
   bool skipsRepeats_ = true;
   bool drew_ = false;

@@ -299,7 +299,7 @@ void WorldSpritePass::BuildBadges(const SceneSnapshot& snapshot, const MeshLibra
         glm::vec2(glm::dot(offset, view.cameraRight), glm::dot(offset, view.cameraUp)) * perUnit +
         glm::vec2(0, spot.half.y);
     if (CoversOtherFigure(spot, text.gameObject())) continue;
-    if (BadgeUnderInterface(spot, view.interfaceBoxes)) continue;
+    if (view.interfaceBoxes && BadgeUnderInterface(spot, *view.interfaceBoxes)) continue;
     badges_.push_back(badge);
     spots_.push_back(spot);
   }

@@ -32,7 +32,7 @@ struct WorldView {
   float badgeScale = 1;      // drawable pixels per badge pixel (badges are sized for 720 wide)
   // Boxes of the interface drawn over the view (counters, buttons), as min x, min y, max x,
   // max y in view pixels from the view's centre.
-  std::vector<glm::vec4> interfaceBoxes;
+  const std::vector<glm::vec4>* interfaceBoxes = nullptr;
 };
 
 class WorldSpritePass {

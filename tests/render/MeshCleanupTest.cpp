@@ -11,11 +11,8 @@
 #include <string>
 
 #include "render/MeshCleanup.h"
+#include "render/MeshLibrary.h"
 #include "render/MeshShapes.h"
-#include "render/PeopleMeshes.h"
-#include "render/PrimitiveMeshes.h"
-#include "render/PropMeshes.h"
-#include "render/SceneryMeshes.h"
 
 namespace dt {
 namespace {
@@ -141,18 +138,10 @@ TEST(MeshCleanupTest, WeldingMergesOnlyVerticesThatAreTheSameAndKeepsEveryCorner
 TEST(MeshCleanupTest, NoMeshOfTheGameLosesAnythingThatCanBeSeen) {
   std::size_t rawTriangles = 0, cleanTriangles = 0;
   for (bool far : {false, true}) {
-    std::optional<shapes::FarDetail> coarse;
-    if (far) coarse.emplace();
-    NamedMeshes all;
-    AddPrimitiveMeshes(all);
-    AddPropMeshes(all);
-    AddSceneryMeshes(all);
-    AddPeopleMeshes(all);
     std::mt19937 random(17);
-    for (const NamedMesh& named : all) {
+    for (const NamedMesh& named : BuildGameMeshes(far)) {
       MeshData clean = named.data;
-      WeldVertices(clean);
-      RemoveBuriedTriangles(clean);
+      CleanUp(clean);
       rawTriangles += Triangles(named.data);
       cleanTriangles += Triangles(clean);
       const glm::vec3 low = named.data.BoundsMin(), high = named.data.BoundsMax();
