@@ -1,8 +1,8 @@
 // Wall time of one drawn frame at 720x1280 under SDL_VIDEODRIVER=offscreen (draw, swap, and a
 // wait until the GPU is done), with a level mid-walk on screen (board, character, dice tray,
-// HUD), beside a frame that only clears and swaps a window with the same GL context. The game
-// frame itself runs with the timer paused. Run it with SDL_VIDEODRIVER=offscreen (scripts/bench
-// does) or on a display.
+// HUD; and once more on a shipped level, with its world around the track), beside a frame that only
+// clears and swaps a window with the same GL context. The game frame itself runs with the timer
+// paused. Run it with SDL_VIDEODRIVER=offscreen (scripts/bench does) or on a display.
 //
 // RenderBench --first-clear-frame only opens a clear-only window (one context, no
 // multisampling), shows one frame, prints "> first frame" and exits: the start-up floor of any
@@ -45,9 +45,10 @@ void DrawAndFinish(WindowFrontEnd& window, const Scene& scene) {
   window.Finish();
 }
 
-void BM_RenderFrame(benchmark::State& state) {
+// A walk on level 6, drawn frame after frame.
+void RenderWalkFrames(benchmark::State& state, BenchGame::Levels levels) {
   try {
-    BenchGame game;
+    BenchGame game(7, levels);
     game.StartWalk(BenchGame::kWalkTiles);
     auto window = OpenGameWindow(state);
     if (!window) return;
@@ -69,7 +70,18 @@ void BM_RenderFrame(benchmark::State& state) {
     state.SkipWithError(e.what());
   }
 }
+// The board alone: the six earlier levels have no world around the track, so this figure stays
+// comparable with the first measurements.
+void BM_RenderFrame(benchmark::State& state) {
+  RenderWalkFrames(state, BenchGame::Levels::kSixEarlier);
+}
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What a player sees: the shipped level 6 with its world (ground, hills, trees, houses, lamps).
+void BM_RenderFrameShippedLevel(benchmark::State& state) {
+  RenderWalkFrames(state, BenchGame::Levels::kShipped);
+}
+BENCHMARK(BM_RenderFrameShippedLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The start menu a fresh game shows and waits on: what an idle game draws sixty times a second.
 void BM_MenuFrame(benchmark::State& state) {

@@ -42,7 +42,7 @@ bool Shown(const Component& component) {
 
 }  // namespace
 
-BenchGame::BenchGame(std::uint64_t seed) {
+BenchGame::BenchGame(std::uint64_t seed, Levels levels) {
   // The headless game writes the log to stdout; here it would bury the results.
   Log::SetStdout(false);
   Time::Reset();
@@ -54,7 +54,7 @@ BenchGame::BenchGame(std::uint64_t seed) {
   Store::SetCurrent(store_.get());
   analytics_ = std::make_unique<AnalyticsClient>(AnalyticsClient::Settings{});
   AnalyticsClient::SetInstance(analytics_.get());
-  levels_ = std::make_unique<LevelLibrary>(LevelsFolder(), AllTypes());
+  levels_ = std::make_unique<LevelLibrary>(LevelsFolder(levels), AllTypes());
   engine_ = std::make_unique<Engine>(*levels_);
   engine_->AddFrameService([] { SocialSdk::Instance().Pump(); });
   LoadLevel();
@@ -68,10 +68,12 @@ BenchGame::~BenchGame() {
   Log::SetStdout(true);
 }
 
-std::string BenchGame::LevelsFolder() {
+std::string BenchGame::LevelsFolder(Levels levels) {
   // The six earlier levels (the frame plus each track): level 6 has the gym on the tile the
   // dialog benchmark walks to, and the figures stay comparable over time.
-  return std::string(DICETRAIL_SOURCE_DIR) + "/tests/levels/six_frame";
+  if (levels == Levels::kSixEarlier)
+    return std::string(DICETRAIL_SOURCE_DIR) + "/tests/levels/six_frame";
+  return std::string(DICETRAIL_SOURCE_DIR) + "/levels";
 }
 
 Scene& BenchGame::scene() const {

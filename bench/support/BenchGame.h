@@ -29,14 +29,18 @@ class Tiles;
 class BenchGame {
  public:
   static constexpr double kFrame = 1.0 / 60.0;
-  // Level 6: the longest shipped track. Tile 3 is a dog (a fight on the meter), tile 6 a gym
-  // (a dialog), tile 12 a plain tile, so typed walks from the start reach each of them.
+  // Level 6: the longest of the six earlier tracks. Tile 3 is a dog (a fight on the meter), tile 6
+  // a gym (a dialog), tile 12 a plain tile, so typed walks from the start reach each of them.
   static constexpr int kLevelScene = 6;
   static constexpr int kFightTile = 3;
   static constexpr int kDialogTile = 6;
   static constexpr int kWalkTiles = 12;
 
-  explicit BenchGame(std::uint64_t seed = 7);
+  // Which levels the game plays: the six earlier levels keep the figures comparable over time;
+  // the shipped ones show the worlds (ground, scenery, hills) around the track.
+  enum class Levels { kSixEarlier, kShipped };
+
+  explicit BenchGame(std::uint64_t seed = 7, Levels levels = Levels::kSixEarlier);
   ~BenchGame();
   BenchGame(const BenchGame&) = delete;
   BenchGame& operator=(const BenchGame&) = delete;
@@ -67,7 +71,7 @@ class BenchGame {
 
   [[nodiscard]] Engine& engine() { return *engine_; }
   [[nodiscard]] Scene& scene() const;
-  [[nodiscard]] static std::string LevelsFolder();
+  [[nodiscard]] static std::string LevelsFolder(Levels levels);
 
  private:
   // Loads the level scene and finds what the state checks look at (they run between timed
