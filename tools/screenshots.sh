@@ -30,6 +30,8 @@ moments=(
   "landed tests/levels/money landed"
   "fight tests/levels/bandit meter"
   "fight_end tests/levels/bandit fight_end"
+  "fight_won tests/levels/dog fight_won"
+  "fine_paid tests/levels/policemen fine_paid"
   "bank tests/levels/bank dialog"
   "gym tests/levels/gym dialog"
   "barbershop tests/levels/barbershop dialog"

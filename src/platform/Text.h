@@ -21,7 +21,7 @@ class Text : public Widget {
 
   std::string _text;
   float _fontSize = 40.0f;  // reference pixels (world-space: hundredths of a unit)
-  float _outline = 0;       // reference pixels of dark rim around screen-space glyphs
+  float _outline = 0;       // dark rim around the glyphs, in the units of _fontSize
 };
 
 // Text standing in the 3D scene (amounts on reward tiles, health labels). A badge is drawn at
@@ -33,6 +33,7 @@ class WorldText : public Text {
     DescribeWidget(type);
     type.Field("_text", &WorldText::_text)
         .Field("_fontSize", &WorldText::_fontSize)
+        .Field("_outline", &WorldText::_outline)
         .Field("_badge", &WorldText::_badge);
   }
 

@@ -15,6 +15,8 @@ constexpr float kStride = 0.4f;
 constexpr float kPopTime = 0.55f;
 // A beaten enemy flies off and is gone after this long.
 constexpr float kKnockOutTime = 0.9f;
+// A shouted word (a "KO!" over a beaten enemy) bursts out, drifts up and is gone after this long.
+constexpr float kShoutTime = 1.1f;
 
 bool Contains(std::string_view text, std::string_view word) {
   if (word.size() > text.size()) return false;
@@ -78,6 +80,7 @@ glm::mat4 Raise(float degrees, bool left) {
 }  // namespace
 
 MotionKind MotionForState(std::string_view state) {
+  if (Contains(state, "shout")) return MotionKind::Shout;
   if (Contains(state, "knockout") || Contains(state, "defeat")) return MotionKind::KnockOut;
   if (Contains(state, "fall")) return MotionKind::Fall;
   if (Contains(state, "walk") || Contains(state, "run")) return MotionKind::Walk;
@@ -161,6 +164,16 @@ glm::mat4 MotionTransform(MotionKind kind, float t) {
       float size = 1 - SmoothStep(0.6f, 1.0f, k);
       return Translate({0, 1.4f * arc, -2.2f * k}) * Rotate(-420 * k, {1, 0, 0}) * Scale(size);
     }
+    case MotionKind::Shout: {
+      // Bursts out past its size and settles, with a wobble that dies away; drifts up and shrinks
+      // away at the end.
+      float burst = t < 0.16f ? 0.3f + 0.95f * EaseOut(t / 0.16f)
+                              : 1.25f - 0.25f * SmoothStep(0.16f, 0.32f, t);
+      float size = burst * (1 - SmoothStep(0.8f, kShoutTime, t));
+      float wobble = 9 * std::sin(2 * kPi * t / 0.35f) * (1 - SmoothStep(0, 0.7f, t));
+      return Translate({0, 0.35f * EaseOut(t / kShoutTime), 0}) * Rotate(wobble, {0, 0, 1}) *
+             Scale(size);
+    }
   }
   return glm::mat4(1);
 }
@@ -168,6 +181,7 @@ glm::mat4 MotionTransform(MotionKind kind, float t) {
 bool MotionHides(MotionKind kind, float t) {
   if (kind == MotionKind::Collect) return t >= kPopTime;
   if (kind == MotionKind::KnockOut) return t >= kKnockOutTime;
+  if (kind == MotionKind::Shout) return t >= kShoutTime;
   return false;
 }
 

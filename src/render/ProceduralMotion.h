@@ -1,8 +1,9 @@
 #pragma once
 // Motion drawn on top of an animated object's pose, chosen by its animator's state name: a bob
 // while idle, a striding walk, jumps for a win, a punch for a kick, a shocked hop and a topple
-// onto the face for a fall, a lunge for a bite, a turn for a spin, a pop for a collected pickup
-// and a knock-out for a beaten enemy. Only the picture moves; game transforms stay as they are.
+// onto the face for a fall, a lunge for a bite, a turn for a spin, a pop for a collected pickup,
+// a knock-out for a beaten enemy and a shout for a word that bursts out over a moment. Only the
+// picture moves; game transforms stay as they are.
 //
 // A figure's limbs swing with the clip of the nearest animator above them: objects named
 // "LegLeft", "LegRight", "ArmLeft" and "ArmRight" turn about their own origin (the hip or the
@@ -13,13 +14,25 @@
 
 namespace dt {
 
-enum class MotionKind { None, Idle, Walk, Win, Kick, Fall, Bite, Spin, Hover, Collect, KnockOut };
+enum class MotionKind {
+  None,
+  Idle,
+  Walk,
+  Win,
+  Kick,
+  Fall,
+  Bite,
+  Spin,
+  Hover,
+  Collect,
+  KnockOut,
+  Shout
+};
 enum class Limb { None, LeftLeg, RightLeg, LeftArm, RightArm };
 
 // The motion for a state name (case-insensitive: "Idle", "Walk"/"Run", "Win"/"Dance"/"Jump",
 // "Kick"/"Attack"/"Punch", "Fall"/"FallDown", "Bite", "Spin"/"Rotate", "Hover"/"Float",
-// "Collect"/"Pop",
-// "KnockOut"/"Defeat").
+// "Collect"/"Pop", "KnockOut"/"Defeat", "Shout").
 [[nodiscard]] MotionKind MotionForState(std::string_view state);
 // The extra transform in the object's own frame (its origin is the pivot) after seconds in the
 // state.

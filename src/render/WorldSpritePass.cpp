@@ -1,5 +1,6 @@
 #include "render/WorldSpritePass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
@@ -201,8 +202,24 @@ void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atla
     auto at = [&](float x, float y) { return origin + (right * x + up * y) * unitsPerPixel; };
     const glm::vec4 color = text.Color() * glm::vec4(1, 1, 1, fade);
     const float luminance = 0.3f * color.x + 0.59f * color.y + 0.11f * color.z;
-    // Light text gets a dark copy just below it so it reads on bright tiles.
-    for (int pass = luminance > 0.6f ? 0 : 1; pass < 2; ++pass) {
+    if (text._outline > 0) {
+      // A dark rim from each glyph's grown form, one quad per glyph.
+      const int rim = std::max(1, static_cast<int>(std::lround(text._outline / text._fontSize *
+                                                               static_cast<float>(pixels))));
+      const glm::vec4 dark(0.05f, 0.08f, 0.18f, 0.9f * color.w);
+      for (const PlacedGlyph& g : layout_.Glyphs()) {
+        const GlyphAtlas::Glyph& glyph = atlas.GetOutline(g.codepoint, pixels, rim);
+        if (!glyph.visible) continue;
+        const glm::vec3 corners[4] = {
+            at(g.x + glyph.left, g.y + glyph.bottom), at(g.x + glyph.right, g.y + glyph.bottom),
+            at(g.x + glyph.right, g.y + glyph.top), at(g.x + glyph.left, g.y + glyph.top)};
+        const glm::vec2 uvs[4] = {
+            {glyph.u0, glyph.v1}, {glyph.u1, glyph.v1}, {glyph.u1, glyph.v0}, {glyph.u0, glyph.v0}};
+        Quad(corners, uvs, dark, 1);
+      }
+    }
+    // Otherwise light text gets a dark copy just below it so it reads on bright tiles.
+    for (int pass = luminance > 0.6f && text._outline <= 0 ? 0 : 1; pass < 2; ++pass) {
       const float drop = pass == 0 ? std::max(1.0f, static_cast<float>(pixels) * 0.07f) : 0;
       const glm::vec4 c = pass == 0 ? glm::vec4(0.05f, 0.1f, 0.2f, 0.45f * color.w) : color;
       for (const PlacedGlyph& g : layout_.Glyphs()) {

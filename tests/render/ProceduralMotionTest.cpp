@@ -24,7 +24,8 @@ TEST(ProceduralMotionTest, StateNamesChooseTheirMotion) {
                         {"Bite", MotionKind::Bite},   {"spin", MotionKind::Spin},
                         {"Run", MotionKind::Walk},    {"Collect", MotionKind::Collect},
                         {"Wave", MotionKind::None},   {"", MotionKind::None},
-                        {"Hover", MotionKind::Hover}, {"KnockOut", MotionKind::KnockOut}};
+                        {"Hover", MotionKind::Hover}, {"KnockOut", MotionKind::KnockOut},
+                        {"Shout", MotionKind::Shout}};
   for (const Case& c : cases) EXPECT_EQ(MotionForState(c.state), c.kind) << c.state;
 }
 
@@ -96,8 +97,9 @@ TEST(ProceduralMotionTest, PopsAndKnockOutsLeaveThePictureAndTheRestStay) {
     float goneBy;  // 0: never gone
   };
   const Case cases[] = {{MotionKind::Collect, 0.6f}, {MotionKind::KnockOut, 1.0f},
-                        {MotionKind::Fall, 0},       {MotionKind::Hover, 0},
-                        {MotionKind::Win, 0},        {MotionKind::Idle, 0}};
+                        {MotionKind::Shout, 1.2f},   {MotionKind::Fall, 0},
+                        {MotionKind::Hover, 0},      {MotionKind::Win, 0},
+                        {MotionKind::Idle, 0}};
   for (const Case& c : cases) {
     EXPECT_FALSE(MotionHides(c.kind, 0.1f)) << static_cast<int>(c.kind);
     EXPECT_EQ(MotionHides(c.kind, 5.0f), c.goneBy > 0) << static_cast<int>(c.kind);
@@ -105,6 +107,23 @@ TEST(ProceduralMotionTest, PopsAndKnockOutsLeaveThePictureAndTheRestStay) {
   }
   // A knocked-out enemy is thrown away from the figure it faces (its own -z).
   EXPECT_LT(Apply(MotionTransform(MotionKind::KnockOut, 0.5f), glm::vec3(0)).z, -0.5f);
+}
+
+TEST(ProceduralMotionTest, AShoutedWordBurstsOutAndStaysReadableWhileItRises) {
+  float lastHeight = -1;
+  for (float t = 0; t < 1.1f; t += 0.02f) {
+    const glm::mat4 m = MotionTransform(MotionKind::Shout, t);
+    const glm::vec3 up = glm::mat3(m) * glm::vec3(0, 1, 0);
+    const float height = Apply(m, glm::vec3(0)).y;
+    EXPECT_GE(height, lastHeight) << "drifts up at " << t;
+    lastHeight = height;
+    // Upright enough to read at any moment, and at full size while it is up.
+    if (glm::length(up) > 0.05f) EXPECT_GT(up.y / glm::length(up), 0.97f) << "at " << t;
+    if (t >= 0.15f && t <= 0.8f) EXPECT_GE(glm::length(up), 0.99f) << "at " << t;
+  }
+  EXPECT_LT(glm::length(glm::mat3(MotionTransform(MotionKind::Shout, 0)) * glm::vec3(0, 1, 0)),
+            0.5f)
+      << "it bursts out from small";
 }
 
 TEST(ProceduralMotionTest, AHoveringPickupNeverTurnsEdgeOn) {
