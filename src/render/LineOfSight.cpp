@@ -106,13 +106,14 @@ void ClearLineOfSight(std::vector<MeshItem>& meshes, const MeshLibrary& library,
 }
 
 void DropPropsCutByBottomEdge(std::vector<MeshItem>& meshes, const MeshLibrary& library,
-                              const glm::mat4& viewProjection) {
+                              const glm::mat4& viewProjection, const GameObject* watched) {
   auto cut = [&](const MeshItem& item) {
     const MeshLibrary::Mesh& mesh = library.Get(item.mesh);
-    if (mesh.figure) return false;
+    if (mesh.figure && watched && InSubtree(item.object, *watched)) return false;
     const WorldBox box = GrownBox(mesh, item.world);
     const glm::vec3 size = box.max - box.min - glm::vec3(2 * kMargin);
-    if (std::max({size.x, size.y, size.z}) > kSmallPropSize || size.y < kFlatPieceHeight)
+    if (!mesh.figure &&
+        (std::max({size.x, size.y, size.z}) > kSmallPropSize || size.y < kFlatPieceHeight))
       return false;
     float low = 2, high = -2;
     for (int corner = 0; corner < 8; ++corner) {
@@ -124,7 +125,7 @@ void DropPropsCutByBottomEdge(std::vector<MeshItem>& meshes, const MeshLibrary& 
       low = std::min(low, y);
       high = std::max(high, y);
     }
-    return low < -1 && high > -1;
+    return low < -1 && high > -1 && (!mesh.figure || high < kFigureSliverTop);
   };
   meshes.erase(std::remove_if(meshes.begin(), meshes.end(), cut), meshes.end());
 }

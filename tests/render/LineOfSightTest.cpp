@@ -106,6 +106,39 @@ TEST(LineOfSightTest, ASmallPropCutByTheBottomEdgeIsLeftOut) {
   EXPECT_EQ(kept, (std::vector<std::string>{"SmallInView", "LargeOnTheEdge", "FlatOnTheEdge"}));
 }
 
+TEST(LineOfSightTest, AFigureShowingOnlyItsTopAlongTheBottomEdgeIsLeftOutUnlessWatched) {
+  Time::Reset();
+  // Looking down -z with a 60 degree view: five units ahead, clip-space y is height / reach.
+  const float reach = 5 * std::tan(glm::radians(30.0f));
+  const glm::mat4 viewProjection =
+      glm::perspective(glm::radians(60.0f), 1.0f, 0.1f, 100.0f) *
+      glm::lookAt(glm::vec3(0), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0));
+  const int bandit = Meshes().Find("bandit");
+  ASSERT_GE(bandit, 0);
+  ASSERT_TRUE(Meshes().Get(bandit).figure);
+  const glm::vec3 low = Meshes().Get(bandit).boundsMin, high = Meshes().Get(bandit).boundsMax;
+  Scene scene;
+  // A figure standing from below the bottom edge up to a clip-space height.
+  auto figure = [&](const char* name, float x, float top) -> GameObject& {
+    const float feet = -reach - 0.3f;
+    const float scale = (top * reach - feet) / (high.y - low.y);
+    Transform& t = Object(scene, name, glm::vec3(x, feet - scale * low.y, -5));
+    t.SetLocalScale(glm::vec3(scale));
+    t.gameObject().AddComponent<MeshRenderer>()._mesh = "bandit";
+    return t.gameObject();
+  };
+  figure("TopInTheBottomStrip", -1.5f, -0.75f);
+  figure("TallOnTheEdge", 0, 0.2f);
+  GameObject& watched = figure("WatchedInTheStrip", 1.5f, -0.75f);
+  scene.FinishLoading();
+  SceneSnapshot snapshot;
+  snapshot.Collect(scene, Meshes());
+  DropPropsCutByBottomEdge(snapshot.meshes, Meshes(), viewProjection, &watched);
+  std::vector<std::string> kept;
+  for (const MeshItem& item : snapshot.meshes) kept.push_back(item.object->Name());
+  EXPECT_EQ(kept, (std::vector<std::string>{"TallOnTheEdge", "WatchedInTheStrip"}));
+}
+
 }  // namespace
 }  // namespace dt
 
