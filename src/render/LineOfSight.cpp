@@ -106,11 +106,18 @@ void ClearLineOfSight(std::vector<MeshItem>& meshes, const MeshLibrary& library,
 }
 
 void DropPropsCutByBottomEdge(std::vector<MeshItem>& meshes, const MeshLibrary& library,
-                              const glm::mat4& viewProjection, const GameObject* watched) {
+                              const glm::mat4& viewProjection, const Transform* watched) {
+  const float watchedDepth =
+      watched ? (viewProjection * glm::vec4(watched->Position(), 1)).w : 1e30f;
   auto cut = [&](const MeshItem& item) {
     const MeshLibrary::Mesh& mesh = library.Get(item.mesh);
-    if (mesh.figure && watched && InSubtree(item.object, *watched)) return false;
-    const WorldBox box = GrownBox(mesh, item.world);
+    if (mesh.figure) {
+      if (watched && InSubtree(item.object, watched->gameObject())) return false;
+      // Only figures nearer than the watched one: those on the tiles it has passed.
+      if ((viewProjection * item.world[3]).w >= watchedDepth) return false;
+    }
+    // A figure's box is already looser than its outline (arms, a cap's peak): it is not grown.
+    const WorldBox box = mesh.figure ? BoundsInWorld(mesh, item.world) : GrownBox(mesh, item.world);
     const glm::vec3 size = box.max - box.min - glm::vec3(2 * kMargin);
     if (!mesh.figure &&
         (std::max({size.x, size.y, size.z}) > kSmallPropSize || size.y < kFlatPieceHeight))
@@ -120,11 +127,19 @@ void DropPropsCutByBottomEdge(std::vector<MeshItem>& meshes, const MeshLibrary& 
       const glm::vec3 p((corner & 1) ? box.max.x : box.min.x, (corner & 2) ? box.max.y : box.min.y,
                         (corner & 4) ? box.max.z : box.min.z);
       const glm::vec4 clip = viewProjection * glm::vec4(p, 1);
-      if (clip.w <= 0) return false;
+      if (clip.w <= 0) {
+        // A figure reaching behind the camera (one passed a tile or two ago) is cut there too.
+        if (!mesh.figure) return false;
+        low = std::min(low, -2.0f);
+        continue;
+      }
       const float y = clip.y / clip.w;
       low = std::min(low, y);
       high = std::max(high, y);
     }
+    if (mesh.figure && getenv("DBGCUT"))
+      fprintf(stderr, "FIG %s %s low %.2f high %.2f\n", item.object->Name().c_str(),
+              mesh.name.c_str(), low, high);
     return low < -1 && high > -1 && (!mesh.figure || high < kFigureSliverTop);
   };
   meshes.erase(std::remove_if(meshes.begin(), meshes.end(), cut), meshes.end());

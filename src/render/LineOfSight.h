@@ -12,7 +12,6 @@
 
 namespace dt {
 
-class GameObject;
 class MeshLibrary;
 class Transform;
 
@@ -26,12 +25,13 @@ void ClearLineOfSight(std::vector<MeshItem>& meshes, const MeshLibrary& library,
 // A small prop (a flower, a stone) that the bottom edge of the view cuts through shows only as
 // a stray blob of colour at the edge; such props are left out of the view.
 // Flat pieces (tile slabs, ground patches) stay: the track runs on past the edge.
-// So is a figure (an enemy on a tile already passed) of which only its top shows in the strip
-// along the bottom edge, behind the throw button; the watched figure and anything under it stay.
+// So is a figure nearer than the watched one (an enemy on a tile already passed) of which only
+// its top shows in the lower part of the view, behind the throw button; the watched figure and
+// anything under it stay.
 inline constexpr float kSmallPropSize = 1.2f;     // the longest side of a small prop's box
 inline constexpr float kFlatPieceHeight = 0.2f;   // the height of the tallest flat piece
-inline constexpr float kFigureSliverTop = -0.6f;  // a cut figure's top below this (clip space)
+inline constexpr float kFigureSliverTop = -0.4f;  // a cut figure's top below this (clip space)
 void DropPropsCutByBottomEdge(std::vector<MeshItem>& meshes, const MeshLibrary& library,
-                              const glm::mat4& viewProjection, const GameObject* watched = nullptr);
+                              const glm::mat4& viewProjection, const Transform* watched = nullptr);
 
 }  // namespace dt

@@ -104,11 +104,8 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
     v.height = frame.height;
     v.viewProjection = frame.projection * camera->ViewMatrix();
     v.pixelsPerUnitAtOne = frame.pixelsPerUnitAtOne;
-    if (camera == snapshot_.camera) {
-      const Transform* watched = camera->Watched();
-      DropPropsCutByBottomEdge(snapshot_.meshes, meshes_, v.viewProjection,
-                               watched ? &watched->gameObject() : nullptr);
-    }
+    if (camera == snapshot_.camera)
+      DropPropsCutByBottomEdge(snapshot_.meshes, meshes_, v.viewProjection, camera->Watched());
     const Transform& t = camera->transform();
     WorldView world{v.viewProjection, t.Position(), t.Right(),
                     t.Up(),           t.Forward(),  frame.pixelsPerUnitAtOne};

@@ -106,10 +106,10 @@ TEST(LineOfSightTest, ASmallPropCutByTheBottomEdgeIsLeftOut) {
   EXPECT_EQ(kept, (std::vector<std::string>{"SmallInView", "LargeOnTheEdge", "FlatOnTheEdge"}));
 }
 
-TEST(LineOfSightTest, AFigureShowingOnlyItsTopAlongTheBottomEdgeIsLeftOutUnlessWatched) {
+TEST(LineOfSightTest, APassedFigureShowingOnlyItsTopAlongTheBottomEdgeIsLeftOut) {
   Time::Reset();
-  // Looking down -z with a 60 degree view: five units ahead, clip-space y is height / reach.
-  const float reach = 5 * std::tan(glm::radians(30.0f));
+  // Looking down -z with a 60 degree view: at depth d, clip-space y is height / (d tan 30).
+  const float slope = std::tan(glm::radians(30.0f));
   const glm::mat4 viewProjection =
       glm::perspective(glm::radians(60.0f), 1.0f, 0.1f, 100.0f) *
       glm::lookAt(glm::vec3(0), glm::vec3(0, 0, -1), glm::vec3(0, 1, 0));
@@ -118,25 +118,53 @@ TEST(LineOfSightTest, AFigureShowingOnlyItsTopAlongTheBottomEdgeIsLeftOutUnlessW
   ASSERT_TRUE(Meshes().Get(bandit).figure);
   const glm::vec3 low = Meshes().Get(bandit).boundsMin, high = Meshes().Get(bandit).boundsMax;
   Scene scene;
-  // A figure standing from below the bottom edge up to a clip-space height.
-  auto figure = [&](const char* name, float x, float top) -> GameObject& {
+  // A figure at a depth, standing from below the bottom edge up to a clip-space height.
+  auto figure = [&](const char* name, float x, float depth, float top,
+                    Transform* parent = nullptr) -> Transform& {
+    const float reach = depth * slope;
     const float feet = -reach - 0.3f;
     const float scale = (top * reach - feet) / (high.y - low.y);
-    Transform& t = Object(scene, name, glm::vec3(x, feet - scale * low.y, -5));
+    Transform& t = Object(scene, name, glm::vec3(x, feet - scale * low.y, -depth), parent);
     t.SetLocalScale(glm::vec3(scale));
     t.gameObject().AddComponent<MeshRenderer>()._mesh = "bandit";
-    return t.gameObject();
+    return t;
   };
-  figure("TopInTheBottomStrip", -1.5f, -0.75f);
-  figure("TallOnTheEdge", 0, 0.2f);
-  GameObject& watched = figure("WatchedInTheStrip", 1.5f, -0.75f);
+  Transform& hero = Object(scene, "Hero", glm::vec3(0, 0, -8));
+  // A figure's part may stand nearer than the object the camera watches (an arm swung forward).
+  Transform& walker = Object(scene, "Walker", glm::vec3(-1.5f, 0, -6));
+  figure("PassedTopInTheStrip", -1.5f, 5, -0.75f, &walker);
+  figure("PassedButTall", 0, 5, 0.2f);
+  figure("AheadTopInTheStrip", 4, 10, -0.75f);
+  // A big figure one step behind: its box reaches from a unit ahead to behind the camera, its top
+  // half a unit down, in the lower part of the view.
+  const float bigScale = 3;
+  Transform& behind = Object(scene, "ReachingBehindTheCamera",
+                             glm::vec3(0, -0.5f - bigScale * high.y, -1 - bigScale * low.z));
+  behind.SetLocalScale(glm::vec3(bigScale));
+  behind.gameObject().AddComponent<MeshRenderer>()._mesh = "bandit";
+  ASSERT_GT(-1 - bigScale * low.z + bigScale * high.z, 0) << "the box reaches behind the camera";
   scene.FinishLoading();
-  SceneSnapshot snapshot;
-  snapshot.Collect(scene, Meshes());
-  DropPropsCutByBottomEdge(snapshot.meshes, Meshes(), viewProjection, &watched);
-  std::vector<std::string> kept;
-  for (const MeshItem& item : snapshot.meshes) kept.push_back(item.object->Name());
-  EXPECT_EQ(kept, (std::vector<std::string>{"TallOnTheEdge", "WatchedInTheStrip"}));
+
+  struct Case {
+    const char* what;
+    const Transform* watched;
+    std::vector<std::string> kept;
+  };
+  const Case cases[] = {
+      {"watching the hero", &hero, {"AheadTopInTheStrip", "PassedButTall"}},
+      {"watching what the cut figure is part of",
+       &walker,
+       {"AheadTopInTheStrip", "PassedButTall", "PassedTopInTheStrip"}},
+  };
+  for (const Case& c : cases) {
+    SceneSnapshot snapshot;
+    snapshot.Collect(scene, Meshes());
+    DropPropsCutByBottomEdge(snapshot.meshes, Meshes(), viewProjection, c.watched);
+    std::vector<std::string> kept;
+    for (const MeshItem& item : snapshot.meshes) kept.push_back(item.object->Name());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, c.kept) << c.what;
+  }
 }
 
 }  // namespace
