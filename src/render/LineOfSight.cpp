@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
@@ -20,6 +21,8 @@ constexpr float kCornerInset = 0.7f;
 constexpr float kStopShort = 0.3f;
 // Boxes are grown a little so that an edge grazing the line also clears.
 constexpr float kMargin = 0.1f;
+// The most groups of figures (a pair of policemen, a bandit) left out of one view.
+constexpr std::size_t kMaxBlockingGroups = 8;
 
 // The mesh's world box, grown by the margin.
 WorldBox GrownBox(const MeshLibrary::Mesh& mesh, const glm::mat4& world) {
@@ -85,7 +88,9 @@ void ClearLineOfSight(std::vector<MeshItem>& meshes, const MeshLibrary& library,
                       const Transform& camera, const Transform& watched) {
   const glm::vec3 cameraPosition = camera.Position();
   const glm::vec3 figure = watched.Position();
-  if (glm::distance(cameraPosition, figure) > kCloseCameraDistance) return;
+  // From afar only other figures are left out (an enemy on the tile just passed); up close,
+  // anything in the way.
+  const bool close = glm::distance(cameraPosition, figure) <= kCloseCameraDistance;
   const glm::vec3 tileCentre = figure + glm::vec3(0, 0, kStandBehindTile);
   const GameObject& self = watched.gameObject();
   WorldBox body{glm::vec3(1e30f), glm::vec3(-1e30f)};
@@ -99,10 +104,29 @@ void ClearLineOfSight(std::vector<MeshItem>& meshes, const MeshLibrary& library,
   auto blocking = [&](const MeshItem& item) {
     if (!item.object || InSubtree(item.object, self) || InSubtree(item.object, camera.gameObject()))
       return false;
-    if (!Blocks(GrownBox(library.Get(item.mesh), item.world), cameraPosition, body)) return false;
+    const MeshLibrary::Mesh& mesh = library.Get(item.mesh);
+    if (!close && !mesh.figure) return false;
+    if (!Blocks(GrownBox(mesh, item.world), cameraPosition, body)) return false;
     return !OnTile(item.object, tileCentre);
   };
-  meshes.erase(std::remove_if(meshes.begin(), meshes.end(), blocking), meshes.end());
+  // A figure in the way takes the figures of its group with it (both policemen, not one).
+  const GameObject* groups[kMaxBlockingGroups];
+  std::size_t groupCount = 0;
+  for (const MeshItem& item : meshes) {
+    if (groupCount == kMaxBlockingGroups || !library.Get(item.mesh).figure || !blocking(item))
+      continue;
+    const GameObject* group = item.object->Parent();
+    if (group && std::find(groups, groups + groupCount, group) == groups + groupCount)
+      groups[groupCount++] = group;
+  }
+  auto inBlockingGroup = [&](const MeshItem& item) {
+    if (!item.object || !library.Get(item.mesh).figure) return false;
+    return std::find(groups, groups + groupCount, item.object->Parent()) != groups + groupCount;
+  };
+  meshes.erase(
+      std::remove_if(meshes.begin(), meshes.end(),
+                     [&](const MeshItem& item) { return blocking(item) || inBlockingGroup(item); }),
+      meshes.end());
 }
 
 void DropPropsCutByBottomEdge(std::vector<MeshItem>& meshes, const MeshLibrary& library,

@@ -1,9 +1,10 @@
 #pragma once
-// Keeps a closely watched figure in sight: while the camera is near the figure it watches, the
-// meshes of other tiles and of the scenery that stand between the camera and the figure are left
-// out of the frame (a roof under the camera, a tree or a neighbour's sign in front of the hero).
-// The figure itself, everything of the tile it stands on and what the camera carries (the
-// timing meter) always stay.
+// Keeps a watched figure in sight: while the camera is near the figure it watches, the meshes of
+// other tiles and of the scenery that stand between the camera and the figure are left out of
+// the frame (a roof under the camera, a tree or a neighbour's sign in front of the hero); from
+// afar, other figures in the way are (the policemen on the tile just passed), each with the
+// figures of its group. The figure itself, everything of the tile it stands on and what the
+// camera carries (the timing meter) always stay.
 
 #include <glm/glm.hpp>
 #include <vector>

@@ -48,12 +48,13 @@ TEST(LineOfSightTest, WhatStandsBeforeTheFigureIsLeftOutUnlessItIsTheFigures) {
     std::vector<std::string> kept;
   };
   const Case cases[] = {
-      {"close: other tiles' props and scenery in the way are left out",
+      {"close: other tiles' props, scenery and figures in the way are left out",
        figure + glm::vec3(3.36f, 3.04f, -1.5f),
-       {"AsideOfTheLine", "CarriedByCamera", "HeroBody", "OwnProp"}},
-      {"far: everything stays",
+       {"AsideOfTheLine", "CarriedByCamera", "HeroBody", "OwnProp", "OwnTileEnemy"}},
+      {"far: only other tiles' figures in the way are left out, with their group",
        figure + glm::vec3(0, 6.2f, -5.6f),
-       {"AsideOfTheLine", "CarriedByCamera", "HeroBody", "NeighbourProp", "OwnProp", "Scenery"}},
+       {"AsideOfTheLine", "CarriedByCamera", "HeroBody", "NeighbourProp", "OwnProp", "OwnTileEnemy",
+        "Scenery"}},
   };
   for (const Case& c : cases) {
     Scene scene;
@@ -69,6 +70,13 @@ TEST(LineOfSightTest, WhatStandsBeforeTheFigureIsLeftOutUnlessItIsTheFigures) {
     Cube(scene, "Scenery", between - glm::vec3(0, 0, 0.01f));
     Cube(scene, "CarriedByCamera", between + glm::vec3(0, 0.02f, 0), &camera);
     Cube(scene, "AsideOfTheLine", figure + glm::vec3(-3, 0.5f, 3), &tileBehind);
+    auto enemy = [&](const char* name, glm::vec3 at, Transform* parent) {
+      Object(scene, name, at, parent).gameObject().AddComponent<MeshRenderer>()._mesh = "police";
+    };
+    Transform& passedGroup = Object(scene, "PassedGroup", between, &tileBehind);
+    enemy("PassedEnemy", between + glm::vec3(0.02f, -0.5f, 0), &passedGroup);
+    enemy("PassedEnemyPartner", figure + glm::vec3(-3, 0, -0.7f), &passedGroup);
+    enemy("OwnTileEnemy", between + glm::vec3(0, -0.5f, 0.02f), &ownTile);
     scene.FinishLoading();
     SceneSnapshot snapshot;
     snapshot.Collect(scene, Meshes());
