@@ -161,9 +161,6 @@ void DropPropsCutByBottomEdge(std::vector<MeshItem>& meshes, const MeshLibrary& 
       low = std::min(low, y);
       high = std::max(high, y);
     }
-    if (mesh.figure && getenv("DBGCUT"))
-      fprintf(stderr, "FIG %s %s low %.2f high %.2f\n", item.object->Name().c_str(),
-              mesh.name.c_str(), low, high);
     return low < -1 && high > -1 && (!mesh.figure || high < kFigureSliverTop);
   };
   meshes.erase(std::remove_if(meshes.begin(), meshes.end(), cut), meshes.end());
