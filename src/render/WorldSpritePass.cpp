@@ -200,6 +200,17 @@ void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atla
     const float boxPixels = text._size.x / 100.0f / unitsPerPixel;
     layout_.Build(atlas, text.GetText(), pixels, boxPixels, TextAlign::Center);
     auto at = [&](float x, float y) { return origin + (right * x + up * y) * unitsPerPixel; };
+    // One glyph's quad at its place in the line, shifted by some text pixels.
+    auto glyphQuad = [&](const GlyphAtlas::Glyph& glyph, const PlacedGlyph& g, glm::vec2 shift,
+                         glm::vec4 c) {
+      const float x = g.x + shift.x, y = g.y + shift.y;
+      const glm::vec3 corners[4] = {
+          at(x + glyph.left, y + glyph.bottom), at(x + glyph.right, y + glyph.bottom),
+          at(x + glyph.right, y + glyph.top), at(x + glyph.left, y + glyph.top)};
+      const glm::vec2 uvs[4] = {
+          {glyph.u0, glyph.v1}, {glyph.u1, glyph.v1}, {glyph.u1, glyph.v0}, {glyph.u0, glyph.v0}};
+      Quad(corners, uvs, c, 1);
+    };
     const glm::vec4 color = text.Color() * glm::vec4(1, 1, 1, fade);
     const float luminance = 0.3f * color.x + 0.59f * color.y + 0.11f * color.z;
     if (text._outline > 0) {
@@ -209,30 +220,14 @@ void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atla
       const glm::vec4 dark(0.05f, 0.08f, 0.18f, 0.9f * color.w);
       for (const PlacedGlyph& g : layout_.Glyphs()) {
         const GlyphAtlas::Glyph& glyph = atlas.GetOutline(g.codepoint, pixels, rim);
-        if (!glyph.visible) continue;
-        const glm::vec3 corners[4] = {
-            at(g.x + glyph.left, g.y + glyph.bottom), at(g.x + glyph.right, g.y + glyph.bottom),
-            at(g.x + glyph.right, g.y + glyph.top), at(g.x + glyph.left, g.y + glyph.top)};
-        const glm::vec2 uvs[4] = {
-            {glyph.u0, glyph.v1}, {glyph.u1, glyph.v1}, {glyph.u1, glyph.v0}, {glyph.u0, glyph.v0}};
-        Quad(corners, uvs, dark, 1);
+        if (glyph.visible) glyphQuad(glyph, g, glm::vec2(0), dark);
       }
     }
     // Otherwise light text gets a dark copy just below it so it reads on bright tiles.
     for (int pass = luminance > 0.6f && text._outline <= 0 ? 0 : 1; pass < 2; ++pass) {
       const float drop = pass == 0 ? std::max(1.0f, static_cast<float>(pixels) * 0.07f) : 0;
       const glm::vec4 c = pass == 0 ? glm::vec4(0.05f, 0.1f, 0.2f, 0.45f * color.w) : color;
-      for (const PlacedGlyph& g : layout_.Glyphs()) {
-        const GlyphAtlas::Glyph& glyph = *g.glyph;
-        const glm::vec3 corners[4] = {
-            at(g.x + glyph.left + drop * 0.4f, g.y + glyph.bottom - drop),
-            at(g.x + glyph.right + drop * 0.4f, g.y + glyph.bottom - drop),
-            at(g.x + glyph.right + drop * 0.4f, g.y + glyph.top - drop),
-            at(g.x + glyph.left + drop * 0.4f, g.y + glyph.top - drop)};
-        const glm::vec2 uvs[4] = {
-            {glyph.u0, glyph.v1}, {glyph.u1, glyph.v1}, {glyph.u1, glyph.v0}, {glyph.u0, glyph.v0}};
-        Quad(corners, uvs, c, 1);
-      }
+      for (const PlacedGlyph& g : layout_.Glyphs()) glyphQuad(*g.glyph, g, {drop * 0.4f, -drop}, c);
     }
   }
 }
