@@ -4,16 +4,23 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/GameTypes.h"
 #include "app/Options.h"
 #include "app/analysis/Analysis.h"
 #include "app/analysis/Generator.h"
+#include "platform/AssetNames.h"
 #include "platform/LevelLibrary.h"
 
 namespace dt {
 namespace {
+
+std::vector<std::string> DeclaredNames(const NameList& list) {
+  return {list.names.begin(), list.names.end()};
+}
 
 struct AnalyseArgs {
   std::string folder;
@@ -144,7 +151,8 @@ LevelCommands AddLevelCommands(CLI::App& app) {
   generate->add_option("--skill", g.options.skill, "Meter skill of the player, 0 to 1")
       ->check(CLI::Range(0.0, 1.0));
   generate->add_option("--reward", g.options.reward, "Money granted for winning the level");
-  generate->add_option("--theme", g.options.theme, "World prefab: prefabs/worlds/THEME.json");
+  generate->add_option("--theme", g.options.theme, "World prefab: prefabs/worlds/THEME.json")
+      ->check(CLI::IsMember(DeclaredNames(WorldNames())));
   generate->add_flag("--tutorial", g.options.tutorial,
                      "Add the tutorial (tiles 2 and 5 steps from the start stay safe)");
   generate->add_option("--number", g.options.number, "Level number for the file's comment");
