@@ -2,6 +2,7 @@
 // One run of the game: the services set up from the options, the level folder, the engine and
 // a front end that drives frames (the headless virtual clock, the input script, the window).
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@ namespace dt {
 
 class AnalyticsClient;
 class Engine;
+class InputRecorder;
 class LevelLibrary;
 class Store;
 
@@ -34,12 +36,22 @@ class GameSession {
   // Runs one frame of 1/60 s (headless) with the input given.
   void StepFrame();
   bool ReachedTimeLimit() const;
+  // --record: every input the game gets from now on is noted, frame by frame.
+  void StartRecording();
+  // After each frame of a recorded run.
+  void RecordFrame();
+  // Writes the recording; false with a message when the file cannot be written.
+  bool FinishRecording();
+  // The browser's recording, for its download (empty when nothing is recorded).
+  [[nodiscard]] std::string RecordedScript() const;
 
   Options options_;
   std::unique_ptr<Store> store_;
   std::unique_ptr<AnalyticsClient> analytics_;
   std::unique_ptr<LevelLibrary> levels_;
   std::unique_ptr<Engine> engine_;
+  std::unique_ptr<InputRecorder> recorder_;
+  std::uint64_t seed_ = 0;  // the seed this run plays with
   friend class ScriptRunner;
 };
 

@@ -106,6 +106,9 @@ int main(int argc, char** argv) {
   auto* seedOption = app.add_option("--seed", seed, "Seed of the random generator")
                          ->check(CLI::Validator(CheckSeed, "UINT64"));
   app.add_option("--input", options.input, "Input script to play");
+  app.add_option("--record", options.record,
+                 "Write the play to this file as an input script (its taps, keys and texts by "
+                 "frame, the seed and the build); the game runs on the fixed 1/60 s step");
   app.add_option("--log", options.log, "Also write the debug log to this file");
   app.add_option("--trace", options.trace, "Write JSON lines of what the platform did");
   app.add_option("--max-seconds", options.maxSeconds, "Stop after this much game clock")
