@@ -198,7 +198,9 @@ int GameSession::RunHeadless(const std::vector<ScriptCommand>& script) {
     StepFrame();
     RecordFrame();
   };
-  auto finish = [this](int code) { return FinishRecording() || code != kExitOk ? code : kExitError; };
+  auto finish = [this](int code) {
+    return FinishRecording() || code != kExitOk ? code : kExitError;
+  };
   if (options_.autoplay > 0) return finish(RunAutoplay(step));
   if (!script.empty()) {
     ScriptRunner runner(*engine_, AllTypes(), step, kHeadlessFrame);

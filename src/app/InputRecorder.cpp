@@ -50,13 +50,13 @@ void InputRecorder::Pointer(Input::Event event, glm::vec2 reference) {
   if (event == Input::Event::Move && !held_) return;  // only a drag reaches the game
   held_ = event == Input::Event::Down || (held_ && event == Input::Event::Move);
   // Shortest exact forms: the script's y counts from the top, worked out in double both ways.
-  const std::string line = fmt::format(
-      "{} {} {}",
-      event == Input::Event::Down ? "down"
-      : event == Input::Event::Up ? "up"
-                                  : "move",
-      static_cast<double>(reference.x),
-      static_cast<double>(Input::kReferenceHeight) - static_cast<double>(reference.y));
+  const std::string line =
+      fmt::format("{} {} {}",
+                  event == Input::Event::Down ? "down"
+                  : event == Input::Event::Up ? "up"
+                                              : "move",
+                  static_cast<double>(reference.x),
+                  static_cast<double>(Input::kReferenceHeight) - static_cast<double>(reference.y));
   // Of several moves in a row within a frame only the last counts.
   if (event == Input::Event::Move && lastWasMove_ && !frameEvents_.empty())
     frameEvents_.back() = line;
