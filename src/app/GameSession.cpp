@@ -17,6 +17,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
+#include "platform/Screen.h"
 #include "platform/SocialSdk.h"
 #include "platform/Store.h"
 #include "platform/TextFile.h"
@@ -172,6 +173,10 @@ void GameSession::StartRecording() {
   });
 }
 
+void GameSession::RecordScreen() {
+  if (recorder_) recorder_->ScreenIs(Screen::Bounds());
+}
+
 void GameSession::RecordFrame() {
   if (recorder_) recorder_->EndFrame();
 }
@@ -195,6 +200,7 @@ int GameSession::RunHeadless(const std::vector<ScriptCommand>& script) {
   auto step = [this](const std::function<void()>& feed) {
     Input::BeginFrame();
     if (feed) feed();
+    RecordScreen();
     StepFrame();
     RecordFrame();
   };
@@ -297,6 +303,7 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
       if (recording) return;
       dt = 0;
     }
+    RecordScreen();
     engine_->Frame(dt);
     RecordFrame();
     front->Present();

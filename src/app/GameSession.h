@@ -26,6 +26,8 @@ class GameSession {
 
   // Runs to the end; returns the exit code.
   int Run();
+  // The play recorded so far as an input script (empty when nothing is recorded).
+  [[nodiscard]] std::string RecordedScript() const;
 
  private:
   bool SetUp(std::string* error);
@@ -38,12 +40,11 @@ class GameSession {
   bool ReachedTimeLimit() const;
   // --record: every input the game gets from now on is noted, frame by frame.
   void StartRecording();
-  // After each frame of a recorded run.
+  // Before and after each frame of a recorded run.
+  void RecordScreen();
   void RecordFrame();
   // Writes the recording; false with a message when the file cannot be written.
   bool FinishRecording();
-  // The browser's recording, for its download (empty when nothing is recorded).
-  [[nodiscard]] std::string RecordedScript() const;
 
   Options options_;
   std::unique_ptr<Store> store_;

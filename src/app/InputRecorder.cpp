@@ -75,6 +75,15 @@ void InputRecorder::Typed(const std::string& path, const std::string& text) {
   lastWasMove_ = false;
 }
 
+void InputRecorder::ScreenIs(glm::vec4 bounds) {
+  if (bounds == screen_) return;
+  screen_ = bounds;
+  frameEvents_.push_back(fmt::format("screen {} {} {} {}", static_cast<double>(bounds.x),
+                                     static_cast<double>(bounds.y), static_cast<double>(bounds.z),
+                                     static_cast<double>(bounds.w)));
+  lastWasMove_ = false;
+}
+
 void InputRecorder::EndFrame() {
   if (frameEvents_.empty()) {
     ++idleFrames_;

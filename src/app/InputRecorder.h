@@ -24,6 +24,8 @@ class InputRecorder {
   void KeyPressed(Key key);
   // A text set in the named input field in the frame under way.
   void Typed(const std::string& path, const std::string& text);
+  // The screen's bounds (Screen::Bounds) as the frame under way sees them.
+  void ScreenIs(glm::vec4 bounds);
   // The frame under way has run.
   void EndFrame();
 
@@ -35,7 +37,8 @@ class InputRecorder {
   std::vector<std::string> frameEvents_;  // the lines of the frame under way
   bool lastWasMove_ = false;
   bool held_ = false;
-  long long idleFrames_ = 0;  // frames since the last line that advances frames
+  glm::vec4 screen_{0, 0, 720, 1280};  // as a replay starts
+  long long idleFrames_ = 0;           // frames since the last line that advances frames
 };
 
 // Names the input field's object the way an input-script PATH does (names from the root).

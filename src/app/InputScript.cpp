@@ -61,6 +61,12 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptCommand>* comma
       if (!ReadNumber(in, &c.x) || !ReadNumber(in, &c.y) || std::abs(c.x) > 1e6 ||
           std::abs(c.y) > 1e6)
         return fail(c.verb + " needs X and Y (pixels)");
+    } else if (c.verb == "screen") {
+      for (double& value : c.bounds)
+        if (!ReadNumber(in, &value) || std::abs(value) > 1e6)
+          return fail("screen needs MINX MINY MAXX MAXY (reference pixels)");
+      if (c.bounds[0] >= c.bounds[2] || c.bounds[1] >= c.bounds[3])
+        return fail("screen's minimum must lie below its maximum");
     } else if (c.verb == "click" || c.verb == "print") {
       if (!(in >> c.path)) return fail(c.verb + " needs an object path");
     } else if (c.verb == "type") {

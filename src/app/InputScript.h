@@ -5,6 +5,8 @@
 //   down X Y | up X Y | move X Y | keydown NAME: one event of the next frame (a recording's
 //   presses, releases and drags, kept apart as they happened), delivered by the next command
 //   that advances frames
+//   screen MINX MINY MAXX MAXY: from the next frame on, the part of the reference plane the
+//   screen shows (a recording's window or page shape; y up, as Screen counts)
 //   seed N | build TEXT: header lines, before any other command (the recording's seed, used
 //   when the command line gives none, and the build it was recorded with)
 // Coordinates are pixels of the 720x1280 portrait screen, origin top left.
@@ -23,6 +25,7 @@ struct ScriptCommand {
   std::string text;   // type; the seed's digits; the build
   double number = 0;  // wait seconds, frames count, until limit
   double x = 0, y = 0;
+  double bounds[4] = {0, 0, 0, 0};  // screen
 };
 
 // The longest wait a script may ask for, in seconds of game time (wait, frames, until): longer

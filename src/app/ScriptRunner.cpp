@@ -10,6 +10,7 @@
 #include "platform/Input.h"
 #include "platform/InputField.h"
 #include "platform/Log.h"
+#include "platform/Screen.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
 
@@ -108,6 +109,9 @@ bool ScriptRunner::Execute(const ScriptCommand& c, std::string* error, bool* qui
                                : c.verb == "up" ? Input::Event::Up
                                                 : Input::Event::Move;
     queued_.push_back([this, event, reference] { Deliver(event, reference); });
+  } else if (c.verb == "screen") {
+    Screen::SetBounds(glm::vec4(static_cast<float>(c.bounds[0]), static_cast<float>(c.bounds[1]),
+                                static_cast<float>(c.bounds[2]), static_cast<float>(c.bounds[3])));
   } else if (c.verb == "keydown") {
     Key key;
     if (!keyOf(&key)) return false;
