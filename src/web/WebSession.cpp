@@ -10,14 +10,18 @@
 #include "app/GameTypes.h"
 #include "app/InputRecorder.h"
 #include "app/ScriptRunner.h"
+#include "flow/LevelLoader.h"
 #include "platform/DeveloperMode.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Haptics.h"
 #include "platform/InputField.h"
+#include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/Sound.h"
+#include "platform/Store.h"
 #include "web/WebFrontEnd.h"
+#include "web/WebStoreWatch.h"
 
 // clang-format off
 EM_JS(void, dt_show_error, (const char* message), {
@@ -65,6 +69,10 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
   // A developer's play is recorded for the page's download, on the fixed frame step (one step
   // per animation frame), so that its script replays it frame for frame.
   const bool recording = !fast && DeveloperMode::Enabled();
+  // A player's tab goes on from a level won in another tab, instead of playing an old one (whose
+  // win would then write over that tab's money and power).
+  const bool followOtherTabs = !fast && !recording;
+  if (followOtherTabs) WatchForChangesElsewhere(*store_, LevelLoader::kCurrentLevelIndexKey);
   if (recording) {
     StartRecording();
     recordedSession = this;
@@ -82,6 +90,10 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
   double lastYield = last;
   bool ready = false;
   auto step = [&](const std::function<void()>& feed) {
+    if (followOtherTabs && TakeChangeElsewhere()) {
+      Log::Info("The save's level was changed in another tab; this tab goes on from there.");
+      engine_->LoadSceneNow(0);
+    }
     front->PumpEvents();
     if (feed) feed();
     const double now = front->Seconds();

@@ -23,6 +23,7 @@
 
 #include "platform/Log.h"
 #include "platform/Store.h"
+#include "web/WebStoreWatch.h"
 
 // clang-format off
 // Returns the item's text (malloc'd) or null when absent; sets *failed when storage is refused.
@@ -64,6 +65,28 @@ EM_JS(void, dt_storage_remove, (const char* key), {
     window.localStorage.removeItem(UTF8ToString(key));
   } catch (e) {
   }
+});
+// Storage events reach the other tabs of the page, never the one that wrote.
+EM_JS(void, dt_storage_watch, (const char* item, const char* key), {
+  const name = UTF8ToString(item);
+  const watched = UTF8ToString(key);
+  const valueIn = (text) => {
+    try {
+      const values = JSON.parse(text || "{}");
+      return values && typeof values === "object" ? values[watched] : undefined;
+    } catch (e) {
+      return undefined;
+    }
+  };
+  window.addEventListener("storage", (e) => {
+    if (e.key === null || (e.key === name && valueIn(e.oldValue) !== valueIn(e.newValue)))
+      Module.dicetrailChangedElsewhere = true;
+  });
+});
+EM_JS(int, dt_storage_take_change, (), {
+  const changed = !!Module.dicetrailChangedElsewhere;
+  Module.dicetrailChangedElsewhere = false;
+  return changed ? 1 : 0;
 });
 // clang-format on
 
@@ -342,6 +365,15 @@ bool Store::InMemory() const {
 // Tabs of the same page share one save, each working on it as it is now (see the top).
 bool Store::InUse() const {
   return false;
+}
+
+void WatchForChangesElsewhere(const Store& store, const char* key) {
+  if (store.InMemory()) return;
+  dt_storage_watch(("dicetrail:" + store.Path()).c_str(), key);
+}
+
+bool TakeChangeElsewhere() {
+  return dt_storage_take_change() != 0;
 }
 
 }  // namespace dt

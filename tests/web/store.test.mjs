@@ -75,6 +75,12 @@ test("two tabs on one save: a tap in the other tab keeps the win", async () => {
   assert.ok(tabA.lines.includes('> MenuView._levelCounter: active "LEVEL 2"'), tabA.lines.join("\n"));
 
   await tabB.bringToFront();
+  // Tab B goes on from the won level instead of offering the old one.
+  const followed = () => tabB.lines.includes("_currentLevel 1 , _currentSceneIndex 2");
+  for (let i = 0; i < 200 && !followed(); ++i) await new Promise((done) => setTimeout(done, 50));
+  assert.ok(followed(), tabB.lines.join("\n"));
+  assert.ok(tabB.lines.some((line) => line.includes("changed in another tab")), tabB.lines.join("\n"));
+  await waitForShown(tabB, "MenuView");
   await tap(tabB, "SettingsView._soundButton");
   await tabB.waitForFunction((k) => JSON.parse(localStorage.getItem(k) || "{}")
     .SettingsSoundEnabled === 0, {timeout: 30000, polling: 50}, saveKey);
