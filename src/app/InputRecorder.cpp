@@ -47,6 +47,13 @@ InputRecorder::InputRecorder(std::uint64_t seed, std::string build) {
 
 void InputRecorder::Pointer(Input::Event event, glm::vec2 reference) {
   if (event == Input::Event::Key) return;
+  if (event == Input::Event::FrameStart) {
+    // Events taken in before a frame that never ran (a paused window's) never reached the game.
+    frameEvents_.clear();
+    held_ = heldAtFrameStart_;
+    lastWasMove_ = false;
+    return;
+  }
   if (event == Input::Event::Move && !held_) return;  // only a drag reaches the game
   held_ = event == Input::Event::Down || (held_ && event == Input::Event::Move);
   // Shortest exact forms: the script's y counts from the top, worked out in double both ways.
@@ -71,26 +78,28 @@ void InputRecorder::KeyPressed(Key key) {
 }
 
 void InputRecorder::Typed(const std::string& path, const std::string& text) {
-  frameEvents_.push_back("type " + path + " " + text);
-  lastWasMove_ = false;
+  frameSettings_.push_back("type " + path + " " + text);
 }
 
 void InputRecorder::ScreenIs(glm::vec4 bounds) {
   if (bounds == screen_) return;
   screen_ = bounds;
-  frameEvents_.push_back(fmt::format("screen {} {} {} {}", static_cast<double>(bounds.x),
-                                     static_cast<double>(bounds.y), static_cast<double>(bounds.z),
-                                     static_cast<double>(bounds.w)));
-  lastWasMove_ = false;
+  frameSettings_.push_back(fmt::format("screen {} {} {} {}", static_cast<double>(bounds.x),
+                                       static_cast<double>(bounds.y), static_cast<double>(bounds.z),
+                                       static_cast<double>(bounds.w)));
 }
 
 void InputRecorder::EndFrame() {
-  if (frameEvents_.empty()) {
+  heldAtFrameStart_ = held_;
+  if (frameSettings_.empty() && frameEvents_.empty()) {
     ++idleFrames_;
     return;
   }
   if (idleFrames_ > 0) lines_.push_back(Format("frames {}", idleFrames_));
+  // A replay sets texts and shapes at once and delivers the queued events in the next frame.
+  for (std::string& line : frameSettings_) lines_.push_back(std::move(line));
   for (std::string& line : frameEvents_) lines_.push_back(std::move(line));
+  frameSettings_.clear();
   frameEvents_.clear();
   lastWasMove_ = false;
   // The events are delivered by the next frames line, in its first frame: this one.

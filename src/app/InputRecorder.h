@@ -34,9 +34,13 @@ class InputRecorder {
 
  private:
   std::vector<std::string> lines_;
-  std::vector<std::string> frameEvents_;  // the lines of the frame under way
+  // The lines of the frame under way: typed texts and screen shapes (set between frames, kept),
+  // then the pointer and key events since the frame's input started.
+  std::vector<std::string> frameSettings_;
+  std::vector<std::string> frameEvents_;
   bool lastWasMove_ = false;
   bool held_ = false;
+  bool heldAtFrameStart_ = false;
   glm::vec4 screen_{0, 0, 720, 1280};  // as a replay starts
   long long idleFrames_ = 0;           // frames since the last line that advances frames
 };

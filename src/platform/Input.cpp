@@ -50,6 +50,7 @@ bool Input::GetKeyDown(Key key) {
 }
 
 void Input::BeginFrame() {
+  Tell(Event::FrameStart, State().position);
   State().down = State().up = false;
   State().downClaimed = State().upClaimed = false;
   State().keys.fill(false);

@@ -32,8 +32,9 @@ class Input {
   static void PointerMove(glm::vec2 position);
   static void KeyDown(Key key);
   static void Reset();
-  // Sees every press, release, move and key fed in (a recording of the play); none by default.
-  enum class Event { Down, Up, Move, Key };
+  // Sees every press, release, move and key fed in, and each new frame's start (a recording of
+  // the play); none by default.
+  enum class Event { Down, Up, Move, Key, FrameStart };
   using Observer = std::function<void(Event event, glm::vec2 position, Key key)>;
   static void SetObserver(Observer observer);
   // Engine side: this frame's press or release went to a button.
