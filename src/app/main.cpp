@@ -71,6 +71,14 @@ std::string CheckSeed(std::string& text) {
   return "";
 }
 
+// A save path names a file: an empty one would quietly mean the player's own save, and one that
+// ends in a slash names a folder.
+std::string CheckSavePath(std::string& text) {
+  if (text.empty()) return "the save must name a file, not ''";
+  if (text.back() == '/') return "the save must name a file, not the folder '" + text + "'";
+  return "";
+}
+
 int DumpScenes(const std::string& folder, int only) {
   try {
     dt::LevelLibrary library(folder, dt::AllTypes());
@@ -102,7 +110,8 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", options.headless, "No window; a virtual clock of 1/60 s per frame");
   app.add_option("--levels", options.levels, "Level folder (holds build.json)");
   app.add_option("--save", options.save,
-                 "Progress store file (default: the user's data directory)");
+                 "Progress store file (default: the user's data directory)")
+      ->check(CLI::Validator(CheckSavePath, "FILE"));
   auto* seedOption = app.add_option("--seed", seed, "Seed of the random generator")
                          ->check(CLI::Validator(CheckSeed, "UINT64"));
   app.add_option("--input", options.input, "Input script to play");

@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "platform/SqliteStatement.h"
 
 namespace dt {
@@ -26,6 +29,9 @@ constexpr int kBusyTimeoutMs = 20;
 std::unique_ptr<AnalyticsOutbox> AnalyticsOutbox::Open(const std::string& path,
                                                        std::string* error) {
   std::unique_ptr<AnalyticsOutbox> outbox(new AnalyticsOutbox());
+  std::error_code statError;
+  const bool fresh = path == ":memory:" || !std::filesystem::exists(path, statError) ||
+                     std::filesystem::file_size(path, statError) == 0;
   int rc =
       sqlite3_open_v2(path.c_str(), &outbox->db_,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -37,7 +43,14 @@ std::unique_ptr<AnalyticsOutbox> AnalyticsOutbox::Open(const std::string& path,
   sqlite3_busy_timeout(outbox->db_, kBusyTimeoutMs);
   // WAL with NORMAL sync: a commit is an append without fsync, cheap enough for the main
   // thread, and survives the game crashing (not a power cut, which analytics can afford).
-  const char* setup[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kSchema};
+  // A fresh file is made without syncing at all, its table written into the WAL, so that the
+  // WAL's header exists and the first events need no sync either. The WAL is left in place at
+  // close rather than folded in (which syncs twice): it is folded in once it grows large, and
+  // the next start reads it as it is.
+  std::vector<const char*> setup;
+  if (fresh) setup.push_back("PRAGMA synchronous=OFF");
+  setup.insert(setup.end(), {"PRAGMA journal_mode=WAL", kSchema, "PRAGMA synchronous=NORMAL"});
+  sqlite3_db_config(outbox->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   for (const char* sql : setup) {
     if (sqlite3_exec(outbox->db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
       *error = fmt::format("cannot use analytics outbox {}: {}", path, sqlite3_errmsg(outbox->db_));
