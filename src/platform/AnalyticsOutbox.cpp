@@ -3,7 +3,13 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "platform/SqliteStatement.h"
@@ -23,6 +29,28 @@ constexpr const char* kFillUids =
 
 // The owner retries a locked write later, and must not be held up long when it stops.
 constexpr int kBusyTimeoutMs = 20;
+
+// Files kept aside are named after the outbox with this between; one still being written ends
+// in kPartial, and is never read.
+constexpr const char* kAsideInfix = "-aside-";
+constexpr const char* kPartial = ".partial";
+
+// The files kept aside beside the outbox at path, oldest first (their names sort by time).
+std::vector<std::filesystem::path> AsideFiles(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path outbox(path);
+  const std::string prefix = outbox.filename().string() + kAsideInfix;
+  std::vector<fs::path> files;
+  std::error_code error;
+  fs::path folder = outbox.parent_path();
+  if (folder.empty()) folder = ".";
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) == 0 && !name.ends_with(kPartial)) files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
 
 }  // namespace
 
@@ -220,6 +248,84 @@ std::size_t AnalyticsOutbox::Count() {
     return 0;
   }
   return static_cast<std::size_t>(sqlite3_column_int64(count_, 0));
+}
+
+}  // namespace dt
+
+namespace dt {
+
+std::optional<std::string> AnalyticsOutbox::KeepAside(
+    const std::string& path, const std::vector<QueuedAnalyticsEvent>& events,
+    std::string* error) {
+  using namespace std::chrono;
+  // Time first, so that the names sort in the order the files were written.
+  const std::string name =
+      fmt::format("{}{}{:020}-{}", path, kAsideInfix,
+                  duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count(),
+                  ::getpid());
+  const std::string partial = name + kPartial;
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    for (const QueuedAnalyticsEvent& event : events) {
+      nlohmann::json line = {{"id", event.id},
+                             {"name", event.name},
+                             {"params", event.paramsJson},
+                             {"created", event.created}};
+      out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    }
+    out.flush();
+    if (!out) {
+      *error = fmt::format("cannot write {}", partial);
+      out.close();
+      std::filesystem::remove(partial);
+      return std::nullopt;
+    }
+  }
+  // Whole or not at all: a reader never sees half a file.
+  std::error_code renameError;
+  std::filesystem::rename(partial, name, renameError);
+  if (renameError) {
+    *error = fmt::format("cannot write {}: {}", name, renameError.message());
+    std::filesystem::remove(partial, renameError);
+    return std::nullopt;
+  }
+  return name;
+}
+
+std::size_t AnalyticsOutbox::MergeAside(const std::string& path,
+                                        std::vector<std::string>* warnings) {
+  std::size_t merged = 0;
+  for (const std::filesystem::path& file : AsideFiles(path)) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<QueuedAnalyticsEvent> events;
+    std::size_t badLines = 0;
+    std::string text;
+    while (std::getline(in, text)) {
+      nlohmann::json line = nlohmann::json::parse(text, nullptr, false);
+      if (!line.is_object() || !line["id"].is_string() || !line["name"].is_string() ||
+          !line["params"].is_string() || !line["created"].is_number_integer()) {
+        ++badLines;
+        continue;
+      }
+      events.push_back({line["id"].get<std::string>(), line["name"].get<std::string>(),
+                        line["params"].get<std::string>(), line["created"].get<std::int64_t>()});
+    }
+    if (!events.empty() && !AddAll(events)) {
+      warnings->push_back(fmt::format(
+          "analytics: cannot move the events kept in {} into the outbox yet ({}); trying again "
+          "at the next start",
+          file.string(), lastError_));
+      break;  // a later file must not land before this one
+    }
+    if (badLines > 0) {
+      warnings->push_back(fmt::format("analytics: {} lines of {} are no events; dropped them",
+                                      badLines, file.string()));
+    }
+    merged += events.size();
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+  }
+  return merged;
 }
 
 }  // namespace dt
