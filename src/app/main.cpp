@@ -109,8 +109,7 @@ int main(int argc, char** argv) {
   std::uint64_t seed = 0;
   app.add_flag("--headless", options.headless, "No window; a virtual clock of 1/60 s per frame");
   app.add_option("--levels", options.levels, "Level folder (holds build.json)");
-  app.add_option("--save", options.save,
-                 "Progress store file (default: the user's data directory)")
+  app.add_option("--save", options.save, "Progress store file (default: the user's data directory)")
       ->check(CLI::Validator(CheckSavePath, "FILE"));
   auto* seedOption = app.add_option("--seed", seed, "Seed of the random generator")
                          ->check(CLI::Validator(CheckSeed, "UINT64"));

@@ -191,9 +191,9 @@ class Worker {
       s_.pending.clear();
       return;
     }
-    s_.warnings.push_back(fmt::format(
-        "analytics: the outbox stayed locked; {} events were not saved ({})", events.size(),
-        error));
+    s_.warnings.push_back(
+        fmt::format("analytics: the outbox stayed locked; {} events were not saved ({})",
+                    events.size(), error));
   }
 
   // Called and returns with the lock held: events a stopped game kept aside go into the outbox

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 #include <sqlite3.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -255,14 +254,12 @@ std::size_t AnalyticsOutbox::Count() {
 namespace dt {
 
 std::optional<std::string> AnalyticsOutbox::KeepAside(
-    const std::string& path, const std::vector<QueuedAnalyticsEvent>& events,
-    std::string* error) {
+    const std::string& path, const std::vector<QueuedAnalyticsEvent>& events, std::string* error) {
   using namespace std::chrono;
   // Time first, so that the names sort in the order the files were written.
-  const std::string name =
-      fmt::format("{}{}{:020}-{}", path, kAsideInfix,
-                  duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count(),
-                  ::getpid());
+  const std::string name = fmt::format(
+      "{}{}{:020}-{}", path, kAsideInfix,
+      duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count(), ::getpid());
   const std::string partial = name + kPartial;
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);

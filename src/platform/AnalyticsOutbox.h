@@ -54,8 +54,7 @@ class AnalyticsOutbox {
   // beside it, in a file of their own named after it, one JSON object a line, for the next start
   // to merge. Gives the file's name, or nothing and says why in *error.
   [[nodiscard]] static std::optional<std::string> KeepAside(
-      const std::string& path, const std::vector<QueuedAnalyticsEvent>& events,
-      std::string* error);
+      const std::string& path, const std::vector<QueuedAnalyticsEvent>& events, std::string* error);
   // Moves the events of every file kept aside beside the outbox at path into this outbox, oldest
   // file first, and removes each file whose events landed. A file the outbox cannot take now
   // stays for a later start. Returns how many events landed; problems go to *warnings.

@@ -5,8 +5,9 @@
 // process is kept out. The lock goes with the last holder in the process, or with the process
 // itself, however it ends.
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 
 namespace dt {
 

@@ -303,17 +303,20 @@ std::unique_ptr<Store> Store::Open(const std::string& path, std::time_t now) {
     case SaveLock::Result::kInUse:
       return inUse();
     case SaveLock::Result::kNotAFile:
-      return refuse(Format("Save file {} is not a file ({}); nothing was changed, and the game "
-                           "stops.",
-                           path, store->lock_.Error()));
+      return refuse(
+          Format("Save file {} is not a file ({}); nothing was changed, and the game "
+                 "stops.",
+                 path, store->lock_.Error()));
     case SaveLock::Result::kUnreadable:
-      return refuse(Format("Save file {} cannot be read ({}); nothing was changed, and the game "
-                           "stops.",
-                           path, store->lock_.Error()));
+      return refuse(
+          Format("Save file {} cannot be read ({}); nothing was changed, and the game "
+                 "stops.",
+                 path, store->lock_.Error()));
     case SaveLock::Result::kNoLocking:
-      return refuse(Format("Save file {} cannot be locked ({}), so another running game could "
-                           "share it; nothing was changed, and the game stops.",
-                           path, store->lock_.Error()));
+      return refuse(
+          Format("Save file {} cannot be locked ({}), so another running game could "
+                 "share it; nothing was changed, and the game stops.",
+                 path, store->lock_.Error()));
     case SaveLock::Result::kHeld:
     case SaveLock::Result::kNoFile:
       break;
@@ -378,8 +381,7 @@ std::unique_ptr<Store> Store::Open(const std::string& path, std::time_t now) {
   return owner;
 }
 
-bool Store::Impl::Connect(const std::string& file, std::string& error, bool& damaged,
-                          bool fresh) {
+bool Store::Impl::Connect(const std::string& file, std::string& error, bool& damaged, bool fresh) {
   Disconnect();
   damaged = false;
   const bool onDisk = file != kMemory;
@@ -607,9 +609,10 @@ void Store::Impl::ReportOddValue(std::string_view key, std::string_view what) {
   }
   oddKeysReported_.emplace_back(key);
   // Only a foreign or hand-edited file holds such a value; the next save of the key replaces it.
-  Log::Write(Format("Save file {}: the stored value of \"{}\" ({}) cannot be used; it is reset "
-                    "to its default.",
-                    path_, key, what));
+  Log::Write(
+      Format("Save file {}: the stored value of \"{}\" ({}) cannot be used; it is reset "
+             "to its default.",
+             path_, key, what));
 }
 
 int Store::GetInt(std::string_view key, int defaultValue) const {
@@ -733,7 +736,6 @@ const std::string& Store::LastProblem() const {
 bool Store::InUse() const {
   return impl_->inUse_;
 }
-
 
 const std::string& Store::Path() const {
   return impl_->path_;

@@ -489,11 +489,10 @@ TEST_F(StoreTest, ForeignValuesOutsideIntRangeCountAsAbsent) {
   // Each odd value is reported once, naming the key, however often it is read.
   const std::vector<std::string> reset = SaveLines(log);
   ASSERT_EQ(reset.size(), 5U);
-  const char* expected[] = {"\"big\" (4294967296 is out of range)",
-                            "\"low\" (-2147483649 is out of range)",
-                            "\"text\" ('seven' is no whole number)",
-                            "\"real\" ('3.5' is no whole number)",
-                            "\"null\" ('NULL' is no whole number)"};
+  const char* expected[] = {
+      "\"big\" (4294967296 is out of range)", "\"low\" (-2147483649 is out of range)",
+      "\"text\" ('seven' is no whole number)", "\"real\" ('3.5' is no whole number)",
+      "\"null\" ('NULL' is no whole number)"};
   for (std::size_t i = 0; i < reset.size(); ++i) {
     EXPECT_EQ(reset[i].rfind("Save file " + save_ + ": the stored value of ", 0), 0U) << reset[i];
     EXPECT_NE(reset[i].find(expected[i]), std::string::npos) << reset[i];

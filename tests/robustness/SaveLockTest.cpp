@@ -73,8 +73,8 @@ class SaveLockTest : public ::testing::Test {
   test::ChildProcess::Result RunToMenu(const std::string& save) {
     return test::ChildProcess::Run(
         DICETRAIL_BINARY, {"--headless", "--no-analytics", "--seed", "7", "--levels",
-                           std::string(DICETRAIL_SOURCE_DIR) + "/levels", "--save", save,
-                           "--input", (dir_ / "menu.txt").string()});
+                           std::string(DICETRAIL_SOURCE_DIR) + "/levels", "--save", save, "--input",
+                           (dir_ / "menu.txt").string()});
   }
 
   // Every name in the folder tree, with the bytes of each regular file.
@@ -190,8 +190,8 @@ TEST_F(SaveLockTest, EveryWayToTheHeldSaveOrToNoFileRefusesTheSecondGame) {
     running.reset();
     std::error_code ignored;
     fs::permissions(dir_ / "save.db.lock", fs::perms::owner_all, ignored);
-    for (const char* name : {"save.db.lock", "link.db", "hard.db", "alias", "sub", "folder.db",
-                             "closed.db", "home"}) {
+    for (const char* name :
+         {"save.db.lock", "link.db", "hard.db", "alias", "sub", "folder.db", "closed.db", "home"}) {
       fs::remove_all(dir_ / name, ignored);
     }
   }
