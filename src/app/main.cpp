@@ -10,6 +10,7 @@
 #include "app/GameSession.h"
 #include "app/GameTypes.h"
 #include "app/LevelRules.h"
+#include "app/OptionChecks.h"
 #include "app/Options.h"
 #include "app/ReorderTilesCommand.h"
 #include "app/SceneDump.h"
@@ -42,23 +43,6 @@ int Validate(const std::string& folder) {
     std::fprintf(stderr, "%s\n", e.what());
     return dt::kExitError;
   }
-}
-
-// A number a flag may take: finite (no nan, no inf) and within [low, high].
-CLI::Validator FiniteRange(double low, double high) {
-  return CLI::Validator(
-      [low, high](std::string& text) -> std::string {
-        double value = 0;
-        const char* end = text.data() + text.size();
-        auto [stop, error] = std::from_chars(text.data(), end, value);
-        if (error != std::errc() || stop != end || !std::isfinite(value) || value < low ||
-            value > high) {
-          return "a number from " + fmt::format("{}", low) + " to " + fmt::format("{}", high) +
-                 " is needed, not '" + text + "'";
-        }
-        return "";
-      },
-      "NUMBER");
 }
 
 // A seed: a whole number that fits 64 bits unsigned, digits only.
@@ -117,7 +101,7 @@ int main(int argc, char** argv) {
   app.add_option("--log", options.log, "Also write the debug log to this file");
   app.add_option("--trace", options.trace, "Write JSON lines of what the platform did");
   app.add_option("--max-seconds", options.maxSeconds, "Stop after this much game clock")
-      ->check(FiniteRange(0, 1e9));
+      ->check(dt::FiniteRange(0, 1e9));
   app.add_option("--analytics-url", options.analyticsUrl,
                  "Analytics collector (https:// or http://host[:port]/path)");
   app.add_flag("--no-analytics", options.noAnalytics, "Run without an analytics client");
@@ -127,7 +111,7 @@ int main(int argc, char** argv) {
                  "Let the bot play this many levels (headless unless --window)")
       ->check(CLI::NonNegativeNumber);
   app.add_option("--bot-skill", options.botSkill, "How well the bot times the meter, 0 to 1")
-      ->check(FiniteRange(0, 1));
+      ->check(dt::FiniteRange(0, 1));
   app.add_flag("--window", options.window, "With --autoplay: play in the window");
   app.add_flag("--dev", options.dev,
                "Show the developer controls (typed moves, GO, the V key); an input script and "
