@@ -16,8 +16,10 @@
 #include "app/SceneDump.h"
 #include "app/analysis/AnalyseCommand.h"
 #include "platform/DeveloperMode.h"
+#include "platform/Engine.h"
 #include "platform/LevelLibrary.h"
 #include "platform/Log.h"
+#include "platform/Trace.h"
 #include "platform/TypeRegistry.h"
 
 namespace {
@@ -35,7 +37,7 @@ int Validate(const std::string& folder) {
     auto rules = dt::CheckLevelRules(library);
     problems.insert(problems.end(), rules.begin(), rules.end());
     dt::Log::SetStdout(true);
-    for (auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+    for (auto& p : problems) std::fprintf(stderr, "%s\n", dt::PrintableText(p).c_str());
     if (!problems.empty()) return dt::kExitError;
     std::printf("%s: %d scenes, all valid\n", folder.c_str(), library.SceneCount());
     return dt::kExitOk;
@@ -53,6 +55,34 @@ std::string CheckSeed(std::string& text) {
   if (text.empty() || error != std::errc() || stop != end)
     return "the seed must be a whole number from 0 to 18446744073709551615, not '" + text + "'";
   return "";
+}
+
+// An option that names a file or folder: an empty name would quietly mean none at all.
+CLI::Validator NonEmpty(const std::string& what) {
+  return CLI::Validator(
+      [what](std::string& text) -> std::string {
+        return text.empty() ? "the name of " + what + " is needed, not ''" : "";
+      },
+      "PATH");
+}
+
+// Whether the log and the trace reached their files whole; a run whose record is cut short (a
+// full disk) did not do what it was asked.
+int CheckOutputFiles(const dt::Options& options, int code) {
+  const struct {
+    const std::string& path;
+    const char* what;
+    bool (*flush)(std::string*);
+  } outputs[] = {{options.log, "log", &dt::Log::FlushFile},
+                 {options.trace, "trace", &dt::Trace::FlushFile}};
+  for (const auto& output : outputs) {
+    std::string error;
+    if (output.path.empty() || output.flush(&error)) continue;
+    std::fprintf(stderr, "dicetrail: cannot write the %s file %s (%s)\n", output.what,
+                 output.path.c_str(), error.c_str());
+    if (code == dt::kExitOk) code = dt::kExitError;
+  }
+  return code;
 }
 
 // A save path names a file: an empty one would quietly mean the player's own save, and one that
@@ -92,14 +122,18 @@ int main(int argc, char** argv) {
   dt::Options options;
   std::uint64_t seed = 0;
   app.add_flag("--headless", options.headless, "No window; a virtual clock of 1/60 s per frame");
-  app.add_option("--levels", options.levels, "Level folder (holds build.json)");
+  app.add_option("--levels", options.levels, "Level folder (holds build.json)")
+      ->check(NonEmpty("a level folder"));
   app.add_option("--save", options.save, "Progress store file (default: the user's data directory)")
       ->check(CLI::Validator(CheckSavePath, "FILE"));
   auto* seedOption = app.add_option("--seed", seed, "Seed of the random generator")
                          ->check(CLI::Validator(CheckSeed, "UINT64"));
-  app.add_option("--input", options.input, "Input script to play");
-  app.add_option("--log", options.log, "Also write the debug log to this file");
-  app.add_option("--trace", options.trace, "Write JSON lines of what the platform did");
+  app.add_option("--input", options.input, "Input script to play")
+      ->check(NonEmpty("an input script"));
+  app.add_option("--log", options.log, "Also write the debug log to this file")
+      ->check(NonEmpty("a log file"));
+  app.add_option("--trace", options.trace, "Write JSON lines of what the platform did")
+      ->check(NonEmpty("a trace file"));
   app.add_option("--max-seconds", options.maxSeconds, "Stop after this much game clock")
       ->check(dt::FiniteRange(0, 1e9));
   app.add_option("--analytics-url", options.analyticsUrl,
@@ -158,5 +192,5 @@ int main(int argc, char** argv) {
   dt::DeveloperMode::Set(options.dev || !options.input.empty() || options.autoplay > 0,
                          !options.hideDev);
   dt::GameSession session(options);
-  return session.Run();
+  return CheckOutputFiles(options, session.Run());
 }

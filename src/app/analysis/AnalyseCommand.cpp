@@ -1,5 +1,7 @@
 #include "app/analysis/AnalyseCommand.h"
 
+#include <fmt/ranges.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
@@ -8,8 +10,6 @@
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include <fmt/ranges.h>
 
 #include "app/GameTypes.h"
 #include "app/OptionChecks.h"
