@@ -35,6 +35,10 @@ std::map<FileId, Holder>& Holders() {
 // must not block the start, so the open never waits. Read-only when that is all the file allows.
 int OpenSave(const std::string& path, int& error) {
   constexpr int kFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  // Only another process making and removing the file at the same moment, over and over, could
+  // use these up.
+  constexpr int kAttempts = 100;
+  int attempts = 0;
   for (;;) {
     int fd = ::open(path.c_str(), O_RDWR | kFlags);
     if (fd >= 0) return fd;
@@ -50,10 +54,13 @@ int OpenSave(const std::string& path, int& error) {
       error = errno;
       return -1;
     }
-    // Exclusive creation: a game creating the same file at the same moment gets the other's.
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0644);
+    // Exclusive creation: a game creating the same file at the same moment gets the other's. A
+    // dangling symlink exists but opens as missing: the file is made where it leads.
+    struct stat link {};
+    const bool dangling = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    fd = ::open(path.c_str(), O_RDWR | O_CREAT | (dangling ? 0 : O_EXCL) | kFlags, 0644);
     if (fd >= 0) return fd;
-    if (errno == EEXIST || errno == EINTR) continue;
+    if ((errno == EEXIST || errno == EINTR) && ++attempts < kAttempts) continue;
     error = errno;
     return -1;
   }

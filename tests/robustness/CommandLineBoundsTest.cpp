@@ -37,8 +37,8 @@ class CommandLineBoundsTest : public ::testing::Test {
 TEST_F(CommandLineBoundsTest, EveryUnusableValueIsRefusedWithAMessage) {
   std::ofstream(Path("menu.txt")) << "until MenuView\nprint MenuView._levelCounter\nquit\n";
   std::ofstream(Path("bom.txt")) << "\xEF\xBB\xBFuntil MenuView\nprint MenuView._levelCounter\n";
-  const std::vector<std::string> game = {"--headless", "--no-analytics", "--seed", "7",
-                                         "--save",     Path("save.db")};
+  const std::vector<std::string> game = {"--headless", "--no-analytics", "--seed",
+                                         "7",          "--save",         Path("save.db")};
   auto withGame = [&](std::vector<std::string> args) {
     args.insert(args.begin(), game.begin(), game.end());
     return args;
@@ -76,8 +76,8 @@ TEST_F(CommandLineBoundsTest, EveryUnusableValueIsRefusedWithAMessage) {
        2,
        "--runs: a whole number from 1 to 10000000 is needed"},
       {"generate in a theme the folder lacks",
-       {"generate", "--win", "0.5", "--length", "10", "--seed", "1", "--levels", levels,
-        "--theme", "nope", "--out", Path("nope.json")},
+       {"generate", "--win", "0.5", "--length", "10", "--seed", "1", "--levels", levels, "--theme",
+        "nope", "--out", Path("nope.json")},
        2,
        "--theme: " + levels + "/prefabs/worlds has no nope.json (themes: autumn,"},
       {"generate for a chance no layout reaches",
@@ -88,17 +88,11 @@ TEST_F(CommandLineBoundsTest, EveryUnusableValueIsRefusedWithAMessage) {
       {"an empty level folder", withGame({"--levels", ""}), 2, "--levels: the name of a level"},
       {"an empty input script", withGame({"--input", ""}), 2, "--input: the name of an input"},
       {"an empty log file", withGame({"--log", ""}), 2, "--log: the name of a log file"},
-      {"a trace to a full device",
-       withGame({"--input", Path("menu.txt"), "--trace", "/dev/full"}),
-       1,
-       "cannot write the trace file /dev/full (No space left on device)"},
-      {"a log to a full device",
-       withGame({"--input", Path("menu.txt"), "--log", "/dev/full"}),
-       1,
+      {"a trace to a full device", withGame({"--input", Path("menu.txt"), "--trace", "/dev/full"}),
+       1, "cannot write the trace file /dev/full (No space left on device)"},
+      {"a log to a full device", withGame({"--input", Path("menu.txt"), "--log", "/dev/full"}), 1,
        "cannot write the log file /dev/full (No space left on device)"},
-      {"a script that starts with a byte-order mark",
-       withGame({"--input", Path("bom.txt")}),
-       0,
+      {"a script that starts with a byte-order mark", withGame({"--input", Path("bom.txt")}), 0,
        "> MenuView._levelCounter: active"},
   };
   for (const Case& c : cases) {
@@ -129,8 +123,8 @@ TEST_F(CommandLineBoundsTest, ReorderTilesOnASymlinkRewritesTheFileItLeadsTo) {
   std::ofstream(folder / "level2.json") << moved;
   fs::create_symlink("level2.json", folder / "link.json");
 
-  auto run = test::ChildProcess::Run(DICETRAIL_BINARY,
-                                     {"reorder-tiles", (folder / "link.json").string()});
+  auto run =
+      test::ChildProcess::Run(DICETRAIL_BINARY, {"reorder-tiles", (folder / "link.json").string()});
 
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(fs::is_symlink(folder / "link.json")) << "the link was replaced by a file";

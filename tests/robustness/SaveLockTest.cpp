@@ -210,6 +210,16 @@ TEST_F(SaveLockTest, OneGameMayReachItsOwnSaveByAnyPath) {
     auto again = Store::Open(path.string());
     EXPECT_FALSE(again->Refused()) << path << ": " << again->LastProblem();
   }
+  // A symlink to a save not made yet: the save is made where it leads, and locked there.
+  fs::create_symlink(dir_ / "later.db", dir_ / "ahead.db");
+  auto ahead = Store::Open((dir_ / "ahead.db").string());
+  EXPECT_FALSE(ahead->Refused()) << ahead->LastProblem();
+  EXPECT_FALSE(ahead->InMemory());
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "later.db"));
+  auto second = RunToMenu((dir_ / "later.db").string());
+  EXPECT_EQ(second.exitCode, 1) << second.output;
+  EXPECT_NE(second.output.find("is in use by another running game"), std::string::npos)
+      << second.output;
 }
 
 }  // namespace
