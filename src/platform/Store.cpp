@@ -364,9 +364,11 @@ std::unique_ptr<Store> Store::Open(const std::string& path, std::time_t now) {
   }
   // The fresh file is locked before anything is written to it; a game that took the free name
   // in the moment between is the one that plays.
-  if (store->lock_.Acquire(path) != SaveLock::Result::kHeld) return inUse();
-  std::string freshError;
-  if (store->Connect(path, freshError, damaged, store->lock_.FileWasEmpty())) {
+  const SaveLock::Result freshLock = store->lock_.Acquire(path);
+  if (freshLock == SaveLock::Result::kInUse) return inUse();
+  std::string freshError = store->lock_.Error();
+  if (freshLock == SaveLock::Result::kHeld &&
+      store->Connect(path, freshError, damaged, store->lock_.FileWasEmpty())) {
     store->ReportProblem(
         Format("Save file {} is damaged ({}); it was kept as {} and the game starts from the "
                "defaults.",
