@@ -612,8 +612,8 @@ void Store::Impl::ReportOddValue(std::string_view key, std::string_view what) {
   oddKeysReported_.emplace_back(key);
   // Only a foreign or hand-edited file holds such a value; the next save of the key replaces it.
   Log::Write(
-      Format("Save file {}: the stored value of \"{}\" ({}) cannot be used; it is reset "
-             "to its default.",
+      Format("Save file {}: the stored value of \"{}\" ({}) cannot be used; the game takes "
+             "its default instead, until the next save of it replaces it.",
              path_, key, what));
 }
 

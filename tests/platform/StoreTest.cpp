@@ -496,7 +496,7 @@ TEST_F(StoreTest, ForeignValuesOutsideIntRangeCountAsAbsent) {
   for (std::size_t i = 0; i < reset.size(); ++i) {
     EXPECT_EQ(reset[i].rfind("Save file " + save_ + ": the stored value of ", 0), 0U) << reset[i];
     EXPECT_NE(reset[i].find(expected[i]), std::string::npos) << reset[i];
-    EXPECT_NE(reset[i].find("it is reset to its default"), std::string::npos) << reset[i];
+    EXPECT_NE(reset[i].find("the game takes its default instead"), std::string::npos) << reset[i];
   }
   store->SetInt("big", 9);  // a save overwrites the odd value with a good one
   EXPECT_EQ(store->GetInt("big", 0), 9);
