@@ -323,8 +323,11 @@ std::unique_ptr<Store> Store::Open(const std::string& path, std::time_t now) {
   }
 
   Inspection inspection;
-  // A file the lock just made (or found empty) holds no progress to check.
-  const bool exists = lock == SaveLock::Result::kHeld && !store->lock_.FileWasEmpty();
+  // A file the lock just made (or found empty, with no WAL beside it) holds no progress to check.
+  std::error_code ignored;
+  const bool exists =
+      lock == SaveLock::Result::kHeld &&
+      (!store->lock_.FileWasEmpty() || std::filesystem::exists(path + "-wal", ignored));
   const bool fresh = lock == SaveLock::Result::kHeld && !exists;
   if (exists) inspection = Inspect(path);
   using Verdict = Inspection::Verdict;
