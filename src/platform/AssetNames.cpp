@@ -46,8 +46,6 @@ constexpr std::string_view kIcons[] = {
 constexpr std::string_view kSounds[] = {"dice_hit", "step", "coin", "power",
                                         "hit",      "win",  "lose", "tap"};
 
-constexpr std::string_view kWorlds[] = {"autumn", "beach", "desert", "dusk", "meadow", "snow"};
-
 constexpr AnimationState kStates[] = {
     {"Idle", MotionKind::Idle},         {"Walk", MotionKind::Walk},
     {"Run", MotionKind::Walk},          {"Win", MotionKind::Win},
@@ -87,11 +85,6 @@ const NameList& IconNames() {
 
 const NameList& SoundNames() {
   static const NameList list{"sound", kSounds};
-  return list;
-}
-
-const NameList& WorldNames() {
-  static const NameList list{"world", kWorlds};
   return list;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The declared names a level file or the game's code may use for art and sound: the meshes the
-// renderer builds, the animation states it moves, the sound effects it synthesises, the icons
-// it draws and the world prefabs of the level folder. The window layer builds exactly these (its
-// tests hold it to the lists) and `validate` names every other one it meets, so a misspelt name
-// fails a check instead of drawing or playing nothing.
+// renderer builds, the animation states it moves, the sound effects it synthesises and the icons
+// it draws. The window layer builds exactly these (its tests hold it to the lists) and `validate`
+// names every other one it meets, so a misspelt name fails a check instead of drawing or playing
+// nothing.
 
 #include <optional>
 #include <span>
@@ -47,8 +47,6 @@ struct NameList {
 [[nodiscard]] const NameList& IconNames();
 // The sound effects Sound::Play may name.
 [[nodiscard]] const NameList& SoundNames();
-// The world prefabs a level may place (prefabs/worlds/NAME.json), which `generate --theme` takes.
-[[nodiscard]] const NameList& WorldNames();
 // The animation states an Animator may enter, letter case aside.
 [[nodiscard]] const NameList& AnimationStateNames();
 // Each declared state with its motion.

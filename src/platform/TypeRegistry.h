@@ -283,10 +283,10 @@ class FieldAccess {
 
 namespace registry_detail {
 
-// A field of value type V, reached through a pointer to a member of Component. The pointer is
-// converted from the declaring type's (a base of Component's derived class never changes the
-// member it points to), so one class per value type serves every component type: the whole
-// program has one of these per V, not a set of closures per field.
+// A field of value type V. The member pointer is kept as a pointer to a member of Component,
+// cast from the declaring class's; it is only applied to components of the registered type, which
+// hold the member, so the cast is sound. One class per value type then serves every component
+// type: the program has one of these per V, not a set of closures per field.
 template <class V>
 class MemberField final : public FieldAccess {
  public:

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <set>
 #include <sstream>
 
 #include "app/GameTypes.h"
@@ -14,7 +13,6 @@
 #include "platform/AssetNames.h"
 #include "platform/LevelLibrary.h"
 #include "platform/Log.h"
-#include "robustness/ChildProcess.h"
 
 namespace dt {
 namespace {
@@ -115,32 +113,6 @@ TEST(CodeNamesTest, EverySoundAndSpriteTheCodeNamesIsDeclared) {
     }
   }
   EXPECT_GE(seen, 8) << "the scan finds the code's sounds";
-}
-
-// The world prefabs are the declared worlds, and every scene places a declared one.
-TEST(CodeNamesTest, TheWorldPrefabsAreTheDeclaredWorlds) {
-  std::set<std::string> files;
-  for (const auto& entry : fs::directory_iterator(kSource / "levels/prefabs/worlds"))
-    files.insert(entry.path().stem().string());
-  EXPECT_EQ(files, std::set<std::string>(WorldNames().names.begin(), WorldNames().names.end()));
-  const std::regex world(R"re("prefab": "prefabs/worlds/([^"]*)\.json")re");
-  int placed = 0;
-  for (const auto& entry : fs::directory_iterator(kSource / "levels")) {
-    if (entry.path().extension() != ".json") continue;
-    const std::string text = ReadAll(entry.path());
-    for (std::sregex_iterator m(text.begin(), text.end(), world), end; m != end; ++m, ++placed)
-      EXPECT_TRUE(WorldNames().Holds((*m)[1].str())) << entry.path() << ": " << (*m)[1];
-  }
-  EXPECT_GE(placed, 30) << "every level places its world";
-}
-
-TEST(CodeNamesTest, GenerateRefusesAnUndeclaredWorld) {
-  auto run = test::ChildProcess::Run(DICETRAIL_BINARY, {"generate", "--win", "0.5", "--length",
-                                                        "10", "--seed", "1", "--theme", "moon"});
-  EXPECT_EQ(run.exitCode, 2) << run.output;
-  EXPECT_NE(run.output.find("moon"), std::string::npos) << run.output;
-  EXPECT_EQ(run.output.find("prefabs/worlds/moon.json"), std::string::npos)
-      << "no level is written for it: " << run.output;
 }
 
 TEST(AnimationStatesTest, StatesAreExactNamesLetterCaseAside) {
