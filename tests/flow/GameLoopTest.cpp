@@ -157,7 +157,8 @@ TEST_F(GameLoopTest, TheTutorialsHintsShowOnScreenExactlyAsItsStepsSay) {
 
   EXPECT_EQ(seen(), both) << "at the first throw";
   Click(*hud._throwDicesButton);
-  holdsUntil(both, [&] { return Shown(picker); }, "while the first dice roll");
+  holdsUntil(
+      both, [&] { return Shown(picker); }, "while the first dice roll");
   EXPECT_EQ(seen(), both) << "while the first pick waits";
   Click(*picker._dice1);
   glm::vec3 from = figure.Position();
@@ -173,7 +174,8 @@ TEST_F(GameLoopTest, TheTutorialsHintsShowOnScreenExactlyAsItsStepsSay) {
 
   EXPECT_EQ(seen(), both) << "at the second throw";
   Click(*hud._throwDicesButton);
-  holdsUntil(both, [&] { return Shown(picker); }, "while the second dice roll");
+  holdsUntil(
+      both, [&] { return Shown(picker); }, "while the second dice roll");
   Click(*picker._dice1);
   BankView& bank = Find<BankView>();
   from = figure.Position();
