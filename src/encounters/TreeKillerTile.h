@@ -1,13 +1,13 @@
 #pragma once
 // A hazard tile: a branch falls on the character and the level is lost. The camera watches from
-// the tile's own camera point (one with the tree behind the figure) or, without one, from the
-// character's close view.
+// the character's close view; the level data hangs the branch just over the figure's head, so
+// that it lands as the figure is struck (see the fall's impact time in ProceduralMotion).
 
 #include "board/Tile.h"
+#include "platform/GameObject.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Ref.h"
 #include "platform/RigidBody.h"
-#include "platform/Transform.h"
 
 namespace dt {
 
@@ -19,13 +19,14 @@ class TreeKillerTile : public Tile {
   static void Describe(TypeBuilder<TreeKillerTile>& type) {
     type.Field("_branchRigitbody", &TreeKillerTile::_branchRigitbody)
         .Field("_hittedFx", &TreeKillerTile::_hittedFx)
-        .Field("_cameraPoint", &TreeKillerTile::_cameraPoint);
+        .Field("_warning", &TreeKillerTile::_warning);
   }
 
   // Kinematic (held in place) until the reaction hands it to the physics.
   Ref<RigidBody> _branchRigitbody;
   Ref<ParticleSystem> _hittedFx;
-  Ref<Transform> _cameraPoint;
+  // Optional: shown as the reaction starts (a shaking bough); visual only.
+  Ref<GameObject> _warning;
 };
 
 }  // namespace dt

@@ -17,7 +17,7 @@ void ParticleSystem::Play() {
 }
 
 bool ParticleSystem::IsPlaying() const {
-  return startedAt_ >= 0 && (_loop || Age() < _lifetime);
+  return startedAt_ >= 0 && (_loop || Age() < _delay + _lifetime);
 }
 
 float ParticleSystem::Age() const {

@@ -27,7 +27,8 @@ class ParticleSystem : public Component {
         .Field("_size", &ParticleSystem::_size)
         .Field("_loop", &ParticleSystem::_loop)
         .Field("_gravity", &ParticleSystem::_gravity)
-        .Field("_area", &ParticleSystem::_area);
+        .Field("_area", &ParticleSystem::_area)
+        .Field("_delay", &ParticleSystem::_delay);
   }
 
   int _count = 16;
@@ -40,6 +41,8 @@ class ParticleSystem : public Component {
   // Width and height of the rectangle around the object the particles start in (0: a point).
   // Particles from a rectangle fade in, so a shower never pops up.
   glm::vec2 _area{0, 0};
+  // Seconds from the play to the first particle drawn (an impact's burst waits for the blow).
+  float _delay = 0;
 
  private:
   double startedAt_ = -1;
