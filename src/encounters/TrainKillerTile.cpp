@@ -4,8 +4,15 @@
 #include "board/Character.h"
 #include "platform/GameObject.h"
 #include "platform/Sound.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void TrainKillerTile::Describe(TypeBuilder<TrainKillerTile>& type) {
+  type.Field("_trainView", &TrainKillerTile::_trainView)
+      .Field("_hittedFx", &TrainKillerTile::_hittedFx)
+      .Field("_warning", &TrainKillerTile::_warning);
+}
 
 Task<Tile::ResultType> TrainKillerTile::ReactTile(Character& character, CameraMain& cameraMain) {
   cameraMain.SetPosition(character.CameraPosition());

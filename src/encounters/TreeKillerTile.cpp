@@ -4,8 +4,15 @@
 #include "board/Character.h"
 #include "platform/GameObject.h"
 #include "platform/Sound.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void TreeKillerTile::Describe(TypeBuilder<TreeKillerTile>& type) {
+  type.Field("_branchRigitbody", &TreeKillerTile::_branchRigitbody)
+      .Field("_hittedFx", &TreeKillerTile::_hittedFx)
+      .Field("_warning", &TreeKillerTile::_warning);
+}
 
 Task<Tile::ResultType> TreeKillerTile::ReactTile(Character& character, CameraMain& cameraMain) {
   cameraMain.SetPosition(character.CameraPosition());
