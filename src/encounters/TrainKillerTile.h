@@ -16,6 +16,7 @@ class TrainKillerTile : public Tile {
  public:
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
   [[nodiscard]] TileStakes Stakes() const override;
+  [[nodiscard]] std::string_view LossLine() const override { return "Hit by the train!"; }
 
   static void Describe(TypeBuilder<TrainKillerTile>& type);
 

@@ -295,5 +295,36 @@ TEST_F(GameLoopTest, ATapOnASwitchBelongsToTheSwitchAlone) {
   EXPECT_TRUE(RunUntil(decided));
 }
 
+// The lose screen names what lost the level, a hazard or a fight, and keeps its own words.
+TEST_F(GameLoopTest, TheLoseScreenSaysWhatLostTheLevel) {
+  struct Case {
+    const char* what;
+    int steps;
+    bool fight;
+    const char* line;
+  };
+  const Case cases[] = {{"the falling branch", 8, false, "A branch fell on you!"},
+                        {"the dog", 3, true, "The dog was too strong!"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelLoader::SetCurrentLevelIndex(1);  // level 2: a dog three tiles in, a branch at eight
+    PlayerData().SetTotalPower(1);
+    LoadLevels("tests/levels/six_frame");
+    StartLevel();
+    WalkTyped(c.steps);
+    if (c.fight) {
+      // The weakest blow of a figure of power 1 loses to any dog.
+      ASSERT_TRUE(RunUntil([&] { return Shown(Find<TapToTime>()); }));
+      StepFrames(2);
+      TapAt({360, 400});
+    }
+    LoseView& lose = Find<LoseView>();
+    ASSERT_TRUE(RunUntil([&] { return Shown(lose); }));
+    ASSERT_NE(lose._reason.Get(), nullptr);
+    EXPECT_EQ(lose._reason->GetText(), c.line);
+    EXPECT_TRUE(lose._reason->gameObject().ActiveInHierarchy());
+  }
+}
+
 }  // namespace
 }  // namespace dt
