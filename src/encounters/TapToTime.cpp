@@ -17,17 +17,22 @@ void TapToTime::Describe(TypeBuilder<TapToTime>& type) {
       .Field("_minAngel", &TapToTime::_minAngel)
       .Field("_maxAnge", &TapToTime::_maxAnge)
       .Field("_damage", &TapToTime::_damage)
-      .Field("_tapCue", &TapToTime::_tapCue);
+      .Field("_tapCue", &TapToTime::_tapCue)
+      .Field("_rating", &TapToTime::_rating);
 }
 
 Task<float> TapToTime::StartMovingAsync(float moveTime) {
   if (GameObject* cue = _tapCue.Get()) cue->SetActive(true);
   // The last fight's damage would otherwise still show under the swinging needle.
   if (Text* damage = _damage.Get()) damage->SetText("");
+  if (Text* rating = _rating.Get()) rating->SetText("");
   gameObject().SetActive(true);
   std::optional<float> tap = co_await RunRoutine(StartMoving(moveTime));
   gameObject().SetActive(false);
   Haptics::Play(HapticPattern::Medium);
+  // The word waits, hidden with the meter, for the damage to show.
+  if (Text* rating = _rating.Get())
+    rating->SetText(RatingWord(CalculateDiscretValue(tap.value_or(0.0f))));
   co_return tap.value_or(0.0f);
 }
 
@@ -76,6 +81,14 @@ Routine<std::optional<float>> TapToTime::StartMoving(float moveTime) {
 float TapToTime::ConvertValue(float value) {
   if (value < 0.5f) return 2.0f * value;
   return 2.0f * std::fabs(value - 1.0f);
+}
+
+const char* TapToTime::RatingWord(float strength) {
+  if (strength >= 1.0f) return "PERFECT!";
+  if (strength >= 0.8f) return "GREAT!";
+  if (strength >= 0.6f) return "GOOD";
+  if (strength >= 0.4f) return "OK";
+  return "WEAK";
 }
 
 float TapToTime::CalculateDiscretValue(float value) {

@@ -39,6 +39,10 @@ class TapToTime : public Component {
   float _maxAnge = 0.0f;
   Ref<Text> _damage;
   Ref<GameObject> _tapCue;  // optional: pulses while the needle swings, hidden with the damage
+  Ref<Text> _rating;        // optional: a word for the tap's strength step, shown with the damage
+
+  // The word for a strength step ("PERFECT!" for 1.0 down to "WEAK" for 0.2).
+  [[nodiscard]] static const char* RatingWord(float strength);
 };
 
 }  // namespace dt
