@@ -30,7 +30,7 @@ class BanditTile : public Tile {
   [[nodiscard]] TileStakes Stakes() const override;
   [[nodiscard]] std::string_view LossLine() const override { return "The bandit was too strong!"; }
 
-  // The meter's swing time must be positive.
+  // The meter's swing time must be one a fight can use (FightUtility::CheckSwingTime).
   [[nodiscard]] static std::string Validate(const BanditTile& tile);
 
   static void Describe(TypeBuilder<BanditTile>& type);
