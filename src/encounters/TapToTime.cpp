@@ -40,8 +40,24 @@ Task<> TapToTime::ShowDamage(float damage) {
   if (GameObject* cue = _tapCue.Get()) cue->SetActive(false);
   gameObject().SetActive(true);
   _damage->SetText(Format("{0}", damage));
+  // The blow lands: the meter jolts and settles (its place only; the wait is the same).
+  StartRoutine(Jolt());
   co_await WaitSeconds(1.0f);
   gameObject().SetActive(false);
+}
+
+Routine<> TapToTime::Jolt() {
+  constexpr float kJoltSeconds = 0.3f;
+  Transform& meter = transform();
+  const glm::vec3 rest = meter.LocalPosition();
+  const float start = Time::GameTime();
+  for (float t = 0; t < kJoltSeconds; t = Time::GameTime() - start) {
+    const float left = 1 - t / kJoltSeconds;
+    meter.SetLocalPosition(rest + glm::vec3(0.035f * left * left * std::sin(t * 70.0f),
+                                            0.02f * left * left * std::cos(t * 55.0f), 0));
+    co_await NextFrame();
+  }
+  meter.SetLocalPosition(rest);
 }
 
 Routine<std::optional<float>> TapToTime::StartMoving(float moveTime) {

@@ -25,6 +25,8 @@ class TapToTime : public Component {
   // the tap's raw value once, and ends. A half-swing time that is not positive cannot swing:
   // the routine ends at once without a tap value (StartMovingAsync then yields 0).
   [[nodiscard]] Routine<std::optional<float>> StartMoving(float moveTime);
+  // A short shake of the meter where it stands, as the damage shows.
+  [[nodiscard]] Routine<> Jolt();
 
   // Position within a half-swing (0 at its start, 1 at its end) to the raw value: 0 at either
   // end, 1 in the middle. Not clamped.
