@@ -206,7 +206,8 @@ def win():
         # tiles before the goal.
         p.add("flag" + ("L" if side < 0 else "R"), "tile", pos=[side * 0.68, TOP, 0.35], rot=[0, 0 if side > 0 else 180, 0],
               scale=[0.62] * 3, comps=[mesh("goal_flag", WHITE, True)])
-    p.add("trophy", "tile", pos=[0, TOP, 0.3], comps=[C("Animator", _triggers=[], _initialState="Spin")])
+    # At the far edge of the goal, clear of the figure that stops in its middle.
+    p.add("trophy", "tile", pos=[0, TOP, 0.62], comps=[C("Animator", _triggers=[], _initialState="Spin")])
     p.add("trophyModel", "trophy", scale=[0.9] * 3, comps=[mesh("trophy", WHITE, True)])
     p.add("confetti", "tile", pos=[0, 0.8, 0.2], active=False, comps=[
         particles(color(1.0, 0.4, 0.8), count=40, speed=2.5, lifetime=1.5, size=0.08, loop=True)])
