@@ -38,7 +38,8 @@ class DestinationMarksTest : public test::GameFixture,
     picker_ = scene().FindObjectOfType<DicePicker>(true);
     board_ = scene().FindObjectOfType<Tiles>();
     // The HUD is shown as a turn starts, as the game loop does after the start menu.
-    if (InGameView* hud = scene().FindObjectOfType<InGameView>(true)) hud->gameObject().SetActive(true);
+    if (InGameView* hud = scene().FindObjectOfType<InGameView>(true))
+      hud->gameObject().SetActive(true);
   }
 
   // The marks shown, each as the tile it stands on and the number over it.
@@ -49,7 +50,8 @@ class DestinationMarksTest : public test::GameFixture,
       if (mark.Name() != "DestinationMark" || !mark.ActiveInHierarchy()) continue;
       int tile = -1;
       for (std::size_t i = 0; i < board_->Track().size(); ++i) {
-        const glm::vec3 d = board_->Track()[i]->transform().Position() - mark.transform().Position();
+        const glm::vec3 d =
+            board_->Track()[i]->transform().Position() - mark.transform().Position();
         if (std::abs(d.x) < 1e-4f && std::abs(d.z) < 1e-4f && d.y < 0) tile = static_cast<int>(i);
       }
       const WorldText* number = mark.GetComponentInChildren<WorldText>();
@@ -76,7 +78,8 @@ TEST_P(DestinationMarksTest, EachDieLightsTheTileItLeadsToUntilTheChoiceIsMade) 
   ASSERT_EQ(shown.size(), c.marks.size());
   for (const Mark& expected : c.marks) {
     bool found = false;
-    for (const Mark& m : shown) found = found || (m.tile == expected.tile && m.number == expected.number);
+    for (const Mark& m : shown)
+      found = found || (m.tile == expected.tile && m.number == expected.number);
     EXPECT_TRUE(found) << "no mark " << expected.number << " on tile " << expected.tile;
   }
 
@@ -90,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
     Dice, DestinationMarksTest,
     ::testing::Values(DestinationCase{"TwoNumbers", 0, 1, 2, {{1, "1"}, {2, "2"}}},
                       DestinationCase{"TheSameNumberTwice", 0, 2, 2, {{2, "2"}}},
-                      DestinationCase{"PastTheEndLightsTheLastTile", 1, 1, 6, {{2, "1"}, {3, "6"}}}),
+                      DestinationCase{
+                          "PastTheEndLightsTheLastTile", 1, 1, 6, {{2, "1"}, {3, "6"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
