@@ -31,7 +31,9 @@ void TrackScenery::Describe(TypeBuilder<TrackScenery>& type) {
       .Field("_cloudColor", &TrackScenery::_cloudColor)
       .Field("_waterColor", &TrackScenery::_waterColor)
       .Field("_waterSide", &TrackScenery::_waterSide)
-      .Field("_density", &TrackScenery::_density);
+      .Field("_density", &TrackScenery::_density)
+      .Field("_tileTreeMesh", &TrackScenery::_tileTreeMesh)
+      .Field("_tileBranchMesh", &TrackScenery::_tileBranchMesh);
 }
 namespace {
 // Nothing stands nearer than this to a tile's centre, so the track and the figure stay in view.
@@ -102,12 +104,50 @@ void SpreadSideBuildings(const std::vector<Tile*>& track) {
   }
 }
 
+// A sign a tile puts near the track edge (the level crossing's) that would stand in a
+// neighbouring tile's building moves across the track, if the other side is clear of them.
+constexpr float kSignClearance = 1.3f;
+
+bool ClearOfBuildings(glm::vec3 at, const std::vector<const Transform*>& buildings) {
+  for (const Transform* b : buildings) {
+    const glm::vec3 d = b->Position() - at;
+    if (d.x * d.x + d.z * d.z < kSignClearance * kSignClearance) return false;
+  }
+  return true;
+}
+
+void KeepSignsOffBuildings(const std::vector<Tile*>& track) {
+  for (std::size_t i = 0; i < track.size(); ++i) {
+    std::vector<const Transform*> near;
+    for (std::size_t k = i > 0 ? i - 1 : 0; k <= std::min(i + 1, track.size() - 1); ++k)
+      if (const Transform* b = SideBuilding(*track[k])) near.push_back(b);
+    if (near.empty()) continue;
+    for (MeshRenderer* r : track[i]->gameObject().GetComponentsInChildren<MeshRenderer>(true)) {
+      if (r->_mesh != "crossing_sign") continue;
+      Transform& sign = r->transform();
+      if (ClearOfBuildings(sign.Position(), near)) continue;
+      const glm::vec3 was = sign.LocalPosition();
+      sign.SetLocalPosition({-was.x, was.y, was.z});
+      if (!ClearOfBuildings(sign.Position(), near)) sign.SetLocalPosition(was);
+    }
+  }
+}
+
 glm::vec3 Flat(glm::vec3 v) {
   v.y = 0;
   const float length = glm::length(v);
   return length > 1e-4f ? v / length : glm::vec3(0, 0, 1);
 }
 }  // namespace
+
+void TrackScenery::DressTileTrees(const std::vector<Tile*>& track) const {
+  for (const Tile* tile : track) {
+    for (MeshRenderer* r : tile->gameObject().GetComponentsInChildren<MeshRenderer>(true)) {
+      if (r->_mesh == "tree" && !_tileTreeMesh.empty()) r->_mesh = _tileTreeMesh;
+      if (r->_mesh == "branch" && !_tileBranchMesh.empty()) r->_mesh = _tileBranchMesh;
+    }
+  }
+}
 
 void TrackScenery::Start() {
   Scene& scene = gameObject().scene();
@@ -118,6 +158,8 @@ void TrackScenery::Start() {
   if (!board || board->Track().empty()) return;
   const std::vector<Tile*>& track = board->Track();
   SpreadSideBuildings(track);
+  KeepSignsOffBuildings(track);
+  DressTileTrees(track);
   tiles_.clear();
   keepOut_.clear();
   for (const Tile* tile : track) tiles_.push_back(tile->transform().Position());

@@ -29,8 +29,8 @@ float TrackProgressView::Along(const std::vector<glm::vec3>& points, glm::vec3 a
     const glm::vec3 a = points[i], b = points[i + 1];
     const glm::vec3 d = b - a;
     const float length = glm::length(d);
-    const float t = length > 1e-5f ? std::clamp(glm::dot(at - a, d) / (length * length), 0.0f, 1.0f)
-                                   : 0.0f;
+    const float t =
+        length > 1e-5f ? std::clamp(glm::dot(at - a, d) / (length * length), 0.0f, 1.0f) : 0.0f;
     const float distance = glm::distance(a + d * t, at);
     if (bestDistance < 0 || distance < bestDistance - 1e-5f) {
       bestDistance = distance;

@@ -21,7 +21,8 @@ glm::mat4 Turn(float degrees, glm::vec3 axis) {
 }
 
 bool IsTree(std::string_view mesh) {
-  return mesh == "round_tree" || mesh == "pine" || mesh == "palm" || mesh == "tree";
+  return mesh == "round_tree" || mesh == "pine" || mesh == "palm" || mesh == "tree" ||
+         mesh.starts_with("tree_");
 }
 bool IsWaitingEnemy(std::string_view mesh) {
   return mesh == "bandit" || mesh == "dog" || mesh == "police";
@@ -44,8 +45,8 @@ float PlacePhase(glm::vec3 p) {
 glm::mat4 AmbientTransform(std::string_view mesh, double seconds, float phase, bool waiting) {
   if (mesh == "cloud") {
     // A slow drift to and fro across the sky, with a gentle rise and fall.
-    return glm::translate(glm::mat4(1), {1.6f * Wave(seconds, 38, phase),
-                                         0.15f * Wave(seconds, 11, phase), 0});
+    return glm::translate(glm::mat4(1),
+                          {1.6f * Wave(seconds, 38, phase), 0.15f * Wave(seconds, 11, phase), 0});
   }
   if (mesh == "goal_flag") {
     // The flag swings about its pole in gusts: two waves of different periods.

@@ -186,6 +186,52 @@ TEST_F(TrackSceneryTest, BuildingsOfNeighbouringTilesStandOnAlternateSides) {
   }
 }
 
+TEST_F(TrackSceneryTest, ACrossingSignNextToANeighboursBuildingCrossesTheTrack) {
+  // A crossing's sign at the track's right edge on tiles 1 and 5; a shop beside tile 2 stands
+  // where the first sign is; tile 5's neighbours have shops on both sides.
+  std::vector<Transform*> signs;
+  Load(8, 0, true, [&](Scene& s, std::vector<GameObject*>& tiles) {
+    auto beside = [&](int at, const char* mesh, glm::vec3 local) {
+      GameObject& o = s.CreateObject(mesh, &tiles[static_cast<std::size_t>(at)]->transform());
+      o.transform().SetLocalPosition(local);
+      o.AddComponent<MeshRenderer>()._mesh = mesh;
+      return &o.transform();
+    };
+    signs.push_back(beside(1, "crossing_sign", {1.0f, 0, 0.5f}));
+    beside(2, "boutique", {1.75f, 0, 0.15f});
+    signs.push_back(beside(5, "crossing_sign", {1.0f, 0, 0.5f}));
+    beside(4, "gym", {-1.75f, 0, 0.85f});
+    beside(6, "bank", {1.75f, 0, 0.15f});
+  });
+  EXPECT_FLOAT_EQ(signs[0]->LocalPosition().x, -1.0f) << "the sign stays in the shop";
+  EXPECT_FLOAT_EQ(signs[0]->LocalPosition().z, 0.5f);
+  // Across the track it would stand in the other shop: it stays where the tile put it.
+  EXPECT_FLOAT_EQ(signs[1]->LocalPosition().x, 1.0f);
+}
+
+TEST_F(TrackSceneryTest, TheTilesTreesTakeTheWorldsKind) {
+  std::vector<MeshRenderer*> parts;
+  auto tilesWithATree = [&](Scene& s, std::vector<GameObject*>& tiles) {
+    for (const char* mesh : {"tree", "branch", "bank"}) {
+      GameObject& o = s.CreateObject(mesh, &tiles[3]->transform());
+      parts.push_back(&o.AddComponent<MeshRenderer>());
+      parts.back()->_mesh = mesh;
+    }
+  };
+  Load(6, 0, true, tilesWithATree, [](TrackScenery& world) {
+    world._tileTreeMesh = "tree_snow";
+    world._tileBranchMesh = "branch_snow";
+  });
+  EXPECT_EQ(parts[0]->_mesh, "tree_snow");
+  EXPECT_EQ(parts[1]->_mesh, "branch_snow");
+  EXPECT_EQ(parts[2]->_mesh, "bank");
+  // A world without a kind of its own keeps the tiles' trees.
+  parts.clear();
+  Load(6, 0, true, tilesWithATree);
+  EXPECT_EQ(parts[0]->_mesh, "tree");
+  EXPECT_EQ(parts[1]->_mesh, "branch");
+}
+
 TEST_F(TrackSceneryTest, BeyondTheShoreThereIsOnlyWater) {
   Load(12, 0, true, nullptr, [](TrackScenery& world) {
     world._waterColor = {0.2f, 0.6f, 1, 1};

@@ -45,10 +45,14 @@ TEST(LevelMapViewTest, TheCurrentLevelIsCentralUnlessTheMapWouldStartBelowLevelO
     std::vector<int> levels;
   };
   const Case cases[] = {
-      {1, 7, {1, 2, 3, 4, 5, 6, 7}},     {3, 7, {1, 2, 3, 4, 5, 6, 7}},
-      {4, 7, {1, 2, 3, 4, 5, 6, 7}},     {5, 7, {2, 3, 4, 5, 6, 7, 8}},
-      {30, 7, {27, 28, 29, 30, 31, 32, 33}}, {12, 4, {11, 12, 13, 14}},
-      {0, 3, {1, 2, 3}},                 {5, 0, {}},
+      {1, 7, {1, 2, 3, 4, 5, 6, 7}},
+      {3, 7, {1, 2, 3, 4, 5, 6, 7}},
+      {4, 7, {1, 2, 3, 4, 5, 6, 7}},
+      {5, 7, {2, 3, 4, 5, 6, 7, 8}},
+      {30, 7, {27, 28, 29, 30, 31, 32, 33}},
+      {12, 4, {11, 12, 13, 14}},
+      {0, 3, {1, 2, 3}},
+      {5, 0, {}},
   };
   for (const Case& c : cases)
     EXPECT_EQ(LevelMapView::DotLevels(c.current, c.dots), c.levels)

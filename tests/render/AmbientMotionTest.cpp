@@ -59,7 +59,8 @@ TEST(AmbientMotionTest, EachLivingThingMovesALittleAndSmoothly) {
 
 TEST(AmbientMotionTest, WhatDoesNotLiveStaysWhereTheSceneSaysAndAnEnemyInAFightToo) {
   const char* still[] = {"tile", "bank", "cottage", "coin", "person_torso_0", ""};
-  for (const char* mesh : still) EXPECT_EQ(Measure(mesh, {0.5f, 1, 0.5f}, true).farthest, 0) << mesh;
+  for (const char* mesh : still)
+    EXPECT_EQ(Measure(mesh, {0.5f, 1, 0.5f}, true).farthest, 0) << mesh;
   // An enemy looks about only while it waits; in its fight it faces the figure.
   EXPECT_EQ(Measure("bandit", {0.3f, 1.5f, 0.2f}, false).farthest, 0);
 }
