@@ -1,10 +1,13 @@
 #include "offers/LookShopView.h"
 
+#include <algorithm>
+
 #include "board/Character.h"
 #include "offers/NotEnoughCoins.h"
 #include "platform/GameObject.h"
 #include "platform/Saturating.h"
 #include "platform/Scene.h"
+#include "platform/Time.h"
 
 namespace dt {
 
@@ -13,11 +16,19 @@ Task<> LookShopView::Show(Character& character) {
   _source = TaskCompletionSource<>();
   shopper_ = &character;
   _closeButton->AddListener([this] {
+    if (shopper_) TryOn(shopper_->GetCharacterView(), nullptr);
+    if (shopper_) shopper_->GetCharacterView().ShowFitting(false);
     Clear();
     gameObject().SetActive(false);
     _source.SetResult();
   });
-  for (CharacterViewElement* look : Offers(character.GetCharacterView())) {
+  offers_ = Offers(character.GetCharacterView());
+  // The fitting view shows the figure trying the looks on only when there is one to try.
+  character.GetCharacterView().ShowFitting(!offers_.empty());
+  openedAt_ = Time::UnscaledTime();
+  triedOn_ = nullptr;
+  Update();
+  for (CharacterViewElement* look : offers_) {
     // The template is an inactive object of the scene; its copies are shown.
     GameObject& copy = scene().Instantiate(_productElementTemplate->gameObject(), &*_content);
     copy.SetActive(true);
@@ -31,8 +42,19 @@ Task<> LookShopView::Show(Character& character) {
   return _source.GetTask();
 }
 
+void LookShopView::Update() {
+  if (!shopper_ || offers_.empty()) return;
+  const float open = std::max(0.0f, Time::UnscaledTime() - openedAt_);
+  const auto turn = static_cast<std::size_t>(open / kTryOnSeconds) % offers_.size();
+  if (offers_[turn] == triedOn_) return;
+  triedOn_ = offers_[turn];
+  TryOn(shopper_->GetCharacterView(), triedOn_);
+}
+
 void LookShopView::Clear() {
   _closeButton->RemoveAllListeners();
+  offers_.clear();
+  triedOn_ = nullptr;
   for (ProductElement* row : _productElements) {
     // The row lingers until the end of the frame; it must not sell anything meanwhile.
     row->Clicked.Unsubscribe(this, &LookShopView::OnProductClicked);
@@ -48,6 +70,7 @@ void LookShopView::OnProductClicked(CharacterViewElement& look) {
   character.SetMoney(SaturatingSub(character.Money(), look.Price()));
   character.SetTotalPower(SaturatingAdd(character.TotalPower(), look.AdditionalPower()));
   Wear(character.GetCharacterView(), look);
+  character.GetCharacterView().ShowFitting(false);
   _inGameView->StartRoutine(_inGameView->FlyAtPower());
   Clear();
   gameObject().SetActive(false);

@@ -9,8 +9,8 @@ using namespace palette;
 
 struct Leaves {
   VertexColor light, dark;
-  bool snow = false;     // a cap of snow on every leaf ball
-  bool flat = false;     // a wide, flattened crown
+  bool snow = false;  // a cap of snow on every leaf ball
+  bool flat = false;  // a wide, flattened crown
   bool coconuts = false;
 };
 
