@@ -18,17 +18,6 @@ constexpr float kKnockOutTime = 0.9f;
 // A shouted word (a "KO!" over a beaten enemy) bursts out, drifts up and is gone after this long.
 constexpr float kShoutTime = 1.1f;
 
-bool Contains(std::string_view text, std::string_view word) {
-  if (word.size() > text.size()) return false;
-  for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
-    bool match = true;
-    for (std::size_t k = 0; k < word.size() && match; ++k)
-      match = std::tolower(static_cast<unsigned char>(text[i + k])) == word[k];
-    if (match) return true;
-  }
-  return false;
-}
-
 glm::mat4 Translate(glm::vec3 v) {
   return glm::translate(glm::mat4(1), v);
 }
@@ -80,20 +69,8 @@ glm::mat4 Raise(float degrees, bool left) {
 }  // namespace
 
 MotionKind MotionForState(std::string_view state) {
-  if (Contains(state, "shout")) return MotionKind::Shout;
-  if (Contains(state, "knockout") || Contains(state, "defeat")) return MotionKind::KnockOut;
-  if (Contains(state, "fall")) return MotionKind::Fall;
-  if (Contains(state, "walk") || Contains(state, "run")) return MotionKind::Walk;
-  if (Contains(state, "win") || Contains(state, "dance") || Contains(state, "jump"))
-    return MotionKind::Win;
-  if (Contains(state, "kick") || Contains(state, "attack") || Contains(state, "punch"))
-    return MotionKind::Kick;
-  if (Contains(state, "bite")) return MotionKind::Bite;
-  if (Contains(state, "spin") || Contains(state, "rotate")) return MotionKind::Spin;
-  if (Contains(state, "collect") || Contains(state, "pop")) return MotionKind::Collect;
-  if (Contains(state, "hover") || Contains(state, "float")) return MotionKind::Hover;
-  if (Contains(state, "idle")) return MotionKind::Idle;
-  return MotionKind::None;
+  const std::optional<AnimationState> declared = FindAnimationState(state);
+  return declared ? declared->motion : MotionKind::None;
 }
 
 glm::mat4 MotionTransform(MotionKind kind, float t) {

@@ -12,27 +12,14 @@
 #include <glm/glm.hpp>
 #include <string_view>
 
+#include "platform/AssetNames.h"
+
 namespace dt {
 
-enum class MotionKind {
-  None,
-  Idle,
-  Walk,
-  Win,
-  Kick,
-  Fall,
-  Bite,
-  Spin,
-  Hover,
-  Collect,
-  KnockOut,
-  Shout
-};
 enum class Limb { None, LeftLeg, RightLeg, LeftArm, RightArm };
 
-// The motion for a state name (case-insensitive: "Idle", "Walk"/"Run", "Win"/"Dance"/"Jump",
-// "Kick"/"Attack"/"Punch", "Fall"/"FallDown", "Bite", "Spin"/"Rotate", "Hover"/"Float",
-// "Collect"/"Pop", "KnockOut"/"Defeat", "Shout").
+// The motion of a declared animation state (AnimationStates in platform/AssetNames.h, letter
+// case aside); None for any other name.
 [[nodiscard]] MotionKind MotionForState(std::string_view state);
 // The extra transform in the object's own frame (its origin is the pivot) after seconds in the
 // state.

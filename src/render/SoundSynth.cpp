@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/AssetNames.h"
+
 namespace dt {
 namespace {
 constexpr float kTwoPi = 6.2831853f;
@@ -52,7 +54,8 @@ void Render(std::vector<float>& out, int rate, const Tone& t, Noise& noise) {
 }  // namespace
 
 std::vector<std::string_view> SoundSynth::Names() {
-  return {"dice_hit", "step", "coin", "power", "hit", "win", "lose", "tap"};
+  const auto& declared = SoundNames().names;
+  return {declared.begin(), declared.end()};
 }
 
 std::vector<float> SoundSynth::Make(std::string_view name, int rate) {
