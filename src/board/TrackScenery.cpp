@@ -33,8 +33,8 @@ void TrackScenery::Describe(TypeBuilder<TrackScenery>& type) {
       .Field("_waterColor", &TrackScenery::_waterColor)
       .Field("_waterSide", &TrackScenery::_waterSide)
       .Field("_density", &TrackScenery::_density)
-      .Field("_tileTreeMesh", &TrackScenery::_tileTreeMesh)
-      .Field("_tileBranchMesh", &TrackScenery::_tileBranchMesh);
+      .Field("_tileTreeMesh", &TrackScenery::_tileTreeMesh, MeshNames())
+      .Field("_tileBranchMesh", &TrackScenery::_tileBranchMesh, MeshNames());
 }
 namespace {
 // Nothing stands nearer than this to a tile's centre, so the track and the figure stay in view.
@@ -144,8 +144,8 @@ glm::vec3 Flat(glm::vec3 v) {
 void TrackScenery::DressTileTrees(const std::vector<Tile*>& track) const {
   for (const Tile* tile : track) {
     for (MeshRenderer* r : tile->gameObject().GetComponentsInChildren<MeshRenderer>(true)) {
-      if (r->_mesh == "tree" && !_tileTreeMesh.empty()) r->_mesh = _tileTreeMesh;
-      if (r->_mesh == "branch" && !_tileBranchMesh.empty()) r->_mesh = _tileBranchMesh;
+      if (r->_mesh == "tree") r->_mesh = _tileTreeMesh;
+      if (r->_mesh == "branch") r->_mesh = _tileBranchMesh;
     }
   }
 }

@@ -44,9 +44,9 @@ class TrackScenery : public Component {
   int _waterSide = -1;                // the side of the track the water lies on: -1 left, 1 right
   float _density = 1;                 // chance scale of every scenery slot
   // The world's own kind of the trees the tiles bring (a hazard's "tree" and its "branch"), so
-  // a snowy world has no summer tree; empty keeps the tiles' own.
-  std::string _tileTreeMesh;
-  std::string _tileBranchMesh;
+  // a snowy world has no summer tree; by default the tiles' own.
+  std::string _tileTreeMesh = "tree";
+  std::string _tileBranchMesh = "branch";
 
  private:
   void DressTileTrees(const std::vector<Tile*>& track) const;
