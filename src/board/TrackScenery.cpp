@@ -105,8 +105,9 @@ void SpreadSideBuildings(const std::vector<Tile*>& track) {
   }
 }
 
-// A sign a tile puts near the track edge (the level crossing's) that would stand in a
-// neighbouring tile's building moves across the track, if the other side is clear of them.
+// A sign a tile puts near the track edge (the level crossing's) that would stand in or just in
+// front of a building of the tiles around it moves: across the track, or to the near side of
+// its own tile, or both, whichever is clear first; with none clear it stays.
 constexpr float kSignClearance = 1.3f;
 
 bool ClearOfBuildings(glm::vec3 at, const std::vector<const Transform*>& buildings) {
@@ -119,17 +120,26 @@ bool ClearOfBuildings(glm::vec3 at, const std::vector<const Transform*>& buildin
 
 void KeepSignsOffBuildings(const std::vector<Tile*>& track) {
   for (std::size_t i = 0; i < track.size(); ++i) {
+    // The tile before, and the two after: from the camera behind, a sign also stands in front
+    // of what is one tile further on.
     std::vector<const Transform*> near;
-    for (std::size_t k = i > 0 ? i - 1 : 0; k <= std::min(i + 1, track.size() - 1); ++k)
+    for (std::size_t k = i > 0 ? i - 1 : 0; k <= std::min(i + 2, track.size() - 1); ++k)
       if (const Transform* b = SideBuilding(*track[k])) near.push_back(b);
     if (near.empty()) continue;
     for (MeshRenderer* r : track[i]->gameObject().GetComponentsInChildren<MeshRenderer>(true)) {
       if (r->_mesh != "crossing_sign") continue;
       Transform& sign = r->transform();
-      if (ClearOfBuildings(sign.Position(), near)) continue;
       const glm::vec3 was = sign.LocalPosition();
-      sign.SetLocalPosition({-was.x, was.y, was.z});
-      if (!ClearOfBuildings(sign.Position(), near)) sign.SetLocalPosition(was);
+      const glm::vec3 places[] = {was,
+                                  {-was.x, was.y, was.z},
+                                  {was.x, was.y, -std::abs(was.z)},
+                                  {-was.x, was.y, -std::abs(was.z)}};
+      bool placed = false;
+      for (const glm::vec3& place : places) {
+        sign.SetLocalPosition(place);
+        if ((placed = ClearOfBuildings(sign.Position(), near))) break;
+      }
+      if (!placed) sign.SetLocalPosition(was);
     }
   }
 }

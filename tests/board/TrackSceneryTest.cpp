@@ -186,27 +186,44 @@ TEST_F(TrackSceneryTest, BuildingsOfNeighbouringTilesStandOnAlternateSides) {
   }
 }
 
-TEST_F(TrackSceneryTest, ACrossingSignNextToANeighboursBuildingCrossesTheTrack) {
-  // A crossing's sign at the track's right edge on tiles 1 and 5; a shop beside tile 2 stands
-  // where the first sign is; tile 5's neighbours have shops on both sides.
-  std::vector<Transform*> signs;
-  Load(8, 0, true, [&](Scene& s, std::vector<GameObject*>& tiles) {
-    auto beside = [&](int at, const char* mesh, glm::vec3 local) {
-      GameObject& o = s.CreateObject(mesh, &tiles[static_cast<std::size_t>(at)]->transform());
-      o.transform().SetLocalPosition(local);
-      o.AddComponent<MeshRenderer>()._mesh = mesh;
-      return &o.transform();
-    };
-    signs.push_back(beside(1, "crossing_sign", {1.0f, 0, 0.5f}));
-    beside(2, "boutique", {1.75f, 0, 0.15f});
-    signs.push_back(beside(5, "crossing_sign", {1.0f, 0, 0.5f}));
-    beside(4, "gym", {-1.75f, 0, 0.85f});
-    beside(6, "bank", {1.75f, 0, 0.15f});
-  });
-  EXPECT_FLOAT_EQ(signs[0]->LocalPosition().x, -1.0f) << "the sign stays in the shop";
-  EXPECT_FLOAT_EQ(signs[0]->LocalPosition().z, 0.5f);
-  // Across the track it would stand in the other shop: it stays where the tile put it.
-  EXPECT_FLOAT_EQ(signs[1]->LocalPosition().x, 1.0f);
+TEST_F(TrackSceneryTest, ACrossingSignNeverStandsInANeighboursBuilding) {
+  // Crossing signs at the track's right edge, half a tile on, on a long track; each case puts
+  // buildings beside the tiles around the sign's tile (7) and says where the sign ends up.
+  struct Building {
+    int tile;
+    float side, along;  // its place beside its tile
+  };
+  struct Case {
+    const char* what;
+    std::vector<Building> buildings;
+    glm::vec3 sign;  // the sign's place on its tile
+  };
+  const Case cases[] = {
+      {"nothing near", {{3, 1.75f, 0.15f}}, {1, 0, 0.5f}},
+      {"a shop on the next tile", {{8, 1.75f, 0.15f}}, {-1, 0, 0.5f}},
+      {"shops by the next tile and the one before",
+       {{8, 1.75f, 0.15f}, {6, -1.75f, 0.85f}},
+       {1, 0, -0.5f}},
+      {"shops all around: it stays",
+       {{6, 1.75f, 0.15f}, {7, -1.75f, -0.6f}, {8, 1.75f, -0.5f}, {9, -1.75f, -1.2f}},
+       {1, 0, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Transform* sign = nullptr;
+    Load(14, 0, true, [&](Scene& s, std::vector<GameObject*>& tiles) {
+      auto beside = [&](int at, const char* mesh, glm::vec3 local) {
+        GameObject& o = s.CreateObject(mesh, &tiles[static_cast<std::size_t>(at)]->transform());
+        o.transform().SetLocalPosition(local);
+        o.AddComponent<MeshRenderer>()._mesh = mesh;
+        return &o.transform();
+      };
+      sign = beside(7, "crossing_sign", {1.0f, 0, 0.5f});
+      for (const Building& b : c.buildings) beside(b.tile, "boutique", {b.side, 0, b.along});
+    });
+    EXPECT_NEAR(glm::distance(sign->LocalPosition(), c.sign), 0, 1e-5f)
+        << sign->LocalPosition().x << ", " << sign->LocalPosition().z;
+  }
 }
 
 TEST_F(TrackSceneryTest, TheTilesTreesTakeTheWorldsKind) {
