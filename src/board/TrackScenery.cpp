@@ -105,6 +105,27 @@ void SpreadSideBuildings(const std::vector<Tile*>& track) {
   }
 }
 
+// Two shops of one kind near each other would look like one building twice: the later one takes
+// a colour of its own (over the white its mesh is drawn with), in turn from these.
+constexpr float kRepeatDistance = 4.5f;
+constexpr glm::vec4 kRepeatTints[] = {{0.78f, 0.9f, 1.0f, 1}, {1.0f, 0.88f, 0.7f, 1}};
+
+void VaryRepeatedBuildings(const std::vector<Tile*>& track) {
+  const Transform* last = nullptr;
+  std::size_t repeats = 0;
+  for (const Tile* tile : track) {
+    Transform* building = SideBuilding(*tile);
+    if (!building) continue;
+    MeshRenderer& r = *building->gameObject().GetComponent<MeshRenderer>();
+    if (last && last->gameObject().GetComponent<MeshRenderer>()->_mesh == r._mesh &&
+        glm::distance(last->Position(), building->Position()) < kRepeatDistance &&
+        r._color == glm::vec4(1)) {
+      r._color = kRepeatTints[repeats++ % std::size(kRepeatTints)];
+    }
+    last = building;
+  }
+}
+
 // A sign a tile puts near the track edge (the level crossing's) that would stand in or just in
 // front of a building of the tiles around it moves: across the track, or to the near side of
 // its own tile, or both, whichever is clear first; with none clear it stays.
@@ -169,6 +190,7 @@ void TrackScenery::Start() {
   if (!board || board->Track().empty()) return;
   const std::vector<Tile*>& track = board->Track();
   SpreadSideBuildings(track);
+  VaryRepeatedBuildings(track);
   KeepSignsOffBuildings(track);
   DressTileTrees(track);
   tiles_.clear();

@@ -226,6 +226,28 @@ TEST_F(TrackSceneryTest, ACrossingSignNeverStandsInANeighboursBuilding) {
   }
 }
 
+TEST_F(TrackSceneryTest, ShopsOfOneKindNearEachOtherNeverLookTheSame) {
+  // Boutiques beside tiles 1, 2 and 3, a bank beside 4, a boutique far on beside 12; the bank
+  // keeps a colour of its own.
+  std::vector<MeshRenderer*> shops;
+  Load(14, 0, true, [&](Scene& s, std::vector<GameObject*>& tiles) {
+    for (int at : {1, 2, 3, 4, 12}) {
+      GameObject& o = s.CreateObject("Beside", &tiles[static_cast<std::size_t>(at)]->transform());
+      o.transform().SetLocalPosition({1.75f, 0, 0.15f});
+      shops.push_back(&o.AddComponent<MeshRenderer>());
+      shops.back()->_mesh = at == 4 ? "bank" : "boutique";
+      if (at == 4) shops.back()->_color = {0.9f, 0.9f, 0.8f, 1};
+    }
+  });
+  const glm::vec4 white(1);
+  EXPECT_EQ(shops[0]->_color, white);
+  EXPECT_NE(shops[1]->_color, white);
+  EXPECT_NE(shops[2]->_color, white);
+  EXPECT_NE(shops[1]->_color, shops[2]->_color) << "three in a row: each its own";
+  EXPECT_EQ(shops[3]->_color, glm::vec4(0.9f, 0.9f, 0.8f, 1));
+  EXPECT_EQ(shops[4]->_color, white) << "far from the others";
+}
+
 TEST_F(TrackSceneryTest, TheTilesTreesTakeTheWorldsKind) {
   std::vector<MeshRenderer*> parts;
   auto tilesWithATree = [&](Scene& s, std::vector<GameObject*>& tiles) {
