@@ -45,8 +45,8 @@ constexpr std::string_view kIcons[] = {
     "wheel_win", "dice_1", "dice_2", "dice_3", "dice_4", "dice_5", "dice_6", "body_0", "body_1",
     "body_2", "body_3", "hair_0", "hair_1", "hair_2", "hair_3"};
 
-constexpr std::string_view kSounds[] = {"dice_hit", "step", "coin", "power",
-                                        "hit",      "win",  "lose", "tap"};
+constexpr std::string_view kSounds[] = {"dice_hit", "step", "coin", "power", "hit",
+                                        "win",      "lose", "tap",  "bell",  "creak"};
 
 constexpr AnimationState kStates[] = {
     {"Idle", MotionKind::Idle},         {"Walk", MotionKind::Walk},
@@ -59,7 +59,8 @@ constexpr AnimationState kStates[] = {
     {"Hover", MotionKind::Hover},       {"Float", MotionKind::Hover},
     {"Collect", MotionKind::Collect},   {"Pop", MotionKind::Collect},
     {"KnockOut", MotionKind::KnockOut}, {"Defeat", MotionKind::KnockOut},
-    {"Shout", MotionKind::Shout}};
+    {"Shout", MotionKind::Shout},       {"ShoutOnImpact", MotionKind::ShoutOnImpact},
+    {"Blink", MotionKind::Blink},       {"BlinkOther", MotionKind::BlinkOther}};
 
 constexpr auto kStateNames = [] {
   std::array<std::string_view, std::size(kStates)> names{};

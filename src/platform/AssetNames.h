@@ -24,7 +24,10 @@ enum class MotionKind {
   Hover,
   Collect,
   KnockOut,
-  Shout
+  Shout,
+  ShoutOnImpact,
+  Blink,
+  BlinkOther  // lamps that light in turn with a Blink pair
 };
 
 struct AnimationState {

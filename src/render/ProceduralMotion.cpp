@@ -46,9 +46,9 @@ float Bounce(float t) {
   return 1 - 0.025f * std::sin(kPi * (t - 0.85f) / 0.15f);
 }
 
-// The fall: a shocked hop, then a topple forward onto the face.
-constexpr float kShock = 0.12f;
-constexpr float kTopple = 0.45f;
+// The fall: a shocked hop until the blow lands, then a topple forward onto the face.
+constexpr float kShock = kImpactSeconds;
+constexpr float kTopple = 0.35f;
 // How far a fallen figure is lifted: the half thickness of its body over the tile's top.
 constexpr float kLyingLift = 0.26f;
 
@@ -106,7 +106,8 @@ glm::mat4 MotionTransform(MotionKind kind, float t) {
       return Translate({0, 0.08f * lean, 0.2f * lean}) * Rotate(20 * lean, {1, 0, 0});
     }
     case MotionKind::Fall: {
-      // A shocked hop, then flat on the face (forward, away from the camera behind), bouncing.
+      // A shocked hop until the blow lands, then flat on the face (forward, away from the camera
+      // behind), bouncing.
       float hop = t < kShock ? std::sin(kPi * t / kShock) : 0;
       float topple = Bounce((t - kShock) / kTopple);
       // The figure stands on a tile's top, so it lies down on it, not in it.
@@ -141,6 +142,12 @@ glm::mat4 MotionTransform(MotionKind kind, float t) {
       float size = 1 - SmoothStep(0.6f, 1.0f, k);
       return Translate({0, 1.4f * arc, -2.2f * k}) * Rotate(-420 * k, {1, 0, 0}) * Scale(size);
     }
+    case MotionKind::Blink:
+    case MotionKind::BlinkOther:
+      // A warning lamp swells a little as it lights.
+      return Scale(MotionHides(kind, t) ? 1.0f : 1.15f);
+    case MotionKind::ShoutOnImpact:
+      return MotionTransform(MotionKind::Shout, t - kImpactSeconds);
     case MotionKind::Shout: {
       // Bursts out past its size and settles, with a wobble that dies away; drifts up and shrinks
       // away at the end.
@@ -156,6 +163,11 @@ glm::mat4 MotionTransform(MotionKind kind, float t) {
 }
 
 bool MotionHides(MotionKind kind, float t) {
+  // Warning lamps light in turn, twice a second each.
+  if (kind == MotionKind::Blink) return std::fmod(t, 0.5f) >= 0.25f;
+  if (kind == MotionKind::BlinkOther) return std::fmod(t, 0.5f) < 0.25f;
+  if (kind == MotionKind::ShoutOnImpact)
+    return t < kImpactSeconds || t >= kImpactSeconds + kShoutTime;
   if (kind == MotionKind::Collect) return t >= kPopTime;
   if (kind == MotionKind::KnockOut) return t >= kKnockOutTime;
   if (kind == MotionKind::Shout) return t >= kShoutTime;

@@ -1,9 +1,10 @@
 #pragma once
 // Motion drawn on top of an animated object's pose, chosen by its animator's state name: a bob
-// while idle, a striding walk, jumps for a win, a punch for a kick, a shocked hop and a topple
-// onto the face for a fall, a lunge for a bite, a turn for a spin, a pop for a collected pickup,
-// a knock-out for a beaten enemy and a shout for a word that bursts out over a moment. Only the
-// picture moves; game transforms stay as they are.
+// while idle, a striding walk, jumps for a win, a punch for a kick, a shocked hop until the
+// blow lands and a topple onto the face for a fall, a lunge for a bite, a turn for a spin, a pop
+// for a collected pickup, a knock-out for a beaten enemy and a shout for a word that bursts out
+// over a moment (at once, or when a fall's blow lands). Only the picture moves; game transforms
+// stay as they are.
 //
 // A figure's limbs swing with the clip of the nearest animator above them: objects named
 // "LegLeft", "LegRight", "ArmLeft" and "ArmRight" turn about their own origin (the hip or the
@@ -16,6 +17,10 @@
 
 namespace dt {
 
+// A fall's blow lands this long after the fall starts: the figure is startled first, then thrown.
+// A word shouted on impact (an "OUCH!") bursts out then, and the level data times what strikes the
+// figure to it (a train's run to the figure, a branch's drop onto its head).
+inline constexpr float kImpactSeconds = 0.25f;
 enum class Limb { None, LeftLeg, RightLeg, LeftArm, RightArm };
 
 // The motion of a declared animation state (AnimationStates in platform/AssetNames.h, letter
