@@ -7,6 +7,8 @@
 
 #include "app/AutoplayBot.h"
 #include "app/GameTypes.h"
+#include "app/LevelCheckCache.h"
+#include "app/LevelRules.h"
 #include "app/ScriptRunner.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Engine.h"
@@ -91,14 +93,20 @@ bool GameSession::SetUp(std::string* error) {
     *error = e.what();
     return false;
   }
-  // Every scene of the build is built once before the first starts: a bad file further on is
-  // found now, not after the player has won the levels before it.
-  std::vector<std::string> problems = levels_->Validate();
-  if (!problems.empty()) {
-    for (std::size_t i = 0; i + 1 < problems.size(); ++i)
-      std::fprintf(stderr, "dicetrail: %s\n", problems[i].c_str());
-    *error = problems.back();
-    return false;
+  // Every scene of the build is checked before the first starts, as `validate` checks it: a bad
+  // file further on is found now, not after the player has won the levels before it. A clean
+  // check of the same files by the same binary is remembered, and not done again.
+  const LevelCheckCache checks = LevelCheckCache::ForFolder(levels_->Folder());
+  if (!checks.RemembersCleanCheck()) {
+    std::vector<std::string> problems = CheckLevelFolder(*levels_);
+    if (!problems.empty()) {
+      for (std::size_t i = 0; i + 1 < problems.size(); ++i)
+        std::fprintf(stderr, "dicetrail: %s\n", problems[i].c_str());
+      *error = problems.back();
+      return false;
+    }
+    std::vector<LevelLibrary::FileRead> files;
+    if (levels_->FilesRead(files)) checks.RememberCleanCheck(files);
   }
   engine_ = std::make_unique<Engine>(*levels_);
   engine_->AddFrameService([] { SocialSdk::Instance().Pump(); });

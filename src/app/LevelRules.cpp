@@ -102,25 +102,43 @@ class LevelChecker : public TileRules {
   std::vector<std::string>& problems_;
 };
 
+// Checks the game rules of each level scene as the loader's check builds it, in build order.
+class RulesPass {
+ public:
+  explicit RulesPass(const LevelLibrary& library) : library_(library) {}
+
+  void Inspect(int buildIndex, const Scene& scene) {
+    if (buildIndex == 0) return;  // the start-up scene holds no level
+    LevelChecker checker(
+        library_.Folder() + "/" + library_.SceneFiles()[static_cast<std::size_t>(buildIndex)],
+        problems);
+    if (reach_) std::tie(checker.power, checker.money) = *reach_;
+    checker.Check(scene);
+    reach_.emplace(checker.power, checker.money);
+  }
+
+  std::vector<std::string> problems;
+
+ private:
+  const LevelLibrary& library_;
+  // What a player can have grows from level to level; the first level starts from the defaults.
+  // A scene that does not load is reported by the loader's check and skipped here.
+  std::optional<std::pair<long long, long long>> reach_;
+};
+
 }  // namespace
 
 std::vector<std::string> CheckLevelRules(LevelLibrary& library) {
-  std::vector<std::string> problems;
-  // What a player can have grows from level to level; the first level starts from the defaults.
-  std::optional<std::pair<long long, long long>> reach;
-  for (int i = 1; i < library.SceneCount(); ++i) {
-    Scene scene(i);
-    try {
-      library.Build(i, scene);
-    } catch (const LoadError&) {
-      continue;  // reported by the loader's own check
-    }
-    LevelChecker checker(library.Folder() + "/" + library.SceneFiles()[static_cast<std::size_t>(i)],
-                         problems);
-    if (reach) std::tie(checker.power, checker.money) = *reach;
-    checker.Check(scene);
-    reach.emplace(checker.power, checker.money);
-  }
+  RulesPass rules(library);
+  library.Validate([&](int buildIndex, const Scene& scene) { rules.Inspect(buildIndex, scene); });
+  return std::move(rules.problems);
+}
+
+std::vector<std::string> CheckLevelFolder(LevelLibrary& library) {
+  RulesPass rules(library);
+  std::vector<std::string> problems = library.Validate(
+      [&](int buildIndex, const Scene& scene) { rules.Inspect(buildIndex, scene); });
+  problems.insert(problems.end(), rules.problems.begin(), rules.problems.end());
   return problems;
 }
 

@@ -13,4 +13,9 @@ class LevelLibrary;
 // One message per broken rule, naming the file, the object and the field.
 std::vector<std::string> CheckLevelRules(LevelLibrary& library);
 
+// The whole check of a level folder, as `validate` and every start run it: each scene of the
+// build loads (LevelLibrary::Validate), then the game rules; one message per problem, the load
+// problems first. Each scene is built once for both.
+std::vector<std::string> CheckLevelFolder(LevelLibrary& library);
+
 }  // namespace dt

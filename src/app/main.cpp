@@ -30,9 +30,7 @@ int Validate(const std::string& folder) {
   try {
     dt::LevelLibrary library(folder, dt::AllTypes());
     dt::Log::SetStdout(false);
-    auto problems = library.Validate();
-    auto rules = dt::CheckLevelRules(library);
-    problems.insert(problems.end(), rules.begin(), rules.end());
+    auto problems = dt::CheckLevelFolder(library);
     dt::Log::SetStdout(true);
     for (auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
     if (!problems.empty()) return dt::kExitError;

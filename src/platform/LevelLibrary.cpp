@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -35,10 +36,17 @@ class DocumentCache {
   // The same, read and parsed afresh and not kept: for scene files, each built only now and
   // then, so the parsed copies of every level need not stay in memory.
   [[nodiscard]] nlohmann::json Read(const std::string& relativePath) const;
+  // Every file asked for so far with the digest of what it read; false when one did not read, or
+  // read different bytes at different times.
+  bool FilesRead(std::vector<LevelLibrary::FileRead>& files) const;
 
  private:
   std::string folder_;
   std::mutex mutex_;
+  mutable std::mutex readMutex_;
+  // The digest of each file's bytes as read; no value for a file that could not be read, and
+  // none either for one that read different bytes at different times.
+  mutable std::map<std::string, std::optional<std::uint64_t>> read_;
   // A map: references to its values stay valid while other files are added.
   std::map<std::string, nlohmann::json> documents_;
 };
@@ -445,12 +453,29 @@ const nlohmann::json& DocumentCache::Document(const std::string& relativePath) {
   return documents_.emplace(relativePath, Read(relativePath)).first->second;
 }
 
+bool DocumentCache::FilesRead(std::vector<LevelLibrary::FileRead>& files) const {
+  const std::lock_guard lock(readMutex_);
+  files.clear();
+  for (const auto& [path, digest] : read_) {
+    if (!digest) return false;
+    files.push_back({path, *digest});
+  }
+  return true;
+}
+
 nlohmann::json DocumentCache::Read(const std::string& relativePath) const {
   fs::path path = fs::path(folder_) / relativePath;
   std::string text;
   std::string error;
-  if (!ReadTextFile(path.string(), kMaxTextFileBytes, text, error))
-    throw LoadError(relativePath + ": the file cannot be read (" + error + ")");
+  const bool read = ReadTextFile(path.string(), kMaxTextFileBytes, text, error);
+  {
+    const std::lock_guard lock(readMutex_);
+    std::optional<std::uint64_t> digest;
+    if (read) digest = ContentDigest(text);
+    auto [it, first] = read_.try_emplace(relativePath, digest);
+    if (!first && it->second != digest) it->second.reset();
+  }
+  if (!read) throw LoadError(relativePath + ": the file cannot be read (" + error + ")");
   std::string jsonError;
   nlohmann::json doc = ParseJson(text, jsonError);
   if (!jsonError.empty()) throw LoadError(relativePath + ": not valid JSON (" + jsonError + ")");
@@ -474,10 +499,15 @@ void LevelLibrary::BuildFile(const std::string& file, Scene& scene) {
   }
 }
 
-std::vector<std::string> LevelLibrary::Validate() {
+bool LevelLibrary::FilesRead(std::vector<FileRead>& files) const {
+  return documents_->FilesRead(files);
+}
+
+std::vector<std::string> LevelLibrary::Validate(const SceneInspector& inspect) {
   // The scenes are built apart from each other, on several threads at once: the wait before the
-  // menu shrinks with the cores. Problems are reported in build order all the same. Where no
-  // thread can be started, this thread builds them all.
+  // menu shrinks with the cores. Problems are reported in build order all the same, and each
+  // built scene is shown to `inspect` in build order: a thread that built a scene waits for the
+  // one before it to be inspected. Where no thread can be started, this thread builds them all.
   // Each thread holds a scene under construction in an allocator arena of its own, which the
   // peak memory pays for: four threads take the check from about 100 ms to 30, and what their
   // arenas keep afterwards is handed back below, so the levels played next find the process no
@@ -488,20 +518,46 @@ std::vector<std::string> LevelLibrary::Validate() {
   std::atomic<int> next{0};
   std::mutex failureMutex;
   std::exception_ptr failure;
+  // The build index whose turn it is to be inspected; scenes are taken in rising order, so the
+  // scene whose turn it is is always held by a thread that is not waiting.
+  std::mutex turnMutex;
+  std::condition_variable turnChanged;
+  int turn = 0;
+  auto inspectInTurn = [&](int i, const Scene* scene) {
+    std::unique_lock lock(turnMutex);
+    turnChanged.wait(lock, [&] { return turn >= i; });
+    if (turn > i) return;  // the check was abandoned
+    try {
+      if (scene && inspect) inspect(i, *scene);
+    } catch (...) {
+      ++turn;
+      turnChanged.notify_all();
+      throw;
+    }
+    ++turn;
+    turnChanged.notify_all();
+  };
   auto buildScenes = [&](bool helper) {
     try {
       for (int i = next++; i < count; i = next++) {
         Scene scene(i);
+        bool built = false;
         try {
           Build(i, scene);
+          built = true;
         } catch (const LoadError& e) {
           found[static_cast<std::size_t>(i)] = e.what();
         }
+        inspectInTurn(i, built ? &scene : nullptr);
       }
     } catch (...) {
       const std::lock_guard lock(failureMutex);
       if (!failure) failure = std::current_exception();
       next = count;
+      // The turns of scenes nobody will take now: the threads waiting for them go on.
+      const std::lock_guard turnLock(turnMutex);
+      turn = count;
+      turnChanged.notify_all();
     }
     if (helper) ReleaseThreadTaskBlocks();
   };

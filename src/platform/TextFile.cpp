@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 namespace dt {
 
@@ -50,6 +51,10 @@ bool ReadTextFile(const std::string& path, std::size_t maxBytes, std::string& te
   }
   ::close(fd);
   return true;
+}
+
+std::uint64_t ContentDigest(std::string_view bytes) {
+  return std::hash<std::string_view>{}(bytes) ^ (bytes.size() * 0x9E3779B97F4A7C15ull);
 }
 
 }  // namespace dt
