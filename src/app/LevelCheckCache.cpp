@@ -93,8 +93,7 @@ std::string LevelCheckCache::BuildIdentity() {
   if (ec) return "";
   const auto time = fs::last_write_time(exe, ec);
   if (ec) return "";
-  return "file-" + std::to_string(size) + "-" +
-         std::to_string(time.time_since_epoch().count());
+  return "file-" + std::to_string(size) + "-" + std::to_string(time.time_since_epoch().count());
 }
 
 std::string LevelCheckCache::CacheFolder() {
@@ -112,8 +111,8 @@ LevelCheckCache LevelCheckCache::ForFolder(const std::string& folder) {
   if (cacheFolder.empty() || ec) return {folder, "", ""};
   // One entry per level folder, named by a digest of its absolute path.
   const std::string entry =
-      (fs::path(cacheFolder) / ("levels-" + Hex(ContentDigest(absolute.lexically_normal().string())) +
-                                ".check"))
+      (fs::path(cacheFolder) /
+       ("levels-" + Hex(ContentDigest(absolute.lexically_normal().string())) + ".check"))
           .string();
   return {folder, entry, BuildIdentity()};
 }
@@ -140,7 +139,8 @@ bool LevelCheckCache::RemembersCleanCheck() const {
   std::string bytes;
   while (std::getline(lines, line)) {
     std::uint64_t digest = 0;
-    if (line.size() < 18 || line[16] != ' ' || !ReadHex(std::string_view(line).substr(0, 16), digest))
+    if (line.size() < 18 || line[16] != ' ' ||
+        !ReadHex(std::string_view(line).substr(0, 16), digest))
       return false;
     const std::string path = (fs::path(folder_) / line.substr(17)).string();
     if (!ReadTextFile(path, kMaxTextFileBytes, bytes, error) || ContentDigest(bytes) != digest)
