@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -66,20 +67,36 @@ bool IsInsideFolder(const std::string& path) {
   return true;
 }
 
+// Where an entry was written, for messages: the file and the object's id, and for an override
+// its key and the prefab it changes. It points into the parsed files and the builder's own
+// strings, so nothing is put together unless something fails.
+struct Site {
+  const std::string* file = nullptr;
+  const std::string* id = nullptr;
+  const std::string* overrideKey = nullptr;
+  const std::string* overridePath = nullptr;
+
+  [[nodiscard]] std::string Text() const {
+    std::string text = *file + ": object '" + *id + "'";
+    if (overrideKey) text += " (override of '" + *overrideKey + "' in " + *overridePath + ")";
+    return text;
+  }
+};
+
 // One field value waiting for every object to exist before it is set.
 struct PendingField {
   Component* component;
   const FieldInfo* field;
   const nlohmann::json* value;
-  std::string scope;  // id prefix of the file the value was written in
-  std::string where;  // "file: object 'id'" for messages
-  std::string typeName;
+  const std::string* scope;  // id prefix of the file the value was written in
+  Site where;
+  const std::string* typeName;
 };
 
 // A component made from a file, to be checked once every field is set.
 struct MadeComponent {
   Component* component;
-  std::string file;  // the file that lists the component (a prefab's own file for its objects)
+  const std::string* file;  // the file that lists it (a prefab's own file for its objects)
 };
 
 class Builder : public RefResolver {
@@ -91,19 +108,22 @@ class Builder : public RefResolver {
     const nlohmann::json doc = library_.Documents().Read(file);
     file_ = file;
     including_.push_back(fs::path(file).lexically_normal().string());
-    BuildObjects(file, doc, "", nullptr, 0, nullptr);
+    BuildObjects(file_, doc, kNoScope, nullptr, 0, nullptr);
     for (auto& pending : pending_) Apply(pending);
     for (auto& made : made_) Check(made);
   }
 
   GameObject* FindObject(const std::string& id) const override {
-    auto it = objects_.find(currentScope_ + id);
+    auto it = objects_.find(*currentScope_ + id);
     return it == objects_.end() ? nullptr : it->second;
   }
 
  private:
   [[noreturn]] static void Fail(const std::string& where, const std::string& what) {
     throw LoadError(where + ": " + what);
+  }
+  [[noreturn]] static void Fail(const Site& where, const std::string& what) {
+    Fail(where.Text(), what);
   }
 
   static std::string Where(const std::string& file, const std::string& id) {
@@ -122,9 +142,9 @@ class Builder : public RefResolver {
       const auto& entry = list[i];
       if (!entry.is_object())
         Fail(file, "entry " + std::to_string(i) + " of \"objects\" is not an object");
-      std::string id = ReadId(file, entry, i);
-      if (!seen.insert(id).second) Fail(Where(file, id), "the id is used twice in this file");
-      std::string where = Where(file, id);
+      const std::string& id = ReadId(file, entry, i);
+      const Site where{&file, &id};
+      if (!seen.insert(id).second) Fail(where, "the id is used twice in this file");
 
       Transform* under = parent;
       if (entry.contains("parent") && !entry["parent"].is_null()) {
@@ -155,13 +175,13 @@ class Builder : public RefResolver {
     }
   }
 
-  GameObject* BuildPrefab(const std::string& file, const std::string& where,
-                          const nlohmann::json& entry, const std::string& scope,
-                          const std::string& id, Transform* under, int depth) {
+  GameObject* BuildPrefab(const std::string& file, const Site& where, const nlohmann::json& entry,
+                          const std::string& scope, const std::string& id, Transform* under,
+                          int depth) {
     if (depth >= kMaxPrefabDepth)
       Fail(where, "prefabs are nested too deeply (a prefab that includes itself?)");
     if (!entry["prefab"].is_string()) Fail(where, "field 'prefab': expected a path");
-    std::string path = entry["prefab"].get<std::string>();
+    const std::string& path = entry["prefab"].get_ref<const std::string&>();
     CheckInsideFolder(where, path);
     const std::string normal = fs::path(path).lexically_normal().string();
     for (const std::string& outer : including_)
@@ -179,7 +199,7 @@ class Builder : public RefResolver {
               {"id", "name", "parent", "active", "position", "rotation", "scale", "prefab",
                "fields", "overrides"});
     // The prefab's own ids live under "<instance id>/"; its root takes the instance's id.
-    std::string inner = scope + id + "/";
+    const std::string& inner = Intern(scope + id + "/");
     GameObject* root = nullptr;
     including_.push_back(normal);
     BuildObjects(path, prefab, inner, under, depth + 1, &root);
@@ -197,7 +217,9 @@ class Builder : public RefResolver {
         std::string target =
             innerId.empty() || innerId == rootInnerId ? scope + id : inner + innerId;
         auto it = objects_.find(target);
-        std::string overrideWhere = where + " (override of '" + innerId + "' in " + path + ")";
+        Site overrideWhere = where;
+        overrideWhere.overrideKey = &innerId;
+        overrideWhere.overridePath = &path;
         if (it == objects_.end()) Fail(overrideWhere, "the prefab has no object with this id");
         if (!change.is_object()) Fail(overrideWhere, "expected an object");
         CheckKeys(overrideWhere, change,
@@ -215,12 +237,12 @@ class Builder : public RefResolver {
   // A group prefab ("group": true) lays several objects side by side where it is instanced,
   // under the instance's parent; the instance adds no object of its own. Its objects are named
   // by path from the instance ("frame/board"), as parents and as reference targets.
-  GameObject* BuildGroup(const std::string& where, const nlohmann::json& entry,
-                         const std::string& path, const std::string& normal,
-                         const nlohmann::json& prefab, const std::string& scope,
-                         const std::string& id, Transform* under, int depth) {
+  GameObject* BuildGroup(const Site& where, const nlohmann::json& entry, const std::string& path,
+                         const std::string& normal, const nlohmann::json& prefab,
+                         const std::string& scope, const std::string& id, Transform* under,
+                         int depth) {
     CheckKeys(where, entry, {"id", "parent", "prefab", "overrides"});
-    std::string inner = scope + id + "/";
+    const std::string& inner = Intern(scope + id + "/");
     including_.push_back(normal);
     BuildObjects(path, prefab, inner, under, depth + 1, nullptr);
     including_.pop_back();
@@ -229,7 +251,9 @@ class Builder : public RefResolver {
     const auto& overrides = entry["overrides"];
     if (!overrides.is_object()) Fail(where, "field 'overrides': expected an object");
     for (auto& [innerPath, change] : overrides.items()) {
-      std::string overrideWhere = where + " (override of '" + innerPath + "' in " + path + ")";
+      Site overrideWhere = where;
+      overrideWhere.overrideKey = &innerPath;
+      overrideWhere.overridePath = &path;
       auto it = objects_.find(inner + innerPath);
       if (innerPath.empty() || it == objects_.end())
         Fail(overrideWhere, "the group has no object with this path");
@@ -250,8 +274,8 @@ class Builder : public RefResolver {
 
   // "parent" names an object listed earlier in this file, or an object inside an instance
   // listed earlier, by path ("frame/board", "hud/picker").
-  Transform* ResolveParent(const std::string& where, const nlohmann::json& value,
-                           const std::string& scope, const std::set<std::string>& seen) {
+  Transform* ResolveParent(const Site& where, const nlohmann::json& value, const std::string& scope,
+                           const std::set<std::string>& seen) {
     if (!value.is_string()) Fail(where, "field 'parent': expected an id");
     const std::string parentPath = value.get<std::string>();
     const std::string first = parentPath.substr(0, parentPath.find('/'));
@@ -267,12 +291,12 @@ class Builder : public RefResolver {
     return &it->second->transform();
   }
 
-  void CheckInsideFolder(const std::string& where, const std::string& path) {
+  void CheckInsideFolder(const Site& where, const std::string& path) {
     if (!IsInsideFolder(path))
       Fail(where, "field 'prefab': '" + path + "' must be a relative path inside the level folder");
   }
 
-  static void CheckKeys(const std::string& where, const nlohmann::json& entry,
+  static void CheckKeys(const Site& where, const nlohmann::json& entry,
                         std::initializer_list<const char*> allowed) {
     for (auto& [key, value] : entry.items()) {
       bool known = false;
@@ -281,22 +305,22 @@ class Builder : public RefResolver {
     }
   }
 
-  static std::string ReadId(const std::string& file, const nlohmann::json& entry,
-                            std::size_t index) {
-    if (!entry.contains("id") || !entry["id"].is_string() || entry["id"].get<std::string>().empty())
+  static const std::string& ReadId(const std::string& file, const nlohmann::json& entry,
+                                   std::size_t index) {
+    const auto found = entry.find("id");
+    if (found == entry.end() || !found->is_string() || found->get_ref<const std::string&>().empty())
       Fail(file, "object " + std::to_string(index) + ": field 'id': expected a non-empty string");
-    std::string id = entry["id"].get<std::string>();
+    const std::string& id = found->get_ref<const std::string&>();
     if (id.find('/') != std::string::npos) Fail(Where(file, id), "field 'id': may not contain '/'");
     return id;
   }
 
-  static std::string ReadString(const std::string& where, const nlohmann::json& entry,
-                                const char* key) {
+  static std::string ReadString(const Site& where, const nlohmann::json& entry, const char* key) {
     if (!entry[key].is_string()) Fail(where, std::string("field '") + key + "': expected a string");
     return entry[key].get<std::string>();
   }
 
-  void ApplyPose(const std::string& where, GameObject& object, const nlohmann::json& entry) {
+  void ApplyPose(const Site& where, GameObject& object, const nlohmann::json& entry) {
     struct NoRefs : RefResolver {
       GameObject* FindObject(const std::string&) const override { return nullptr; }
     } none;
@@ -320,14 +344,14 @@ class Builder : public RefResolver {
     if (entry.contains("scale")) object.transform().SetLocalScale(readVec("scale"));
   }
 
-  void AddComponents(const std::string& file, const std::string& where, GameObject& object,
+  void AddComponents(const std::string& file, const Site& where, GameObject& object,
                      const nlohmann::json& list, const std::string& scope) {
     if (!list.is_array()) Fail(where, "field 'components': expected an array");
     for (auto& entry : list) {
       if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
         Fail(where, "field 'components': each entry needs a \"type\"");
       CheckKeys(where, entry, {"type", "fields", "enabled"});
-      std::string type = entry["type"].get<std::string>();
+      const std::string& type = entry["type"].get_ref<const std::string&>();
       auto component = registry_.Create(type);
       if (!component) Fail(where, "component type '" + type + "' is not known");
       if (entry.contains("enabled")) {
@@ -336,13 +360,13 @@ class Builder : public RefResolver {
         component->SetEnabled(entry["enabled"].get<bool>());
       }
       Component& added = object.Attach(std::move(component));
-      made_.push_back({&added, file});
+      made_.push_back({&added, &file});
       if (entry.contains("fields"))
         QueueComponentFields(where, added, type, entry["fields"], scope);
     }
   }
 
-  void QueueFields(const std::string& where, GameObject& object, const nlohmann::json& byType,
+  void QueueFields(const Site& where, GameObject& object, const nlohmann::json& byType,
                    const std::string& scope) {
     if (!byType.is_object()) Fail(where, "field 'fields': expected an object of component types");
     for (auto& [type, fields] : byType.items()) {
@@ -357,14 +381,14 @@ class Builder : public RefResolver {
     }
   }
 
-  void QueueComponentFields(const std::string& where, Component& component, const std::string& type,
+  void QueueComponentFields(const Site& where, Component& component, const std::string& type,
                             const nlohmann::json& fields, const std::string& scope) {
     if (!fields.is_object()) Fail(where, "fields of '" + type + "': expected an object");
     const TypeInfo* info = registry_.Find(type);
     for (auto& [name, value] : fields.items()) {
       const FieldInfo* field = info->FindField(name);
       if (!field) Fail(where, "field '" + type + "." + name + "' is not a field of " + type);
-      pending_.push_back({&component, field, &value, scope, where, type});
+      pending_.push_back({&component, field, &value, &scope, where, &info->name});
     }
   }
 
@@ -373,7 +397,7 @@ class Builder : public RefResolver {
     try {
       p.field->read(*p.component, JsonFieldReader(*p.value), *this);
     } catch (const FieldError& e) {
-      Fail(p.where, "field '" + p.typeName + "." + p.field->name + "': " + e.what());
+      Fail(p.where, "field '" + *p.typeName + "." + p.field->name + "': " + e.what());
     }
   }
 
@@ -393,7 +417,7 @@ class Builder : public RefResolver {
     if (problem.empty() && info->validate) problem = info->validate(*made.component);
     if (problem.empty()) return;
     std::string where = Where(file_, made.component->gameObject().Id());
-    if (made.file != file_) where += " (made by " + made.file + ")";
+    if (*made.file != file_) where += " (made by " + *made.file + ")";
     Fail(where, problem);
   }
 
@@ -407,7 +431,12 @@ class Builder : public RefResolver {
   std::vector<MadeComponent> made_;
   std::vector<std::string> including_;  // the file being built and the prefabs it is inside
   std::size_t objectCount_ = 0;
-  std::string currentScope_;
+  const std::string* currentScope_ = &kNoScope;
+  // The id prefixes of the instances built, kept while their fields wait to be set.
+  std::deque<std::string> scopes_;
+  static inline const std::string kNoScope;
+
+  const std::string& Intern(std::string scope) { return scopes_.emplace_back(std::move(scope)); }
 };
 
 }  // namespace
