@@ -14,6 +14,8 @@
 #include <sstream>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 #ifdef __GLIBC__
 #include <malloc.h>  // malloc_trim
 #endif
@@ -298,7 +300,8 @@ class Builder : public RefResolver {
 
   static void CheckKeys(const Site& where, const nlohmann::json& entry,
                         std::initializer_list<const char*> allowed) {
-    for (auto& [key, value] : entry.items()) {
+    if (!entry.is_object()) return;
+    for (const auto& [key, value] : entry.get_ref<const nlohmann::json::object_t&>()) {
       bool known = false;
       for (const char* a : allowed) known = known || key == a;
       if (!known) Fail(where, "field '" + key + "' is not known here");
@@ -425,8 +428,9 @@ class Builder : public RefResolver {
   const TypeRegistry& registry_;
   Scene& scene_;
   std::string file_;
-  std::map<std::string, GameObject*> objects_;
-  std::set<std::string> groups_;  // instances of group prefabs, which are no object themselves
+  std::unordered_map<std::string, GameObject*> objects_;
+  std::unordered_set<std::string>
+      groups_;  // instances of group prefabs, which are no object themselves
   std::vector<PendingField> pending_;
   std::vector<MadeComponent> made_;
   std::vector<std::string> including_;  // the file being built and the prefabs it is inside
