@@ -24,11 +24,11 @@
 #include "platform/Trace.h"
 #include "platform/TypeRegistry.h"
 
-#if DICETRAIL_HAS_WINDOW && __has_include("render/WindowFrontEnd.h")
+#if DICETRAIL_HAS_WINDOW && !DICETRAIL_WEB
 #define DICETRAIL_WINDOW_FRONT_END 1
+#include "app/GameWindowLoader.h"
 #include "platform/Haptics.h"
 #include "platform/Sound.h"
-#include "render/WindowFrontEnd.h"
 #endif
 
 namespace dt {
@@ -209,17 +209,17 @@ int GameSession::RunAutoplay(const std::function<void(const std::function<void()
 
 #if DICETRAIL_WINDOW_FRONT_END
 int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
-  WindowFrontEnd::Options windowOptions;
+  GameWindow::Options windowOptions;
   windowOptions.width = options_.width;
   windowOptions.height = options_.height;
-  if (options_.maxFps) windowOptions.maxFps = *options_.maxFps;
+  windowOptions.maxFps = options_.maxFps;
   std::string error;
-  auto window = WindowFrontEnd::Open(windowOptions, &error);
+  auto window = OpenGameWindow(windowOptions, &error);
   if (!window) {
     std::fprintf(stderr, "dicetrail: no window (%s); running headless\n", error.c_str());
     return RunHeadless(script);
   }
-  WindowFrontEnd* front = window.get();
+  GameWindow* front = window.get();
   Haptics::SetDevice([front](HapticPattern pattern) { front->SetRumble(pattern); });
   Sound::SetDevice([front](std::string_view name) { front->PlaySound(name); });
   engine_->SetDrawHook([front](Scene& scene) { front->Draw(scene); });

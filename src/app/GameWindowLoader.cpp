@@ -1,0 +1,64 @@
+#include "app/GameWindowLoader.h"
+
+#if DICETRAIL_HAS_WINDOW && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <system_error>
+#endif
+
+namespace dt {
+
+#if DICETRAIL_HAS_WINDOW && !defined(__EMSCRIPTEN__)
+namespace {
+
+constexpr const char* kModuleName = "dicetrail-window.so";
+
+// Loaded once and kept: SDL's threads and atexit handlers live in it until the process ends.
+OpenGameWindowFunction LoadModule(std::string* error) {
+  static std::string problem;
+  static const OpenGameWindowFunction open = []() -> OpenGameWindowFunction {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    void* handle = nullptr;
+    if (!ec) {
+      const std::string beside = (exe.parent_path() / kModuleName).string();
+      handle = dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (!handle && std::filesystem::exists(beside, ec)) {
+        const char* reason = dlerror();
+        problem = reason ? reason : "the window module cannot be loaded";
+        return nullptr;
+      }
+    }
+    if (!handle) handle = dlopen(kModuleName, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      const char* reason = dlerror();
+      problem = reason ? reason : "the window module cannot be loaded";
+      return nullptr;
+    }
+    auto* function = reinterpret_cast<OpenGameWindowFunction>(dlsym(handle, kOpenGameWindowSymbol));
+    if (!function) problem = std::string(kModuleName) + " has no " + kOpenGameWindowSymbol;
+    return function;
+  }();
+  if (!open) *error = problem;
+  return open;
+}
+
+}  // namespace
+
+std::unique_ptr<GameWindow> OpenGameWindow(const GameWindow::Options& options, std::string* error) {
+  const OpenGameWindowFunction open = LoadModule(error);
+  if (!open) return nullptr;
+  return std::unique_ptr<GameWindow>(open(options, error));
+}
+
+#else
+
+std::unique_ptr<GameWindow> OpenGameWindow(const GameWindow::Options&, std::string* error) {
+  *error = "this build has no window";
+  return nullptr;
+}
+
+#endif
+
+}  // namespace dt
