@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -139,7 +140,8 @@ class Builder : public RefResolver {
       Fail(file, "expected an object with an \"objects\" array");
     const auto& list = doc["objects"];
     if (root && list.empty()) Fail(file, "a prefab needs at least one object");
-    std::set<std::string> seen;
+    // The ids listed so far; they point into the parsed file.
+    std::unordered_set<std::string_view> seen;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const auto& entry = list[i];
       if (!entry.is_object())
@@ -166,9 +168,10 @@ class Builder : public RefResolver {
         if (++objectCount_ > kMaxObjects)
           Fail(where, "the scene makes more than " + std::to_string(kMaxObjects) + " objects");
         std::string name = entry.contains("name") ? ReadString(where, entry, "name") : id;
-        object = &scene_.CreateObject(name, under);
-        object->SetId(scope + id);
-        objects_[scope + id] = object;
+        object = &scene_.CreateObject(std::move(name), under);
+        std::string fullId = scope + id;
+        object->SetId(fullId);
+        objects_[std::move(fullId)] = object;
         ApplyPose(where, *object, entry);
         if (entry.contains("components"))
           AddComponents(file, where, *object, entry["components"], scope);
@@ -277,19 +280,21 @@ class Builder : public RefResolver {
   // "parent" names an object listed earlier in this file, or an object inside an instance
   // listed earlier, by path ("frame/board", "hud/picker").
   Transform* ResolveParent(const Site& where, const nlohmann::json& value, const std::string& scope,
-                           const std::set<std::string>& seen) {
+                           const std::unordered_set<std::string_view>& seen) {
     if (!value.is_string()) Fail(where, "field 'parent': expected an id");
-    const std::string parentPath = value.get<std::string>();
-    const std::string first = parentPath.substr(0, parentPath.find('/'));
+    const std::string& parentPath = value.get_ref<const std::string&>();
+    const std::string_view first = std::string_view(parentPath).substr(0, parentPath.find('/'));
     if (!seen.count(first))
       Fail(where, "field 'parent': '" + parentPath + "' is not an object listed before it");
-    if (groups_.count(scope + parentPath))
+    const std::string key = scope + parentPath;
+    if (groups_.count(key))
       Fail(where, "field 'parent': '" + parentPath +
                       "' is a group of objects; name one of them by its path, as in '" +
                       parentPath + "/board'");
-    auto it = objects_.find(scope + parentPath);
+    auto it = objects_.find(key);
     if (it == objects_.end())
-      Fail(where, "field 'parent': '" + first + "' has no object at the path '" + parentPath + "'");
+      Fail(where, "field 'parent': '" + std::string(first) + "' has no object at the path '" +
+                      parentPath + "'");
     return &it->second->transform();
   }
 

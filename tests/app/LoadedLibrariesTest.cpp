@@ -66,14 +66,14 @@ TEST_F(LoadedLibrariesTest, HeadlessRunsAndAuthoringCommandsLoadNoWindowAudioOrT
       {"analyse", "analyse " + Levels() + " --scene 1 --runs 10 --jobs 1"},
       {"generate", "generate --win 0.5 --length 12 --seed 3 --levels " + Levels()},
   };
-  const char* unwanted[] = {"libSDL2", "libepoxy", "libGL",  "libEGL",    "libasound",
-                            "libpulse", "libX11",  "libssl", "libcrypto", "libcurl",
-                            "libgnutls", "libwayland"};
+  const char* unwanted[] = {"libSDL2",   "libepoxy", "libGL",     "libEGL",
+                            "libasound", "libpulse", "libX11",    "libssl",
+                            "libcrypto", "libcurl",  "libgnutls", "libwayland"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // The loader names each library it loads, and each one opened later with dlopen.
-    RunResult r = RunBinary("XDG_CACHE_HOME=" + (dir / "cache").string() + " LD_DEBUG=files",
-                            c.arguments);
+    RunResult r =
+        RunBinary("XDG_CACHE_HOME=" + (dir / "cache").string() + " LD_DEBUG=files", c.arguments);
     EXPECT_EQ(r.exitCode, 0) << r.output.substr(0, 2000);
     EXPECT_NE(r.output.find("file=libc.so.6"), std::string::npos) << "no loader report";
     for (const char* library : unwanted)
