@@ -132,6 +132,12 @@ int GameSession::Run() {
       return kExitScriptFailed;
     }
   }
+  [[maybe_unused]] const bool windowed =
+      options_.autoplay > 0 ? options_.window && !options_.headless : !options_.headless;
+#if DICETRAIL_WINDOW_FRONT_END
+  // The window's libraries load while the store, the levels and the first scene are made.
+  if (windowed) PreloadGameWindow();
+#endif
   std::string error;
   if (!SetUp(&error)) {
     std::fprintf(stderr, "dicetrail: %s\n", error.c_str());
@@ -140,8 +146,6 @@ int GameSession::Run() {
   try {
     engine_->LoadSceneNow(0);
 #if DICETRAIL_WINDOW_FRONT_END || DICETRAIL_WEB
-    const bool windowed =
-        options_.autoplay > 0 ? options_.window && !options_.headless : !options_.headless;
     if (windowed) return RunWindow(script);
 #endif
     return RunHeadless(script);

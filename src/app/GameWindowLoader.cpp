@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <thread>
 #endif
 
 namespace dt {
@@ -44,15 +45,45 @@ OpenGameWindowFunction LoadModule(std::string* error) {
   return open;
 }
 
+// The helper thread of PreloadGameWindow, joined before the module is used or at exit.
+struct Preload {
+  std::thread thread;
+  void Join() {
+    if (thread.joinable()) thread.join();
+  }
+  ~Preload() { Join(); }
+};
+
+Preload& ThePreload() {
+  static Preload preload;
+  return preload;
+}
+
 }  // namespace
 
+void PreloadGameWindow() {
+  Preload& preload = ThePreload();
+  if (preload.thread.joinable()) return;
+  try {
+    preload.thread = std::thread([] {
+      std::string ignored;  // OpenGameWindow reports it
+      LoadModule(&ignored);
+    });
+  } catch (const std::system_error&) {
+    // No thread: the module loads when the window opens.
+  }
+}
+
 std::unique_ptr<GameWindow> OpenGameWindow(const GameWindow::Options& options, std::string* error) {
+  ThePreload().Join();
   const OpenGameWindowFunction open = LoadModule(error);
   if (!open) return nullptr;
   return std::unique_ptr<GameWindow>(open(options, error));
 }
 
 #else
+
+void PreloadGameWindow() {}
 
 std::unique_ptr<GameWindow> OpenGameWindow(const GameWindow::Options&, std::string* error) {
   *error = "this build has no window";

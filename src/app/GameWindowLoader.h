@@ -9,6 +9,10 @@
 
 namespace dt {
 
+// Starts loading the module (and SDL with the libraries it brings) on a helper thread, so that
+// it overlaps the session's own start; OpenGameWindow then waits for it.
+void PreloadGameWindow();
+
 // Null and *error when the module cannot be loaded or no window can be opened.
 std::unique_ptr<GameWindow> OpenGameWindow(const GameWindow::Options& options, std::string* error);
 
