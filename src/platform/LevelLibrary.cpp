@@ -55,6 +55,38 @@ class DocumentCache {
   std::map<std::string, nlohmann::json> documents_;
 };
 
+// A prefab built once on its own for the check of a whole build, its own fields set, so that
+// each further instance is a copy of it rather than a build from its file again: the level frame
+// alone is most of every level's objects. Only the check uses copies; a scene that is played is
+// always built from its files.
+struct PrefabTemplate {
+  std::unique_ptr<Scene> scene;  // its objects; the prefab's first objects are the roots
+  std::string scope;             // the id prefix it was built under
+  // Its objects in hierarchy order, each with the registered types of its components.
+  struct Object {
+    const GameObject* object;
+    std::vector<const TypeInfo*> types;
+  };
+  std::vector<Object> objects;
+  // Its components in the order they were made: the object (by its place in `objects`), the
+  // component's place on it and the file that lists it.
+  struct Made {
+    std::size_t object;
+    std::size_t component;
+    const std::string* file;
+  };
+  std::vector<Made> made;
+  std::vector<std::string> groups;  // group instances inside it, by id without the prefix
+  std::size_t objectCount = 0;
+};
+
+// The templates of one checking thread, by prefab file and depth; null where the prefab does
+// not build on its own (its instances are then built from the file, and fail there if they do).
+class PrefabTemplates {
+ public:
+  std::map<std::pair<std::string, int>, std::unique_ptr<PrefabTemplate>> byPrefab;
+};
+
 namespace {
 
 constexpr int kMaxPrefabDepth = 16;
@@ -104,8 +136,9 @@ struct MadeComponent {
 
 class Builder : public RefResolver {
  public:
-  Builder(LevelLibrary& library, const TypeRegistry& registry, Scene& scene)
-      : library_(library), registry_(registry), scene_(scene) {}
+  Builder(LevelLibrary& library, const TypeRegistry& registry, Scene& scene,
+          PrefabTemplates* templates = nullptr)
+      : library_(library), registry_(registry), scene_(scene), templates_(templates) {}
 
   void BuildFile(const std::string& file) {
     const nlohmann::json doc = library_.Documents().Read(file);
@@ -206,9 +239,11 @@ class Builder : public RefResolver {
     // The prefab's own ids live under "<instance id>/"; its root takes the instance's id.
     const std::string& inner = Intern(scope + id + "/");
     GameObject* root = nullptr;
-    including_.push_back(normal);
-    BuildObjects(path, prefab, inner, under, depth + 1, &root);
-    including_.pop_back();
+    if (!CopyTemplate(path, normal, prefab, inner, under, depth + 1, &root)) {
+      including_.push_back(normal);
+      BuildObjects(path, prefab, inner, under, depth + 1, &root);
+      including_.pop_back();
+    }
     std::string rootInnerId = prefab["objects"][0].value("id", "");
     objects_[scope + id] = root;
     root->SetId(scope + id);
@@ -248,9 +283,11 @@ class Builder : public RefResolver {
                          int depth) {
     CheckKeys(where, entry, {"id", "parent", "prefab", "overrides"});
     const std::string& inner = Intern(scope + id + "/");
-    including_.push_back(normal);
-    BuildObjects(path, prefab, inner, under, depth + 1, nullptr);
-    including_.pop_back();
+    if (!CopyTemplate(path, normal, prefab, inner, under, depth + 1, nullptr)) {
+      including_.push_back(normal);
+      BuildObjects(path, prefab, inner, under, depth + 1, nullptr);
+      including_.pop_back();
+    }
     groups_.insert(scope + id);
     if (!entry.contains("overrides")) return nullptr;
     const auto& overrides = entry["overrides"];
@@ -271,6 +308,108 @@ class Builder : public RefResolver {
         QueueFields(overrideWhere, *it->second, change["fields"], scope);
     }
     return nullptr;
+  }
+
+  // Makes the objects of a prefab instance as copies of the prefab's template (made now if this
+  // is its first instance), with their ids under `inner`, as BuildObjects would have made them:
+  // the same hierarchy, names, poses, components and field values, the prefab's own references
+  // pointing at the copies. False where there are no templates or the prefab does not build on
+  // its own; the caller then builds it from its file.
+  bool CopyTemplate(const std::string& path, const std::string& normal,
+                    const nlohmann::json& prefab, const std::string& inner, Transform* under,
+                    int depth, GameObject** root) {
+    if (!templates_) return false;
+    const std::pair<std::string, int> key{normal, depth};
+    auto found = templates_->byPrefab.find(key);
+    if (found == templates_->byPrefab.end()) {
+      std::unique_ptr<PrefabTemplate> made =
+          MakeTemplate(path, normal, prefab, inner, depth, root != nullptr);
+      found = templates_->byPrefab.emplace(key, std::move(made)).first;
+    }
+    if (!found->second) return false;
+    const PrefabTemplate& made = *found->second;
+    // Past the limit, the build from the file says where.
+    if (objectCount_ + made.objectCount > kMaxObjects) return false;
+    objectCount_ += made.objectCount;
+    // The copies in the template's hierarchy order: a parent always before its children.
+    ObjectMap copies;
+    std::vector<GameObject*> copied;
+    copied.reserve(made.objects.size());
+    for (const PrefabTemplate::Object& from : made.objects) {
+      const GameObject& original = *from.object;
+      Transform* parent = original.Parent() ? &copies.at(original.Parent())->transform() : under;
+      GameObject& to = scene_.CreateObject(original.Name(), parent);
+      std::string id = inner;
+      id.append(original.Id(), made.scope.size());
+      to.SetId(id);
+      objects_[std::move(id)] = &to;
+      to.SetActive(original.ActiveSelf());
+      to.transform().SetLocalPosition(original.transform().LocalPosition());
+      to.transform().SetLocalRotation(original.transform().LocalRotation());
+      to.transform().SetLocalScale(original.transform().LocalScale());
+      for (const auto& component : original.Components()) {
+        auto copy = registry_.Create(component->TypeName());
+        copy->SetEnabled(component->Enabled());
+        to.Attach(std::move(copy));
+      }
+      copies.emplace(&original, &to);
+      copied.push_back(&to);
+      if (root && !*root) *root = &to;
+    }
+    for (std::size_t i = 0; i < made.objects.size(); ++i) {
+      const PrefabTemplate::Object& from = made.objects[i];
+      for (std::size_t c = 0; c < from.types.size(); ++c)
+        for (const FieldInfo& field : from.types[c]->fields)
+          field.Copy(*from.object->Components()[c], *copied[i]->Components()[c], copies);
+    }
+    for (const PrefabTemplate::Made& component : made.made)
+      made_.push_back(
+          {copied[component.object]->Components()[component.component].get(), component.file});
+    for (const std::string& group : made.groups) groups_.insert(inner + group);
+    (void)path;
+    (void)prefab;
+    return true;
+  }
+
+  // Builds a prefab alone into a scene of its own and sets its fields; null where that fails.
+  std::unique_ptr<PrefabTemplate> MakeTemplate(const std::string& path, const std::string& normal,
+                                               const nlohmann::json& prefab,
+                                               const std::string& inner, int depth, bool single) {
+    auto made = std::make_unique<PrefabTemplate>();
+    made->scene = std::make_unique<Scene>();
+    made->scope = inner;
+    Builder alone(library_, registry_, *made->scene, templates_);
+    alone.file_ = file_;
+    alone.including_ = including_;
+    alone.including_.push_back(normal);
+    try {
+      GameObject* first = nullptr;
+      alone.BuildObjects(path, prefab, made->scope, nullptr, depth, single ? &first : nullptr);
+      for (auto& pending : alone.pending_) alone.Apply(pending);
+    } catch (const LoadError&) {
+      return nullptr;
+    }
+    // Hierarchy order, from the roots down.
+    std::unordered_map<const Component*, std::pair<std::size_t, std::size_t>> places;
+    auto walk = [&](auto& self, const GameObject& object) -> void {
+      PrefabTemplate::Object entry{&object, {}};
+      for (std::size_t c = 0; c < object.Components().size(); ++c) {
+        const Component& component = *object.Components()[c];
+        entry.types.push_back(registry_.Find(component.TypeName()));
+        places[&component] = {made->objects.size(), c};
+      }
+      made->objects.push_back(std::move(entry));
+      for (Transform* child : object.transform().Children()) self(self, child->gameObject());
+    };
+    for (Transform* root : made->scene->Roots()) walk(walk, root->gameObject());
+    for (const MadeComponent& component : alone.made_) {
+      const auto [object, index] = places.at(component.component);
+      made->made.push_back({object, index, component.file});
+    }
+    for (const std::string& group : alone.groups_)
+      made->groups.push_back(group.substr(made->scope.size()));
+    made->objectCount = alone.objectCount_;
+    return made;
   }
 
   static bool IsGroup(const nlohmann::json& doc) {
@@ -432,6 +571,7 @@ class Builder : public RefResolver {
   LevelLibrary& library_;
   const TypeRegistry& registry_;
   Scene& scene_;
+  PrefabTemplates* templates_;  // none: every prefab instance is built from its file
   std::string file_;
   std::unordered_map<std::string, GameObject*> objects_;
   std::unordered_set<std::string>
@@ -527,7 +667,11 @@ void LevelLibrary::Build(int buildIndex, Scene& scene) {
 }
 
 void LevelLibrary::BuildFile(const std::string& file, Scene& scene) {
-  Builder builder(*this, registry_, scene);
+  BuildFile(file, scene, nullptr);
+}
+
+void LevelLibrary::BuildFile(const std::string& file, Scene& scene, PrefabTemplates* templates) {
+  Builder builder(*this, registry_, scene, templates);
   try {
     builder.BuildFile(file);
   } catch (const LoadError& e) {
@@ -577,11 +721,14 @@ std::vector<std::string> LevelLibrary::Validate(const SceneInspector& inspect) {
   };
   auto buildScenes = [&](bool helper) {
     try {
+      // Each thread copies the prefabs it has built once; the scenes it checks later are
+      // copies of those where they can be.
+      PrefabTemplates templates;
       for (int i = next++; i < count; i = next++) {
         Scene scene(i);
         bool built = false;
         try {
-          Build(i, scene);
+          BuildFile(scenes_[static_cast<std::size_t>(i)], scene, &templates);
           built = true;
         } catch (const LoadError& e) {
           found[static_cast<std::size_t>(i)] = e.what();

@@ -27,6 +27,8 @@ namespace dt {
 class TypeRegistry;
 // The parsed files of a level folder; what is in them stays inside the engine layer.
 class DocumentCache;
+// Prefabs built once during a check, copied for their further instances.
+class PrefabTemplates;
 
 class LevelLibrary : public SceneProvider {
  public:
@@ -58,6 +60,8 @@ class LevelLibrary : public SceneProvider {
   DocumentCache& Documents() { return *documents_; }
 
  private:
+  void BuildFile(const std::string& relativePath, Scene& scene, PrefabTemplates* templates);
+
   std::string folder_;
   const TypeRegistry& registry_;
   std::vector<std::string> scenes_;
