@@ -28,9 +28,26 @@ class LevelChecker : public TileRules {
   }
 
   void Check(const Scene& scene) {
-    CheckOneGameService(scene);
-    GameService* service = scene.FindObjectOfType<GameService>(true);
-    Tiles* board = scene.FindObjectOfType<Tiles>(true);
+    // One walk over every component finds what the rules start from, each the first of its type
+    // in hierarchy order, as FindObjectOfType would.
+    std::vector<GameService*> services;
+    Tiles* board = nullptr;
+    MenuView* menu = nullptr;
+    for (Transform* root : scene.Roots()) {
+      for (Component* component : root->gameObject().GetComponentsInChildren<Component>(true)) {
+        if (auto* found = dynamic_cast<GameService*>(component)) {
+          services.push_back(found);
+          continue;
+        }
+        if (!board) {
+          board = dynamic_cast<Tiles*>(component);
+          if (board) continue;
+        }
+        if (!menu) menu = dynamic_cast<MenuView*>(component);
+      }
+    }
+    CheckOneGameService(services);
+    GameService* service = services.empty() ? nullptr : services.front();
     if (!service || !board) {
       problems_.push_back(file_ + ": a level scene needs a GameService and a board (Tiles)");
       return;
@@ -43,7 +60,6 @@ class LevelChecker : public TileRules {
     if (!track.back()->IsGoal())
       Fail(*track.back(), "type", "the last tile of the track is not a goal (WinTile)");
 
-    MenuView* menu = scene.FindObjectOfType<MenuView>(true);
     GameObject* hudParent = menu ? menu->gameObject().Parent() : nullptr;
     hasHud = hudParent && hudParent->GetComponentInChildren<InGameView>(true);
     this->board = Board(*board);
@@ -67,8 +83,7 @@ class LevelChecker : public TileRules {
 
  private:
   // Each GameService runs its own level loop: two would count every win twice.
-  void CheckOneGameService(const Scene& scene) {
-    std::vector<GameService*> services = scene.FindObjectsOfType<GameService>(true);
+  void CheckOneGameService(const std::vector<GameService*>& services) {
     for (std::size_t i = 1; i < services.size(); ++i)
       Fail(*services[i], "type",
            "a second GameService in the scene (the first is on '" + services[0]->gameObject().Id() +

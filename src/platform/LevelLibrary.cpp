@@ -80,10 +80,13 @@ struct PrefabTemplate {
   std::size_t objectCount = 0;
 };
 
-// The templates of one checking thread, by prefab file and depth; null where the prefab does
-// not build on its own (its instances are then built from the file, and fail there if they do).
+// The templates of a check, by prefab file and depth; null where the prefab does not build on
+// its own (its instances are then built from the file, and fail there if they do). The checking
+// threads share them: a template is made under the lock (a prefab inside it takes the lock
+// again), and never changes once made.
 class PrefabTemplates {
  public:
+  std::recursive_mutex mutex;
   std::map<std::pair<std::string, int>, std::unique_ptr<PrefabTemplate>> byPrefab;
 };
 
@@ -319,15 +322,20 @@ class Builder : public RefResolver {
                     const nlohmann::json& prefab, const std::string& inner, Transform* under,
                     int depth, GameObject** root) {
     if (!templates_) return false;
-    const std::pair<std::string, int> key{normal, depth};
-    auto found = templates_->byPrefab.find(key);
-    if (found == templates_->byPrefab.end()) {
-      std::unique_ptr<PrefabTemplate> made =
-          MakeTemplate(path, normal, prefab, inner, depth, root != nullptr);
-      found = templates_->byPrefab.emplace(key, std::move(made)).first;
+    const PrefabTemplate* found = nullptr;
+    {
+      const std::lock_guard lock(templates_->mutex);
+      const std::pair<std::string, int> key{normal, depth};
+      auto it = templates_->byPrefab.find(key);
+      if (it == templates_->byPrefab.end()) {
+        std::unique_ptr<PrefabTemplate> made =
+            MakeTemplate(path, normal, prefab, inner, depth, root != nullptr);
+        it = templates_->byPrefab.emplace(key, std::move(made)).first;
+      }
+      found = it->second.get();
     }
-    if (!found->second) return false;
-    const PrefabTemplate& made = *found->second;
+    if (!found) return false;
+    const PrefabTemplate& made = *found;
     // Past the limit, the build from the file says where.
     if (objectCount_ + made.objectCount > kMaxObjects) return false;
     objectCount_ += made.objectCount;
@@ -719,16 +727,15 @@ std::vector<std::string> LevelLibrary::Validate(const SceneInspector& inspect) {
     ++turn;
     turnChanged.notify_all();
   };
+  // Each prefab is built once for the whole check; its instances are copies of it.
+  auto templates = std::make_unique<PrefabTemplates>();
   auto buildScenes = [&](bool helper) {
     try {
-      // Each thread copies the prefabs it has built once; the scenes it checks later are
-      // copies of those where they can be.
-      PrefabTemplates templates;
       for (int i = next++; i < count; i = next++) {
         Scene scene(i);
         bool built = false;
         try {
-          BuildFile(scenes_[static_cast<std::size_t>(i)], scene, &templates);
+          BuildFile(scenes_[static_cast<std::size_t>(i)], scene, templates.get());
           built = true;
         } catch (const LoadError& e) {
           found[static_cast<std::size_t>(i)] = e.what();
@@ -760,6 +767,7 @@ std::vector<std::string> LevelLibrary::Validate(const SceneInspector& inspect) {
     }
     buildScenes(false);
     for (std::thread& thread : threads) thread.join();
+    templates.reset();
 #ifdef __GLIBC__
     if (helpers > 0) malloc_trim(0);
 #endif

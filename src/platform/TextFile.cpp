@@ -31,6 +31,7 @@ bool ReadTextFile(const std::string& path, std::size_t maxBytes, std::string& te
     return false;
   }
   text.clear();
+  text.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
