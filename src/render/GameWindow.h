@@ -3,15 +3,19 @@
 // a module of its own, dicetrail-window.so beside the binary, and opened only when a session
 // first needs a window: a headless run and the authoring commands never load SDL, GL or audio.
 
+#include <functional>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/Haptics.h"
+#include "platform/Input.h"
 
 namespace dt {
 
+class InputField;
 class Scene;
 
 class GameWindow {
@@ -33,6 +37,12 @@ class GameWindow {
   [[nodiscard]] virtual double Seconds() const = 0;
   virtual void PlaySound(std::string_view name) = 0;
   virtual void SetRumble(HapticPattern pattern) = 0;
+  // For recording a play: what is typed, and input injected as the window's own events.
+  virtual void SetTypingHook(std::function<void(const InputField& field)> hook) = 0;
+  [[nodiscard]] virtual glm::vec2 WindowPointOf(glm::vec2 reference) const = 0;
+  virtual void InjectMouseMotion(int x, int y) = 0;
+  virtual void InjectMouseButton(int x, int y, bool down) = 0;
+  virtual void InjectKey(Key key) = 0;
 };
 
 // The module's one entry point, looked up by this name.

@@ -25,6 +25,17 @@ class FrontEndWindow final : public GameWindow {
   double Seconds() const override { return front_->Seconds(); }
   void PlaySound(std::string_view name) override { front_->PlaySound(name); }
   void SetRumble(HapticPattern pattern) override { front_->SetRumble(pattern); }
+  void SetTypingHook(std::function<void(const InputField& field)> hook) override {
+    front_->SetTypingHook(std::move(hook));
+  }
+  glm::vec2 WindowPointOf(glm::vec2 reference) const override {
+    return front_->WindowPointOf(reference);
+  }
+  void InjectMouseMotion(int x, int y) override { front_->InjectMouseMotion(x, y); }
+  void InjectMouseButton(int x, int y, bool down) override {
+    front_->InjectMouseButton(x, y, down);
+  }
+  void InjectKey(Key key) override { front_->InjectKey(key); }
 
  private:
   std::unique_ptr<WindowFrontEnd> front_;
