@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "app/GameTypes.h"
 #include "app/SceneDump.h"
@@ -31,6 +33,27 @@ TEST(SceneDumpTest, LevelsMadeFromTheFrameBuildTheSameScenesAsLevelsWrittenInFul
     EXPECT_NE(dump.find("\"_tiles\":\"Board#11\""), std::string::npos);
     EXPECT_EQ(dump.find("\"?"), std::string::npos) << "a reference without an object";
     previous = dump;
+  }
+  Log::SetStdout(true);
+}
+
+// The check of a whole build makes each prefab once and copies it for its further instances; the
+// scenes it checks must be the scenes the game plays, built from their files.
+TEST(SceneDumpTest, TheScenesTheCheckMakesFromCopiesAreTheScenesBuiltFromTheFiles) {
+  Log::SetStdout(false);
+  for (const std::string& folder : {std::string(DICETRAIL_SOURCE_DIR) + "/levels",
+                                    kLevels + "six_frame", kLevels + "six_classic"}) {
+    SCOPED_TRACE(folder);
+    LevelLibrary library(folder, AllTypes());
+    std::map<int, std::string> checked;
+    const std::vector<std::string> problems = library.Validate(
+        [&](int buildIndex, const Scene& scene) { checked[buildIndex] = DumpScene(scene); });
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    ASSERT_EQ(static_cast<int>(checked.size()), library.SceneCount());
+    for (const auto& [buildIndex, dump] : checked) {
+      SCOPED_TRACE("scene " + std::to_string(buildIndex));
+      EXPECT_EQ(dump, DumpBuiltScene(library, buildIndex));
+    }
   }
   Log::SetStdout(true);
 }
