@@ -93,7 +93,8 @@ std::string LevelCheckCache::BuildIdentity() {
   if (ec) return "";
   const auto time = fs::last_write_time(exe, ec);
   if (ec) return "";
-  return "file-" + std::to_string(size) + "-" + std::to_string(time.time_since_epoch().count());
+  return "file-" + std::to_string(static_cast<unsigned long long>(size)) + "-" +
+         std::to_string(static_cast<long long>(time.time_since_epoch().count()));
 }
 
 std::string LevelCheckCache::CacheFolder() {
