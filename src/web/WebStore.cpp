@@ -11,6 +11,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -133,14 +134,26 @@ std::string Stamp(std::time_t now) {
   return buffer;
 }
 
-// Keeps only whole numbers in int range: anything else counts as absent.
-Values Parse(const nlohmann::json& object) {
+// A stored value the game cannot use, with what is wrong with it.
+struct OddValue {
+  std::string key;
+  std::string what;
+};
+
+// Keeps only whole numbers in int range: anything else counts as absent, and is listed in odd.
+Values Parse(const nlohmann::json& object, std::vector<OddValue>& odd) {
   Values values;
   for (const auto& [key, value] : object.items()) {
-    if (!value.is_number_integer()) continue;
-    const auto number = value.get<long long>();
-    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+    if (!value.is_number_integer()) {
+      const std::string shown = value.is_string() ? value.get<std::string>() : value.dump();
+      odd.push_back({key, Format("'{}' is no whole number", shown)});
       continue;
+    }
+    const auto number = value.get<long long>();
+    if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
+      odd.push_back({key, Format("{} is out of range", number)});
+      continue;
+    }
     values.emplace(key, static_cast<int>(number));
   }
   return values;
@@ -168,6 +181,7 @@ struct Store::Impl {
   bool groupFailed = false;
   std::string lastProblem;
   bool failureLogged = false;
+  std::vector<std::string> oddKeysReported;
 
   void ReportProblem(std::string message) {
     lastProblem = std::move(message);
@@ -187,8 +201,24 @@ struct Store::Impl {
     }
     // Text that is not an object (written by hand since the start) leaves the last good values.
     nlohmann::json parsed = nlohmann::json::parse(*seenText, nullptr, false);
-    if (parsed.is_object()) seen = Parse(parsed);
+    if (!parsed.is_object()) return seen;
+    std::vector<OddValue> odd;
+    seen = Parse(parsed, odd);
+    for (const OddValue& value : odd) ReportOddValue(value);
     return seen;
+  }
+
+  // Said once per key: only a hand-edited or foreign item holds such a value, and the next write
+  // of the save leaves it out.
+  void ReportOddValue(const OddValue& value) {
+    if (std::find(oddKeysReported.begin(), oddKeysReported.end(), value.key) !=
+        oddKeysReported.end())
+      return;
+    oddKeysReported.push_back(value.key);
+    Log::Write(
+        Format("Save file {}: the stored value of \"{}\" ({}) cannot be used; the game takes "
+               "its default instead, until the next save of it replaces it.",
+               path, value.key, value.what));
   }
 
   // The value a read sees: the open group's writes over the stored values.

@@ -137,6 +137,29 @@ for (const c of damageCases) {
   });
 }
 
+const oddValueCases = [
+  {name: "of the wrong type", stored: "\"two\"", what: "'two' is no whole number"},
+  {name: "out of range", stored: "4294967296", what: "4294967296 is out of range"},
+];
+
+for (const c of oddValueCases) {
+  test(`a stored value ${c.name} is said in the log, and its default is used`, async () => {
+    const context = await browser.createIncognitoBrowserContext();
+    const page = await openPhonePage(context);
+    await prepareStorage(page, (key) => localStorage.clear(), null);
+    const text = `{"LevelLoaderCurrentLevelIndex": ${c.stored}}`;
+    await page.evaluate((args) => localStorage.setItem(args[0], args[1]), [saveKey, text]);
+    await runScript(page, "/?seed=3&script=/scripts/print-level.script");
+    assert.ok(page.lines.includes('> MenuView._levelCounter: active "LEVEL 1"'), page.lines.join("\n"));
+    const told = page.lines.filter((line) => line.startsWith("Save file "));
+    assert.equal(told.length, 1, page.lines.join("\n"));
+    assert.ok(told[0].endsWith(`: the stored value of "LevelLoaderCurrentLevelIndex" (${c.what}) cannot ` +
+                               "be used; the game takes its default instead, until the next save of it " +
+                               "replaces it."), told[0]);
+    await context.close();
+  });
+}
+
 // The outbox of the save, as the game names it; events are the items under it.
 const outboxOf = (key) => key + "-analytics";
 const queuedEvents = (page, key) => page.evaluate((outbox) => Object.keys(localStorage)
