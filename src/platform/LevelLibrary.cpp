@@ -61,6 +61,7 @@ class DocumentCache {
 // always built from its files.
 struct PrefabTemplate {
   std::unique_ptr<Scene> scene;  // its objects; the prefab's first objects are the roots
+  std::string file;              // the prefab's path as first written, named in messages
   std::string scope;             // the id prefix it was built under
   // Its objects in hierarchy order, each with the registered types of its components.
   struct Object {
@@ -387,6 +388,8 @@ class Builder : public RefResolver {
                                                const std::string& inner, int depth, bool single) {
     auto made = std::make_unique<PrefabTemplate>();
     made->scene = std::make_unique<Scene>();
+    // The path is kept here: the file that named it first may be gone by the next instance.
+    made->file = path;
     made->scope = inner;
     Builder alone(library_, registry_, *made->scene, templates_);
     alone.file_ = file_;
@@ -394,7 +397,8 @@ class Builder : public RefResolver {
     alone.including_.push_back(normal);
     try {
       GameObject* first = nullptr;
-      alone.BuildObjects(path, prefab, made->scope, nullptr, depth, single ? &first : nullptr);
+      alone.BuildObjects(made->file, prefab, made->scope, nullptr, depth,
+                         single ? &first : nullptr);
       for (auto& pending : alone.pending_) alone.Apply(pending);
     } catch (const LoadError&) {
       return nullptr;

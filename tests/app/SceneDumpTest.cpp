@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -55,6 +58,37 @@ TEST(SceneDumpTest, TheScenesTheCheckMakesFromCopiesAreTheScenesBuiltFromTheFile
       EXPECT_EQ(dump, DumpBuiltScene(library, buildIndex));
     }
   }
+  Log::SetStdout(true);
+}
+
+// A copy that the level's own fields make invalid is named as the instance built from the file
+// is: the level file, the object and the prefab that made it, even when the prefab was first
+// built for another level, long checked and gone.
+TEST(SceneDumpTest, ACopyMadeInvalidByItsLevelNamesTheLevelAndThePrefab) {
+  namespace fs = std::filesystem;
+  Log::SetStdout(false);
+  const fs::path folder =
+      fs::temp_directory_path() / ("dicetrail-copies-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::copy(fs::path(DICETRAIL_SOURCE_DIR) / "levels", folder, fs::copy_options::recursive);
+  std::ifstream in(folder / "level30.json", std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+  const std::string dog = R"("fields": {"DogTile": {)";
+  const std::size_t at = text.find(dog);
+  ASSERT_NE(at, std::string::npos);
+  text.insert(at + dog.size(), R"("_moveTime": 0, )");
+  std::ofstream(folder / "level30.json", std::ios::binary | std::ios::trunc) << text;
+
+  LevelLibrary library(folder.string(), AllTypes());
+  const std::vector<std::string> problems = library.Validate();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("/level30.json: object 't"), std::string::npos) << problems[0];
+  EXPECT_NE(problems[0].find("' (made by prefabs/tiles/dog_tile.json): field 'DogTile._moveTime': "
+                             "the meter's swing time must be more than 0 seconds (it is 0)"),
+            std::string::npos)
+      << problems[0];
+  fs::remove_all(folder);
   Log::SetStdout(true);
 }
 
