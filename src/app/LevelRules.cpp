@@ -4,6 +4,8 @@
 #include <tuple>
 #include <utility>
 
+#include "app/GameTypes.h"
+#include "app/LevelNames.h"
 #include "board/TileRules.h"
 #include "board/Tiles.h"
 #include "dice/InGameView.h"
@@ -151,9 +153,13 @@ std::vector<std::string> CheckLevelRules(LevelLibrary& library) {
 
 std::vector<std::string> CheckLevelFolder(LevelLibrary& library) {
   RulesPass rules(library);
-  std::vector<std::string> problems = library.Validate(
-      [&](int buildIndex, const Scene& scene) { rules.Inspect(buildIndex, scene); });
+  std::vector<std::string> names;
+  std::vector<std::string> problems = library.Validate([&](int buildIndex, const Scene& scene) {
+    rules.Inspect(buildIndex, scene);
+    CheckSceneNames(library, buildIndex, scene, AllTypes(), names);
+  });
   problems.insert(problems.end(), rules.problems.begin(), rules.problems.end());
+  problems.insert(problems.end(), names.begin(), names.end());
   return problems;
 }
 

@@ -14,8 +14,9 @@ class LevelLibrary;
 std::vector<std::string> CheckLevelRules(LevelLibrary& library);
 
 // The whole check of a level folder, as `validate` and every start run it: each scene of the
-// build loads (LevelLibrary::Validate), then the game rules; one message per problem, the load
-// problems first. Each scene is built once for both.
+// build loads (LevelLibrary::Validate), the game rules hold, and every art and sound name is
+// declared (LevelNames.h); one message per problem, in that order. Each scene is built once for
+// all three.
 std::vector<std::string> CheckLevelFolder(LevelLibrary& library);
 
 }  // namespace dt

@@ -9,6 +9,7 @@
 
 #include "app/GameSession.h"
 #include "app/GameTypes.h"
+#include "app/LevelNames.h"
 #include "app/LevelRules.h"
 #include "app/OptionChecks.h"
 #include "app/Options.h"
