@@ -202,6 +202,29 @@ TEST_F(HeadlessRunTest, ALevelWithTwoGameServicesIsRefusedAtStart) {
   EXPECT_EQ(r.output.find("_currentSceneIndex"), std::string::npos) << "a level started";
 }
 
+// So is an art name that validate finds undeclared.
+TEST_F(HeadlessRunTest, ALevelWithAnUndeclaredMeshIsRefusedAtStart) {
+  const fs::path levels = dir / "levels";
+  fs::copy(fs::path(DICETRAIL_SOURCE_DIR) / "tests/levels/win_loop", levels,
+           fs::copy_options::recursive);
+  std::ifstream in(levels / "prefabs/dice.json", std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+  const std::string mesh = R"("_mesh": "dice_tray")";
+  const std::size_t at = text.find(mesh);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, mesh.size(), R"("_mesh": "no_such_mesh")");
+  std::ofstream(levels / "prefabs/dice.json", std::ios::binary | std::ios::trunc) << text;
+
+  RunResult r = Run("until MenuView\nquit\n", "", levels.string());
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("level.json: object '"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("field 'MeshRenderer._mesh': 'no_such_mesh' is not a declared mesh"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("_currentSceneIndex"), std::string::npos) << "a level started";
+}
+
 // A clean check is remembered, but only for the files as they were: a level spoilt after a
 // clean start, or an entry that is damaged or of another build, means the full check again.
 TEST_F(HeadlessRunTest, ARememberedCheckNeverHidesABrokenLevel) {
