@@ -1,5 +1,6 @@
 #include "app/AutoplayBot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <glm/gtx/quaternion.hpp>
@@ -108,6 +109,10 @@ void AutoplayBot::Look(const Scene& scene) {
   views_.spinner = scene.FindObjectOfType<SpinnerView>(true);
   views_.ticket = scene.FindObjectOfType<TrainWinView>(true);
   views_.meters = all(static_cast<TapToTime*>(nullptr));
+  // A meter of a scene gone is watched no more.
+  if (std::none_of(views_.meters.begin(), views_.meters.end(),
+                   [&](const Ref<TapToTime>& m) { return m.Get() == watched_; }))
+    watched_ = nullptr;
   views_.shops = all(static_cast<LookShopView*>(nullptr));
 }
 
@@ -178,12 +183,26 @@ std::optional<glm::vec2> AutoplayBot::TimeTheMeter() {
     if (!Shown(meter)) continue;
     Transform* arrow = meter->_arrow.Get();
     if (!arrow) continue;
+    // The arrow keeps its last pose while the meter rests and in the first frame it is shown,
+    // so a person waits until they see it move, and then times the tap by where it stands now.
+    const glm::quat pose = arrow->LocalRotation();
+    if (watched_ != meter) {
+      watched_ = meter;
+      watchedPose_ = pose;
+      meterMoving_ = false;
+      return std::nullopt;
+    }
+    if (!meterMoving_) {
+      meterMoving_ = pose != watchedPose_;
+      watchedPose_ = pose;
+      if (!meterMoving_) return std::nullopt;
+    }
     // Where the arrow stands between the two ends of the swing, 0 to 1, either direction.
     const glm::quat left = math::Euler({meter->_minAngel, 90, 90});
     const glm::quat right = math::Euler({meter->_maxAnge, 90, 90});
     const float span = glm::angle(glm::inverse(left) * right);
     if (span <= 1e-4f) continue;
-    const float along = glm::angle(glm::inverse(left) * arrow->LocalRotation()) / span;
+    const float along = glm::angle(glm::inverse(left) * pose) / span;
     if (!meterAimed_) {
       // A less skilled player aims off the middle by up to half the swing.
       // Raw engine output, not a distribution: the same on every standard library.
@@ -193,11 +212,13 @@ std::optional<glm::vec2> AutoplayBot::TimeTheMeter() {
     }
     if (std::abs(along - meterTarget_) <= 0.02f) {
       meterAimed_ = false;
+      watched_ = nullptr;  // the next swing is watched from its start again
       return glm::vec2(Input::kReferenceWidth / 2, Input::kReferenceHeight / 2);
     }
     return std::nullopt;
   }
   meterAimed_ = false;
+  watched_ = nullptr;
   return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <optional>
 #include <random>
 #include <string>
@@ -95,6 +96,10 @@ class AutoplayBot {
   int waitFrames_ = 0;  // a person's pause before the next tap
   float meterTarget_ = 0.5f;
   bool meterAimed_ = false;
+  // The meter being watched, its arrow's pose last frame and whether it has moved since shown.
+  const TapToTime* watched_ = nullptr;
+  glm::quat watchedPose_{1, 0, 0, 0};
+  bool meterMoving_ = false;
   std::vector<LevelSummary> levels_;
   PickPolicy pickPolicy_;
 };

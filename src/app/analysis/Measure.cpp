@@ -53,7 +53,8 @@ void Step(Engine& engine, AutoplayBot& bot) {
   engine.Frame(kFrame);
 }
 
-// Swings the meter again and again and counts the strength steps of the taps.
+// Swings the meter again and again, each time as a fight does (the swing until the tap, then
+// the damage shown for a second), and counts the strength steps of the taps.
 class MeterDriver : public Component {
  public:
   TapToTime* meter = nullptr;
@@ -71,6 +72,7 @@ class MeterDriver : public Component {
       const float step = TapToTime::CalculateDiscretValue(raw);
       for (std::size_t s = 0; s < kStrengthStep.size(); ++s)
         if (step == kStrengthStep[s]) ++counts[s];
+      co_await meter->ShowDamage(step);
     }
     done = true;
   }
