@@ -27,7 +27,8 @@ class BanditTile : public Tile {
   }
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
   void CheckRules(TileRules& rules) const override;
-  [[nodiscard]] TileStakes Stakes() const override;
+  [[nodiscard]] bool Model(Landing& landing) const override;
+  void Tune(TileTuning& tuning) override;
 
   // The meter's swing time must be positive.
   [[nodiscard]] static std::string Validate(const BanditTile& tile);

@@ -14,7 +14,7 @@ namespace dt {
 class TrainKillerTile : public Tile {
  public:
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
-  [[nodiscard]] TileStakes Stakes() const override;
+  [[nodiscard]] bool Model(Landing& landing) const override;
 
   static void Describe(TypeBuilder<TrainKillerTile>& type);
 

@@ -70,8 +70,8 @@ class MeterDriver : public Component {
     for (int i = 0; i < runs; ++i) {
       const float raw = co_await meter->StartMovingAsync(moveTime);
       const float step = TapToTime::CalculateDiscretValue(raw);
-      for (std::size_t s = 0; s < kStrengthStep.size(); ++s)
-        if (step == kStrengthStep[s]) ++counts[s];
+      for (std::size_t s = 0; s < TapToTime::kStrengthSteps.size(); ++s)
+        if (step == TapToTime::kStrengthSteps[s]) ++counts[s];
       co_await meter->ShowDamage(step);
     }
     done = true;
