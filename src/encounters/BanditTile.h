@@ -30,7 +30,7 @@ class BanditTile : public Tile {
   [[nodiscard]] bool Model(Landing& landing) const override;
   void Tune(TileTuning& tuning) override;
 
-  // The meter's swing time must be positive.
+  // The meter's swing time must be one a fight can use (FightUtility::CheckSwingTime).
   [[nodiscard]] static std::string Validate(const BanditTile& tile);
 
   static void Describe(TypeBuilder<BanditTile>& type);

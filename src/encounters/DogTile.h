@@ -30,7 +30,7 @@ class DogTile : public Tile {
   [[nodiscard]] bool Model(Landing& landing) const override;
   void Tune(TileTuning& tuning) override;
 
-  // The meter's swing time must be positive.
+  // The meter's swing time must be one a fight can use (FightUtility::CheckSwingTime).
   [[nodiscard]] static std::string Validate(const DogTile& tile);
 
   static void Describe(TypeBuilder<DogTile>& type);
