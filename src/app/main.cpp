@@ -9,6 +9,7 @@
 
 #include "app/GameSession.h"
 #include "app/GameTypes.h"
+#include "app/LevelNames.h"
 #include "app/LevelRules.h"
 #include "app/OptionChecks.h"
 #include "app/Options.h"
@@ -36,6 +37,8 @@ int Validate(const std::string& folder) {
     auto problems = library.Validate();
     auto rules = dt::CheckLevelRules(library);
     problems.insert(problems.end(), rules.begin(), rules.end());
+    auto names = dt::CheckLevelNames(library, dt::AllTypes());
+    problems.insert(problems.end(), names.begin(), names.end());
     dt::Log::SetStdout(true);
     for (auto& p : problems) std::fprintf(stderr, "%s\n", dt::PrintableText(p).c_str());
     if (!problems.empty()) return dt::kExitError;
@@ -130,6 +133,10 @@ int main(int argc, char** argv) {
                          ->check(CLI::Validator(CheckSeed, "UINT64"));
   app.add_option("--input", options.input, "Input script to play")
       ->check(NonEmpty("an input script"));
+  app.add_option("--record", options.record,
+                 "Write the play to this file as an input script (its taps, keys and texts by "
+                 "frame, the seed and the build); the game runs on the fixed 1/60 s step")
+      ->check(NonEmpty("a recording file"));
   app.add_option("--log", options.log, "Also write the debug log to this file")
       ->check(NonEmpty("a log file"));
   app.add_option("--trace", options.trace, "Write JSON lines of what the platform did")

@@ -38,8 +38,10 @@ class Tile : public Component {
   [[nodiscard]] virtual bool Model(Landing& landing) const;
   // - its numbers in a level the generator makes (board/TileTuning.h), if it has any;
   virtual void Tune(TileTuning& tuning);
-  // - whether it is the goal that reacts when a walk runs past the end of the track.
+  // - whether it is the goal that reacts when a walk runs past the end of the track;
   [[nodiscard]] virtual bool IsGoal() const { return false; }
+  // - the lose screen's short line when a level is lost on it (empty: the screen's own words).
+  [[nodiscard]] virtual std::string_view LossLine() const { return {}; }
 };
 
 std::string_view EnumName(Tile::ResultType result);

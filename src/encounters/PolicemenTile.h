@@ -29,6 +29,7 @@ class PolicemenTile : public Tile {
   void CheckRules(TileRules& rules) const override;
   [[nodiscard]] bool Model(Landing& landing) const override;
   void Tune(TileTuning& tuning) override;
+  [[nodiscard]] std::string_view LossLine() const override { return "The police got you!"; }
 
   // The meter's swing time must be one a fight can use (FightUtility::CheckSwingTime).
   [[nodiscard]] static std::string Validate(const PolicemenTile& tile);
