@@ -6,6 +6,8 @@
 
 #include "app/GameTypes.h"
 #include "app/LevelNames.h"
+#include "board/CharacterView.h"
+#include "board/Landing.h"
 #include "board/TileRules.h"
 #include "board/Tiles.h"
 #include "dice/InGameView.h"
@@ -72,14 +74,25 @@ class LevelChecker : public TileRules {
           Fail(*service, "_tutorialScenario", "the track is too short for the tutorial's walks");
           continue;
         }
-        if (MayEndTheLevel(*track[static_cast<std::size_t>(steps)]))
+        if (landing::MayEndTheLevel(*track[static_cast<std::size_t>(steps)],
+                                    scene.FindObjectOfType<CharacterView>(true), power, money))
           Fail(*track[static_cast<std::size_t>(steps)], "type",
                "the tutorial walks onto this tile (" + std::to_string(steps) +
                    " steps from the start), and it may end the level");
       }
     }
 
-    for (Tile* tile : track) tile->CheckRules(*this);
+    const CharacterView* looks = scene.FindObjectOfType<CharacterView>(true);
+    for (Tile* tile : track) {
+      tile->CheckRules(*this);
+      // What a player can have after the tile follows from what landing on it does.
+      Landing landing;
+      if (!landing::Describe(*tile, {}, &landing))
+        Fail(*tile, "type",
+             "the kind does not say what landing on it does (Tile::Model), so the analyser, "
+             "the generator and the bot cannot weigh it");
+      landing::Reach(*tile, looks, &power, &money);
+    }
     money += service->_levelReward;
   }
 
@@ -97,22 +110,6 @@ class LevelChecker : public TileRules {
     TileContext context = tiles.Context();
     context.inGameView = nullptr;  // found by the board when it loads; the checker uses hasHud
     return context;
-  }
-
-  static bool MayEndTheLevel(const Tile& tile) {
-    const TileStakes stakes = tile.Stakes();
-    switch (stakes.kind) {
-      case TileStakes::Kind::Goal:
-      case TileStakes::Kind::Hazard:
-      case TileStakes::Kind::Fight:
-        return true;
-      case TileStakes::Kind::Purchase:
-        return stakes.winsLevel;
-      case TileStakes::Kind::Plain:
-      case TileStakes::Kind::Reward:
-        return false;
-    }
-    return false;
   }
 
   std::string file_;

@@ -1,8 +1,10 @@
 #include "offers/LookShopView.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "board/Character.h"
+#include "board/Landing.h"
 #include "offers/NotEnoughCoins.h"
 #include "platform/GameObject.h"
 #include "platform/Saturating.h"
@@ -75,6 +77,47 @@ void LookShopView::OnProductClicked(CharacterViewElement& look) {
   Clear();
   gameObject().SetActive(false);
   _source.SetResult();
+}
+
+void LookShopView::ModelPurchase(Landing& landing,
+                                 const std::vector<Ref<CharacterViewElement>>* looks) {
+  std::vector<const CharacterViewElement*> offered;
+  if (looks)
+    for (std::size_t i = 1; i < looks->size(); ++i)
+      if (const CharacterViewElement* look = (*looks)[i].Get()) offered.push_back(look);
+  const int n = static_cast<int>(offered.size());
+  std::vector<bool> takes;
+  for (const CharacterViewElement* look : offered) takes.push_back(landing.Offer(look->Price()));
+  if (std::none_of(takes.begin(), takes.end(), [](bool t) { return t; })) {
+    landing.Stay();
+    return;
+  }
+  // Every ordered choice of the shown rows out of n is equally likely; count how often each
+  // look is the first one taken (the last entry: none is).
+  const int shown = std::min(n, 3);
+  std::vector<int> order(static_cast<std::size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  std::vector<int> bought(static_cast<std::size_t>(n) + 1, 0);
+  int arrangements = 0;
+  do {
+    int first = n;
+    for (int k = 0; k < shown && first == n; ++k)
+      if (takes[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])])
+        first = order[static_cast<std::size_t>(k)];
+    ++bought[static_cast<std::size_t>(first)];
+    ++arrangements;
+    std::reverse(order.begin() + shown, order.end());
+  } while (std::next_permutation(order.begin(), order.end()));
+  for (int i = 0; i <= n; ++i) {
+    const double chance = static_cast<double>(bought[static_cast<std::size_t>(i)]) / arrangements;
+    if (i == n) {
+      landing.Stay(chance);
+    } else {
+      const CharacterViewElement& look = *offered[static_cast<std::size_t>(i)];
+      landing.Continue(chance, landing.Power() + look.AdditionalPower(),
+                       landing.Money() - look.Price());
+    }
+  }
 }
 
 }  // namespace dt

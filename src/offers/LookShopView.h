@@ -18,6 +18,7 @@
 namespace dt {
 
 class Character;
+class Landing;
 
 class LookShopView : public Component {
  public:
@@ -32,6 +33,11 @@ class LookShopView : public Component {
   // Removes the close listener and the rows of this opening.
   void Clear();
   const std::vector<ProductElement*>& ProductElements() const { return _productElements; }
+
+  // What a visit does, for the tools (Tile::Model of both shop tiles): up to three of the looks
+  // not worn, in random order (the first of the list is worn until one is bought); the player
+  // buys the first row they take, paying its price for its power.
+  static void ModelPurchase(Landing& landing, const std::vector<Ref<CharacterViewElement>>* looks);
 
   template <class T>
   static void DescribeShop(TypeBuilder<T>& type) {
