@@ -426,6 +426,9 @@ struct FaultCase {
   std::vector<TestHttpServer::Reply> replies;
   std::size_t requests;  // that reach the collector until the events are taken
   int failures;
+  // Long enough for a reply that trickles in, however loaded the machine; short enough that a
+  // hung one is given up quickly.
+  std::chrono::milliseconds requestTimeout = 500ms;
 };
 
 class AnalyticsFaultTest : public AnalyticsSchemeTest {};
@@ -434,7 +437,8 @@ const FaultCase kFaultCases[] = {
     {"ServerError", {{500}, {200}}, 2, 1},
     {"Hang", {{200, TestHttpServer::Fault::kHang}, {200}}, 2, 1},
     {"CutOff", {{200, TestHttpServer::Fault::kCutOff}, {200}}, 2, 1},
-    {"Slow", {{200, TestHttpServer::Fault::kSlow}}, 1, 0},
+    // The reply's bytes come 5 ms apart, about 0.4 s in all.
+    {"Slow", {{200, TestHttpServer::Fault::kSlow}}, 1, 0, 10s},
     // A 2xx status counts even when the rest of the reply is not worth reading.
     {"HugeBody", {{200, TestHttpServer::Fault::kHugeBody}}, 1, 0},
 };
@@ -444,7 +448,7 @@ TEST_P(AnalyticsFaultTest, EveryFaultEndsWithTheEventsTakenOnceEach) {
     SCOPED_TRACE(c.name);
     TestHttpServer server(Collector(c.replies));
     AnalyticsClient::Settings settings = SettingsFor(server.Url("/collect"));
-    settings.requestTimeout = 500ms;
+    settings.requestTimeout = c.requestTimeout;
     AnalyticsClient client(settings);
     client.ReportEvent("level_start", LevelStartParams());
     client.ReportEvent("level_finish", {{"level", 3}});
