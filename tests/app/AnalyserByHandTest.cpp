@@ -74,47 +74,75 @@ TEST(AnalyserByHandTest, OneTrackPerKindMatchesTheFiguresWorkedOutByHand) {
   const TinyTile police{"policemen_tile", {{"_health", 50}, {"_moneyPenalti", 3}}};
   const std::vector<HandCase> cases = {
       // Only a 6 passes the hazards; from the tile after them any number wins.
-      {"a six is the only way on", Join({Plain(1), Hazards(5), Plain(1), {{"win_tile"}}}), 3,
+      {"a six is the only way on",
+       Join({Plain(1), Hazards(5), Plain(1), {{"win_tile"}}}),
+       3,
        {kSix, 1.0 / 6, 3, 3}},
       {"the train hazard loses as the tree does",
        Join({Plain(1), std::vector<TinyTile>(5, {"train_killer_tile"}), Plain(1), {{"win_tile"}}}),
-       3, {kSix, 1.0 / 6, 3, 3}},
+       3,
+       {kSix, 1.0 / 6, 3, 3}},
       // The funnel costs a 1 and then a 6.
       {"a gym bought with exactly its price", Funnel(gym), 3, {kSix * kSix, 1.0 / 36, 5, 0}},
       {"a gym one coin too dear is left", Funnel(gym), 2, {kSix * kSix, 1.0 / 36, 3, 2}},
       // Draws 1, 2 or 3 (the top of the range is left out): 4, 5 or 6 money for a ticket of 5.
-      {"a money tile's draw buys the ticket two times in three", FunnelToTicket(money, 5), 3,
+      {"a money tile's draw buys the ticket two times in three",
+       FunnelToTicket(money, 5),
+       3,
        {kSix * kSix * 2 / 3, std::nullopt, std::nullopt, std::nullopt}},
-      {"a power tile's draw adds power, not money", Funnel(powerUp), 3,
+      {"a power tile's draw adds power, not money",
+       Funnel(powerUp),
+       3,
        {kSix * kSix, std::nullopt, 5, 3}},
       // Draws 1 or 2: 4 or 5 money.
-      {"a bank's prize buys the ticket one time in two", FunnelToTicket(bank, 5), 3,
+      {"a bank's prize buys the ticket one time in two",
+       FunnelToTicket(bank, 5),
+       3,
        {kSix * kSix / 2, std::nullopt, std::nullopt, std::nullopt}},
       // Max power, max money (+2), min power, min money (+1), each a quarter: only +2 pays 5.
-      {"the wheel's larger money segment alone buys the ticket", FunnelToTicket(wheel, 5), 3,
+      {"the wheel's larger money segment alone buys the ticket",
+       FunnelToTicket(wheel, 5),
+       3,
        {kSix * kSix / 4, std::nullopt, 3, 0}},
       // A ticket bought with exactly its price wins at once; a coin short, the hazards behind
       // it lose.
-      {"a ticket bought with exactly its price", FunnelToTicket({"tile"}, 3), 3,
+      {"a ticket bought with exactly its price",
+       FunnelToTicket({"tile"}, 3),
+       3,
        {kSix * kSix, std::nullopt, 3, 0}},
-      {"a ticket a coin too dear", FunnelToTicket({"tile"}, 4), 3, {0, 0, std::nullopt, std::nullopt}},
+      {"a ticket a coin too dear",
+       FunnelToTicket({"tile"}, 4),
+       3,
+       {0, 0, std::nullopt, std::nullopt}},
       // Health 50 is never beaten with power 3: exactly the penalty pays the police off. The best
       // pick lands on them only with two 1s (as good either way: the longer walk is taken).
-      {"police paid off with exactly the penalty", Join({Plain(1), {police}, {{"win_tile"}}}), 3,
+      {"police paid off with exactly the penalty",
+       Join({Plain(1), {police}, {{"win_tile"}}}),
+       3,
        {1.0, 1.0, 3, 3 - 3.0 / 36}},
-      {"police a coin short of the penalty", Join({Plain(1), {police}, {{"win_tile"}}}), 2,
+      {"police a coin short of the penalty",
+       Join({Plain(1), {police}, {{"win_tile"}}}),
+       2,
        {35.0 / 36, 5.0 / 6, 3, 2}},
       // The barbershop shows the three looks not worn (prices 4, 7 and 10, power 2, 3 and 4) in
       // random order and the first affordable row is bought: with 7 money the 4 and the 7 come
       // first equally often; with 4 only the 4 is ever bought; with 3 nothing.
-      {"the barbershop's offer with 7 money", Funnel({"barbershop_tile"}), 7,
+      {"the barbershop's offer with 7 money",
+       Funnel({"barbershop_tile"}),
+       7,
        {kSix * kSix, std::nullopt, 3 + 2.5, 7 - 5.5}},
-      {"the barbershop's offer with exactly the cheapest price", Funnel({"barbershop_tile"}), 4,
+      {"the barbershop's offer with exactly the cheapest price",
+       Funnel({"barbershop_tile"}),
+       4,
        {kSix * kSix, std::nullopt, 5, 0}},
-      {"the barbershop's offer a coin short", Funnel({"barbershop_tile"}), 3,
+      {"the barbershop's offer a coin short",
+       Funnel({"barbershop_tile"}),
+       3,
        {kSix * kSix, std::nullopt, 3, 3}},
       // The boutique's looks not worn cost 5, 8 and 12 (power 2, 3 and 4).
-      {"the boutique's offer with 8 money", Funnel({"boutique_tile"}), 8,
+      {"the boutique's offer with 8 money",
+       Funnel({"boutique_tile"}),
+       8,
        {kSix * kSix, std::nullopt, 3 + 2.5, 8 - 6.5}},
   };
   for (const HandCase& c : cases) {
@@ -149,7 +177,8 @@ TEST(AnalyserByHandTest, TheLossesLandOnTheHazardsTheNumbersReach) {
     EXPECT_NEAR(lost[key].get<double>(), 1.0 / 6, 1e-9) << key;
   }
   double bestLost = 0;
-  for (auto& [tile, chance] : doc["scenes"][0]["best"]["lostOn"].items()) bestLost += chance.get<double>();
+  for (auto& [tile, chance] : doc["scenes"][0]["best"]["lostOn"].items())
+    bestLost += chance.get<double>();
   EXPECT_NEAR(bestLost, 1 - kSix, 1e-9);
 }
 

@@ -73,8 +73,8 @@ std::string PrefabName(const nlohmann::json& entry) {
 TEST_F(GeneratorStructureTest, EveryKindStandsOnTheTrackWithItsFieldsAndOneGoalAtTheEnd) {
   for (const char* seed : {"1", "3", "7", "11"}) {
     SCOPED_TRACE(std::string("seed ") + seed);
-    nlohmann::json file = Generate({"--win", "0.6", "--length", "20", "--seed", seed, "--reward",
-                                    "7"});
+    nlohmann::json file =
+        Generate({"--win", "0.6", "--length", "20", "--seed", seed, "--reward", "7"});
     ASSERT_FALSE(file.is_discarded());
     std::vector<nlohmann::json> track;
     const nlohmann::json* service = nullptr;
@@ -111,8 +111,8 @@ TEST_F(GeneratorStructureTest, EveryKindStandsOnTheTrackWithItsFieldsAndOneGoalA
           }
         }
         const auto& fields = tile["fields"].begin().value();
-        for (auto [low, high] : {std::pair{"_minValue", "_maxValue"},
-                                 std::pair{"_prizeMin", "_prizeMax"}}) {
+        for (auto [low, high] :
+             {std::pair{"_minValue", "_maxValue"}, std::pair{"_prizeMin", "_prizeMax"}}) {
           if (fields.contains(low))
             EXPECT_GE(fields[high].get<int>(), fields[low].get<int>()) << low;
         }
@@ -136,7 +136,8 @@ TEST_F(GeneratorStructureTest, TheWrittenLevelValidatesAndAnalysesToTheTarget) {
       {{"--win", "0.3", "--length", "24", "--seed", "5", "--kinds",
         "spinner,train_win,train_killer,boutique,barbershop"},
        0.3},
-      {{"--win", "0.7", "--length", "18", "--seed", "6", "--kinds", "policemen,bandit,gym,power_up"},
+      {{"--win", "0.7", "--length", "18", "--seed", "6", "--kinds",
+        "policemen,bandit,gym,power_up"},
        0.7},
   };
   for (const Case& c : cases) {

@@ -43,23 +43,23 @@ nlohmann::json TinyLevelFile(const TinyLevel& level) {
                   {"parent", "frame/board"},
                   {"position", {0, 0, static_cast<int>(i)}}};
     json fields = tile.fields;
-    if (IsFight(tile.prefab) && !fields.contains("_tapToTime")) fields["_tapToTime"] = "frame/meter";
+    if (IsFight(tile.prefab) && !fields.contains("_tapToTime"))
+      fields["_tapToTime"] = "frame/meter";
     if (!fields.empty()) entry["fields"] = {{ComponentOf(tile.prefab), fields}};
     objects.push_back(entry);
   }
-  objects.push_back(
-      {{"id", "game"},
-       {"name", "GameService"},
-       {"components",
-        {{{"type", "GameService"},
-          {"fields",
-           {{"_tiles", "frame/board"},
-            {"_character", "frame/character"},
-            {"_menuView", "frame/menu"},
-            {"_inGameView", "frame/hud/hud"},
-            {"_winView", "frame/win"},
-            {"_loseView", "frame/lose"},
-            {"_levelReward", level.reward}}}}}}});
+  objects.push_back({{"id", "game"},
+                     {"name", "GameService"},
+                     {"components",
+                      {{{"type", "GameService"},
+                        {"fields",
+                         {{"_tiles", "frame/board"},
+                          {"_character", "frame/character"},
+                          {"_menuView", "frame/menu"},
+                          {"_inGameView", "frame/hud/hud"},
+                          {"_winView", "frame/win"},
+                          {"_loseView", "frame/lose"},
+                          {"_levelReward", level.reward}}}}}}});
   return {{"objects", objects}};
 }
 
