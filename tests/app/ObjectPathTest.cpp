@@ -1,11 +1,10 @@
 // How an input script names an object: a path of names, or a component selector with an index
 // and a reference field. What names nothing says why; malformed selectors name nothing.
 
-#include "app/ObjectPath.h"
-
 #include <gtest/gtest.h>
 
 #include "app/GameTypes.h"
+#include "app/ObjectPath.h"
 #include "flow/WinView.h"
 #include "platform/Button.h"
 #include "support/GameFixture.h"

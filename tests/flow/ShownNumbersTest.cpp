@@ -53,8 +53,12 @@ TEST_F(ShownNumbersTest, AnyStoredLevelIndexLoadsItsLevelOnceAndShowsTheMenu) {
     const char* counter;
   };
   const Case cases[] = {
-      {0, 1, "LEVEL 1"},    {29, 30, "LEVEL 30"},   {30, 1, "LEVEL 31"},
-      {-1, 30, "LEVEL 0"},  {-30, 1, "LEVEL -29"},  {-31, 30, "LEVEL -30"},
+      {0, 1, "LEVEL 1"},
+      {29, 30, "LEVEL 30"},
+      {30, 1, "LEVEL 31"},
+      {-1, 30, "LEVEL 0"},
+      {-30, 1, "LEVEL -29"},
+      {-31, 30, "LEVEL -30"},
       {INT_MIN, 23, "LEVEL -2147483647"},
   };
   for (const Case& c : cases) {

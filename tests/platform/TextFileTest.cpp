@@ -1,12 +1,12 @@
 // Reading a text file from outside: the whole file, whatever size it reports (files under /proc
 // report none), and never more than the limit, even when more arrives than the size said.
 
-#include "platform/TextFile.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "platform/TextFile.h"
 
 namespace dt {
 namespace {
