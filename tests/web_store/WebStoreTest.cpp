@@ -1,0 +1,143 @@
+// The browser's store (one localStorage item per save), built for the desktop against a map in
+// place of localStorage: a group lands in one write or not at all, a cancelled group puts back
+// what was there before it, a refused write keeps the item as it was, and a damaged item is kept
+// aside.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+#include "platform/Store.h"
+
+namespace {
+
+// What the page's localStorage holds, and how it answers.
+std::map<std::string, std::string> storage;
+int writes = 0;
+bool writesRefused = false;
+bool storageRefused = false;
+
+}  // namespace
+
+extern "C" char* dt_storage_read(const char* key, int* failed) {
+  if (storageRefused) {
+    *failed = 1;
+    return nullptr;
+  }
+  auto it = storage.find(key);
+  return it == storage.end() ? nullptr : strdup(it->second.c_str());
+}
+
+extern "C" int dt_storage_write(const char* key, const char* text) {
+  if (writesRefused || storageRefused) return 0;
+  ++writes;
+  storage[key] = text;
+  return 1;
+}
+
+namespace dt {
+namespace {
+
+constexpr const char* kItem = "dicetrail:save";
+
+class WebStoreTest : public ::testing::Test {
+ protected:
+  WebStoreTest() {
+    storage.clear();
+    writes = 0;
+    writesRefused = storageRefused = false;
+  }
+  // The values the page would find after a reload.
+  static nlohmann::json Stored() {
+    auto it = storage.find(kItem);
+    return it == storage.end() ? nlohmann::json() : nlohmann::json::parse(it->second);
+  }
+};
+
+TEST_F(WebStoreTest, ACancelledGroupLeavesTheValuesAndTheItemAsBefore) {
+  auto store = Store::Open("save");
+  store->SetInt("level", 1);
+  ASSERT_EQ(Stored(), nlohmann::json({{"level", 1}}));
+  const int writesBefore = writes;
+  store->BeginGroup();
+  store->SetInt("level", 2);
+  store->BeginGroup();
+  store->SetInt("money", 8);
+  store->CommitGroup();  // an inner commit is no commit
+  store->CancelGroup();
+  EXPECT_EQ(store->GroupDepth(), 0);
+  EXPECT_EQ(store->GetInt("level", 0), 1);
+  EXPECT_FALSE(store->HasKey("money"));
+  EXPECT_EQ(writes, writesBefore) << "a cancelled group writes nothing";
+  EXPECT_EQ(Stored(), nlohmann::json({{"level", 1}}));
+
+  // A group left by an exception is cancelled too.
+  try {
+    StoreGroup group(*store);
+    store->SetInt("level", 5);
+    throw std::runtime_error("left mid-win");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(store->GetInt("level", 0), 1);
+
+  // A committed group is one write of all its values.
+  {
+    StoreGroup group(*store);
+    store->SetInt("level", 3);
+    store->SetInt("money", 9);
+  }
+  EXPECT_EQ(writes, writesBefore + 1);
+  EXPECT_EQ(Stored(), nlohmann::json({{"level", 3}, {"money", 9}}));
+  EXPECT_EQ(Store::Open("save")->GetInt("money", 0), 9);
+}
+
+TEST_F(WebStoreTest, AGroupWhoseWriteIsRefusedIsDroppedWholeAndReportedOnce) {
+  auto store = Store::Open("save");
+  store->SetInt("level", 1);
+  writesRefused = true;
+  {
+    StoreGroup group(*store);
+    store->SetInt("level", 2);
+    store->SetInt("money", 8);
+  }
+  EXPECT_EQ(store->GetInt("level", 0), 1) << "the session goes on as the page would reload";
+  EXPECT_FALSE(store->HasKey("money"));
+  EXPECT_NE(store->LastProblem().find("could not be written"), std::string::npos);
+  EXPECT_EQ(Stored(), nlohmann::json({{"level", 1}}));
+  writesRefused = false;
+  {
+    StoreGroup group(*store);
+    store->SetInt("level", 2);
+  }
+  EXPECT_EQ(Stored(), nlohmann::json({{"level", 2}}));
+}
+
+TEST_F(WebStoreTest, ADamagedItemIsKeptAsideAndRefusedStoragePlaysInMemory) {
+  storage[kItem] = "{not json";
+  auto store = Store::Open("save", 0);
+  EXPECT_FALSE(store->HasKey("level"));
+  EXPECT_NE(store->LastProblem().find("is damaged"), std::string::npos);
+  int aside = 0;
+  for (auto& [key, text] : storage)
+    if (key.rfind(std::string(kItem) + ".damaged-", 0) == 0 && text == "{not json") ++aside;
+  EXPECT_EQ(aside, 1);
+
+  storage.clear();
+  storageRefused = true;
+  auto refused = Store::Open("save");
+  EXPECT_TRUE(refused->InMemory());
+  refused->SetInt("level", 4);
+  EXPECT_EQ(refused->GetInt("level", 0), 4);
+  refused->BeginGroup();
+  refused->SetInt("level", 5);
+  refused->CancelGroup();
+  EXPECT_EQ(refused->GetInt("level", 0), 4);
+}
+
+}  // namespace
+}  // namespace dt
