@@ -30,7 +30,8 @@ double BotWinShare(const TinyLevel& level) {
       DICETRAIL_BINARY,
       {"--headless", "--no-analytics", "--levels", build.Folder(), "--save",
        (build.Dir() / "save.db").string(), "--autoplay", std::to_string(kLevels), "--seed", "11"});
-  EXPECT_EQ(run.exitCode, 0) << run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0);
+  EXPECT_EQ(run.exitCode, 0) << run.output.substr(
+      run.output.size() > 2000 ? run.output.size() - 2000 : 0);
   std::smatch total;
   const std::regex line("total: (\\d+) levels, (\\d+) won");
   if (!std::regex_search(run.output, total, line)) {
@@ -48,9 +49,9 @@ struct WeighingCase {
 };
 
 std::vector<WeighingCase> WeighingCases() {
-  const double face = 11.0 / 36;          // a given face on one of two dice
-  const double noSixButAOne = 9.0 / 36;   // no 6, and a 1
-  const double fiveOrSix = 20.0 / 36;     // a 5 or a 6
+  const double face = 11.0 / 36;         // a given face on one of two dice
+  const double noSixButAOne = 9.0 / 36;  // no 6, and a 1
+  const double fiveOrSix = 20.0 / 36;    // a 5 or a 6
   const TinyTile strongBandit{"bandit_tile", {{"_health", 50}}};
   auto police = [](int penalty) {
     return TinyTile{"policemen_tile", {{"_health", 50}, {"_moneyPenalti", penalty}}};
@@ -58,12 +59,14 @@ std::vector<WeighingCase> WeighingCases() {
   return {
       // A 6 walks onto the goal; without one, a 1 onto the plain tile is the only safe step,
       // and from there a 5 or a 6 wins.
-      {"HazardNeverOverPlain", {Join({Plain(2), Hazards(4), {{"win_tile"}}})},
+      {"HazardNeverOverPlain",
+       {Join({Plain(2), Hazards(4), {{"win_tile"}}})},
        face + noSixButAOne * fiveOrSix},
       // A 1 to the plain tile, then a 6 past the fight and the hazards to another plain tile:
       // the fight beside each safe step can only be lost.
       {"LostFightLeftForPlain",
-       {Join({Plain(2), {strongBandit}, Hazards(4), Plain(1), {{"win_tile"}}})}, face * face},
+       {Join({Plain(2), {strongBandit}, Hazards(4), Plain(1), {{"win_tile"}}})},
+       face * face},
       // Police that can be paid off cost money, a fight that cannot be won costs the level. The
       // reward gives back the penalty, so every level starts with it.
       {"PayablePoliceOverLostFight",
@@ -83,7 +86,8 @@ TEST_P(BotWeighingTest, TheBotTakesTheSoundDie) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BotWeighingTest, ::testing::Range(0, 3),
                          [](const ::testing::TestParamInfo<int>& info) {
-                           return std::string(WeighingCases()[static_cast<std::size_t>(info.param)].name);
+                           return std::string(
+                               WeighingCases()[static_cast<std::size_t>(info.param)].name);
                          });
 
 }  // namespace

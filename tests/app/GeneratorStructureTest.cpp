@@ -157,6 +157,24 @@ TEST_F(GeneratorStructureTest, TheWrittenLevelValidatesAndAnalysesToTheTarget) {
   }
 }
 
+// A track of rewards alone is always won: a target within 0.05 of 1 is met, one further off is
+// a failure the exit status tells, though the file is still written for a look.
+TEST_F(GeneratorStructureTest, ATargetMissedByMoreThanTheToleranceFails) {
+  struct Case {
+    const char* win;
+    int exitCode;
+  };
+  for (const Case& c : {Case{"0.96", 0}, Case{"0.94", 1}, Case{"0.6", 1}}) {
+    SCOPED_TRACE(std::string("target ") + c.win);
+    auto run = test::ChildProcess::Run(
+        DICETRAIL_BINARY, {"generate", "--win", c.win, "--length", "12", "--seed", "1", "--kinds",
+                           "money,bank", "--levels", dir_.string()});
+    EXPECT_EQ(run.exitCode, c.exitCode)
+        << run.output.substr(run.output.rfind('\n', run.output.size() - 2));
+    EXPECT_NE(run.output.find("win 1.000 (best pick)"), std::string::npos);
+  }
+}
+
 TEST_F(GeneratorStructureTest, AGoalIsNoKindToAskFor) {
   auto run = test::ChildProcess::Run(
       DICETRAIL_BINARY,
