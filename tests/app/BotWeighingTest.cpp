@@ -72,6 +72,16 @@ std::vector<WeighingCase> WeighingCases() {
       {"PayablePoliceOverLostFight",
        {Join({Plain(1), {police(3)}, {strongBandit}, Hazards(3), {{"win_tile"}}}), 3},
        face + noSixButAOne * fiveOrSix},
+      // A ticket it can pay wins at once; a gym beside it only spends the money, and every walk
+      // from the gym ends on a hazard. The reward gives back the price.
+      {"TicketThatWinsOverAGym",
+       {Join({Plain(1),
+              {{"train_win_tile", {{"_ticketCost", 3}}}},
+              {{"gym_tile", {{"_prize", 2}, {"_upgradeCost", 3}}}},
+              Hazards(6),
+              {{"win_tile"}}}),
+        3},
+       face},
   };
 }
 
@@ -84,7 +94,7 @@ TEST_P(BotWeighingTest, TheBotTakesTheSoundDie) {
   EXPECT_NEAR(BotWinShare(c.level), c.win, 0.02);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, BotWeighingTest, ::testing::Range(0, 3),
+INSTANTIATE_TEST_SUITE_P(Kinds, BotWeighingTest, ::testing::Range(0, 4),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(
                                WeighingCases()[static_cast<std::size_t>(info.param)].name);
