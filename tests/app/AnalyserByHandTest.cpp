@@ -182,6 +182,35 @@ TEST(AnalyserByHandTest, TheLossesLandOnTheHazardsTheNumbersReach) {
   EXPECT_NEAR(bestLost, 1 - kSix, 1e-9);
 }
 
+// The same track's turns, steps and landings. The first turn walks a 6 when one shows, else the
+// larger of two numbers from 1 to 5 (3.8 on average; all of them lose); from the plain tile
+// behind the hazards one step reaches the goal.
+TEST(AnalyserByHandTest, TurnsStepsAndLandingsOfTheSixTrack) {
+  TinyBuild build({TinyLevel{Join({Plain(1), Hazards(5), Plain(1), {{"win_tile"}}})}});
+  nlohmann::json doc = Analyse(build);
+  ASSERT_FALSE(doc.is_discarded());
+  const auto& best = doc["scenes"][0]["best"];
+  EXPECT_NEAR(best["turns"].get<double>(), 1 + kSix, 1e-9);
+  EXPECT_NEAR(best["steps"].get<double>(), kSix * 6 + (1 - kSix) * 3.8 + kSix * 1, 1e-9);
+  EXPECT_NEAR(best["visits"]["tree_killer"].get<double>(), 1 - kSix, 1e-9);
+  EXPECT_NEAR(best["visits"]["tile"].get<double>(), kSix, 1e-9);
+  EXPECT_NEAR(best["visits"]["win"].get<double>(), kSix, 1e-9);
+  EXPECT_TRUE(doc["scenes"][0]["exact"].get<bool>());
+}
+
+// An offer declined changes the chance only where buying it mattered: without the ticket the
+// funnel ends on the hazards behind it; a gym's power is worth nothing on a track with no fight.
+TEST(AnalyserByHandTest, TheChanceWithoutBuyingShowsWhatEachOfferIsWorth) {
+  const TinyTile gym{"gym_tile", {{"_prize", 2}, {"_upgradeCost", 3}}};
+  TinyBuild build({TinyLevel{FunnelToTicket(gym, 3)}});
+  nlohmann::json doc = Analyse(build, {"--money", "6"});
+  ASSERT_FALSE(doc.is_discarded());
+  const auto& scene = doc["scenes"][0];
+  EXPECT_NEAR(scene["best"]["win"].get<double>(), kSix * kSix, 1e-9);
+  EXPECT_NEAR(scene["winWithoutBuying"]["train_win"].get<double>(), 0, 1e-9);
+  EXPECT_NEAR(scene["winWithoutBuying"]["gym"].get<double>(), kSix * kSix, 1e-9);
+}
+
 // The next level starts with what a winner of this one holds at the goal plus its reward: a gym
 // bought at exactly its price leaves 0 money and 5 power, and the reward of 4 then buys a ticket
 // of 4 (a gym left unbought would leave 7 money, a lost reward none).
