@@ -82,6 +82,18 @@ std::vector<WeighingCase> WeighingCases() {
               {{"win_tile"}}}),
         3},
        face},
+      // A gym it cannot pay is no better than a plain tile: a 1 to the money tile is taken over a
+      // 2 to the gym, and with that money any ticket behind wins; without it none can be bought
+      // and the hazards behind the tickets end the level.
+      {"UnaffordableGymLeftForMoney",
+       {Join({Plain(1),
+              {{"money_tile", {{"_minValue", 3}, {"_maxValue", 4}}}},
+              {{"gym_tile", {{"_prize", 2}, {"_upgradeCost", 9}}}},
+              std::vector<TinyTile>(5, {"train_win_tile", {{"_ticketCost", 6}}}),
+              Hazards(6),
+              {{"win_tile"}}}),
+        3},
+       face},
   };
 }
 
@@ -94,7 +106,7 @@ TEST_P(BotWeighingTest, TheBotTakesTheSoundDie) {
   EXPECT_NEAR(BotWinShare(c.level), c.win, 0.02);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, BotWeighingTest, ::testing::Range(0, 4),
+INSTANTIATE_TEST_SUITE_P(Kinds, BotWeighingTest, ::testing::Range(0, 5),
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(
                                WeighingCases()[static_cast<std::size_t>(info.param)].name);
