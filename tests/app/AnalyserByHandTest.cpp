@@ -241,6 +241,41 @@ TEST(AnalyserByHandTest, TheNextLevelStartsWithTheWinnersValuesAndTheReward) {
   }
 }
 
+// The tutorial's two forced walks (2 tiles, then 3 more) come before any choice: over the
+// hazards beside them to the plain tile 5 steps in, where a 6 is the way on. A money tile 2
+// steps in pays during the tutorial; a hazard there is flagged.
+TEST(AnalyserByHandTest, TheTutorialsForcedWalksComeFirst) {
+  const TinyTile money{"money_tile", {{"_minValue", 2}, {"_maxValue", 3}}};
+  struct Case {
+    const char* name;
+    TinyTile second;
+    bool safe;
+    double moneyAtWin;
+  };
+  for (const Case& c : {Case{"a plain tile 2 steps in", {"tile"}, true, 3},
+                        Case{"a money tile 2 steps in", money, true, 5},
+                        Case{"a hazard 2 steps in", {"tree_killer_tile"}, false, 3}}) {
+    SCOPED_TRACE(c.name);
+    TinyBuild build({TinyLevel{Join({Plain(1),
+                                     Hazards(1),
+                                     {c.second},
+                                     Hazards(2),
+                                     Plain(1),
+                                     Hazards(5),
+                                     Plain(1),
+                                     {{"win_tile"}}}),
+                               5, true}});
+    nlohmann::json doc = Analyse(build);
+    ASSERT_FALSE(doc.is_discarded());
+    const auto& scene = doc["scenes"][0];
+    EXPECT_EQ(scene["tutorialSafe"], c.safe);
+    EXPECT_NEAR(scene["best"]["win"].get<double>(), kSix, 1e-9);
+    EXPECT_NEAR(scene["random"]["win"].get<double>(), 1.0 / 6, 1e-9);
+    EXPECT_NEAR(scene["best"]["turns"].get<double>(), 2 + 1 + kSix, 1e-9);
+    EXPECT_NEAR(scene["best"]["moneyAtWin"].get<double>(), c.moneyAtWin, 1e-9);
+  }
+}
+
 // On the sandbox of every kind, full games played by the bot agree with the chain's figures.
 // The bound is a little wider than the 95% interval, so that the table of many kinds does not
 // fail by chance when the played games' random stream changes.

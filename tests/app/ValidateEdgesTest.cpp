@@ -13,6 +13,7 @@
 namespace dt {
 namespace {
 
+using test::Hazards;
 using test::Join;
 using test::Plain;
 using test::TinyBuild;
@@ -82,6 +83,29 @@ TEST(ValidateEdgesTest, EachRuleAcceptsItsEdgeAndRefusesOneBeyond) {
        {level({}, 5), level({Gym(9)})},
        "level2.json: object 't01': field 'GymTile._upgradeCost'"},
       {"a goal before the end", {level({goal, Plain(1)[0]})}, "'t01': field 'WinTile.type'"},
+      // The tutorial walks 2 tiles, then 3 more: neither may end the level, and the track must
+      // be long enough for both.
+      {"a tutorial over plain and reward tiles",
+       {TinyLevel{Join({Plain(2), {money}, Plain(2), {money}, {goal}}), 5, true}},
+       ""},
+      {"a tutorial onto a hazard",
+       {TinyLevel{Join({Plain(5), Hazards(1), {goal}}), 5, true}},
+       "'t05': field 'TreeKillerTile.type'"},
+      {"a tutorial onto a fight",
+       {TinyLevel{Join({Plain(2), {Bandit(1)}, Plain(3), {goal}}), 5, true}},
+       "'t02': field 'BanditTile.type'"},
+      {"a tutorial onto a ticket",
+       {TinyLevel{Join({Plain(2), {ticket(1)}, Plain(3), {goal}}), 5, true}},
+       "'t02': field 'TrainWinTile.type'"},
+      {"a tutorial onto a gym",
+       {TinyLevel{Join({Plain(2), {Gym(1)}, Plain(3), {goal}}), 5, true}},
+       ""},
+      {"a tutorial whose second walk ends on the goal",
+       {TinyLevel{Join({Plain(5), {goal}}), 5, true}},
+       "'t05': field 'WinTile.type'"},
+      {"a track too short for the tutorial",
+       {TinyLevel{Join({Plain(4), {goal}}), 5, true}},
+       "field 'GameService._tutorialScenario'"},
       {"a track that ends without a goal", {TinyLevel{Plain(3)}}, "'t02': field 'Tile.type'"},
   };
   for (const EdgeCase& c : cases) {

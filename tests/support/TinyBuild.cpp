@@ -48,18 +48,19 @@ nlohmann::json TinyLevelFile(const TinyLevel& level) {
     if (!fields.empty()) entry["fields"] = {{ComponentOf(tile.prefab), fields}};
     objects.push_back(entry);
   }
+  json service = {{"_tiles", "frame/board"},     {"_character", "frame/character"},
+                  {"_menuView", "frame/menu"},   {"_inGameView", "frame/hud/hud"},
+                  {"_winView", "frame/win"},     {"_loseView", "frame/lose"},
+                  {"_levelReward", level.reward}};
+  if (level.tutorial) {
+    objects.push_back({{"id", "tutorial"},
+                       {"name", "Tutorial"},
+                       {"components", {{{"type", "TutorialScenario"}}}}});
+    service["_tutorialScenario"] = "tutorial";
+  }
   objects.push_back({{"id", "game"},
                      {"name", "GameService"},
-                     {"components",
-                      {{{"type", "GameService"},
-                        {"fields",
-                         {{"_tiles", "frame/board"},
-                          {"_character", "frame/character"},
-                          {"_menuView", "frame/menu"},
-                          {"_inGameView", "frame/hud/hud"},
-                          {"_winView", "frame/win"},
-                          {"_loseView", "frame/lose"},
-                          {"_levelReward", level.reward}}}}}}});
+                     {"components", {{{"type", "GameService"}, {"fields", service}}}}});
   return {{"objects", objects}};
 }
 

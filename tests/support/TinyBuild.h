@@ -20,6 +20,7 @@ struct TinyTile {
 struct TinyLevel {
   std::vector<TinyTile> track;
   int reward = 5;
+  bool tutorial = false;  // the first level's tutorial, with its two forced walks
 };
 
 class TinyBuild {
