@@ -12,6 +12,7 @@
 #include <set>
 
 #include "robustness/ChildProcess.h"
+#include "support/TinyBuild.h"
 
 namespace dt {
 namespace {
@@ -173,6 +174,30 @@ TEST_F(GeneratorStructureTest, ATargetMissedByMoreThanTheToleranceFails) {
         << run.output.substr(run.output.rfind('\n', run.output.size() - 2));
     EXPECT_NE(run.output.find("win 1.000 (best pick)"), std::string::npos);
   }
+}
+
+// A level made to follow another starts where a winner of that one stands: with its reward of
+// 20 on top of the stored 3 money, the offers are priced for 23, and the level meets its target
+// when it is played after the first.
+TEST(GeneratorStartAfterTest, ALevelMadeToFollowAnotherMeetsItsTargetAfterIt) {
+  test::TinyBuild build({test::TinyLevel{test::Join({test::Plain(2), {{"win_tile"}}}), 20}});
+  const std::string second = (build.Dir() / "level2.json").string();
+  auto made = test::ChildProcess::Run(
+      DICETRAIL_BINARY, {"generate", "--win", "0.5", "--length", "14", "--seed", "2", "--kinds",
+                         "train_win,gym,bandit,tree_killer,money", "--levels", build.Folder(),
+                         "--start-after", "1", "--out", second});
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  std::ofstream(build.Dir() / "build.json")
+      << R"({"scenes": ["startup.json", "level1.json", "level2.json"]})";
+  auto run = test::ChildProcess::Run(DICETRAIL_BINARY, {"analyse", build.Folder(), "--json"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  nlohmann::json doc = nlohmann::json::parse(run.output, nullptr, false);
+  ASSERT_FALSE(doc.is_discarded());
+  ASSERT_EQ(doc["scenes"].size(), 2u);
+  const auto& after = doc["scenes"][1];
+  EXPECT_NEAR(after["startMoney"].get<double>(), 23, 1e-9);
+  EXPECT_NEAR(after["startPower"].get<double>(), 3, 1e-9);
+  EXPECT_NEAR(after["best"]["win"].get<double>(), 0.5, 0.05);
 }
 
 TEST_F(GeneratorStructureTest, AGoalIsNoKindToAskFor) {
