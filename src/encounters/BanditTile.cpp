@@ -5,8 +5,20 @@
 #include "board/TileRules.h"
 #include "encounters/FightUtility.h"
 #include "platform/Log.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void BanditTile::Describe(TypeBuilder<BanditTile>& type) {
+  type.Field("_health", &BanditTile::_health)
+      .Field("_moveTime", &BanditTile::_moveTime)
+      .Field("_tapToTime", &BanditTile::_tapToTime)
+      .Field("_healthText", &BanditTile::_healthText)
+      .Field("_banditAnimator", &BanditTile::_banditAnimator)
+      .Field("_hitFx", &BanditTile::_hitFx)
+      .Field("_hitedFx", &BanditTile::_hitedFx)
+      .Field("_canvas", &BanditTile::_canvas);
+}
 
 void BanditTile::Awake() {
   FightUtility::ShowHealth(*this, _healthText, _health);

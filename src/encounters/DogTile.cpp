@@ -5,8 +5,20 @@
 #include "board/TileRules.h"
 #include "encounters/FightUtility.h"
 #include "platform/Log.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void DogTile::Describe(TypeBuilder<DogTile>& type) {
+  type.Field("_tapToTime", &DogTile::_tapToTime)
+      .Field("_health", &DogTile::_health)
+      .Field("_moveTime", &DogTile::_moveTime)
+      .Field("_canvas", &DogTile::_canvas)
+      .Field("_healthText", &DogTile::_healthText)
+      .Field("_animator", &DogTile::_animator)
+      .Field("_hitedFx", &DogTile::_hitedFx)
+      .Field("_hitFx", &DogTile::_hitFx);
+}
 
 void DogTile::Awake() {
   FightUtility::ShowHealth(*this, _healthText, _health);

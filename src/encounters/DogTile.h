@@ -32,16 +32,7 @@ class DogTile : public Tile {
   // The meter's swing time must be positive.
   [[nodiscard]] static std::string Validate(const DogTile& tile);
 
-  static void Describe(TypeBuilder<DogTile>& type) {
-    type.Field("_tapToTime", &DogTile::_tapToTime)
-        .Field("_health", &DogTile::_health)
-        .Field("_moveTime", &DogTile::_moveTime)
-        .Field("_canvas", &DogTile::_canvas)
-        .Field("_healthText", &DogTile::_healthText)
-        .Field("_animator", &DogTile::_animator)
-        .Field("_hitedFx", &DogTile::_hitedFx)
-        .Field("_hitFx", &DogTile::_hitFx);
-  }
+  static void Describe(TypeBuilder<DogTile>& type);
 
   Ref<TapToTime> _tapToTime;
   int _health = 0;

@@ -13,6 +13,7 @@
 #include "platform/Saturating.h"
 #include "platform/Scene.h"
 #include "platform/Store.h"
+#include "platform/TypeRegistry.h"
 #include "services/AnalyticsExtension.h"
 
 namespace dt {

@@ -363,7 +363,7 @@ class Builder : public RefResolver {
   void Apply(const PendingField& p) {
     currentScope_ = p.scope;
     try {
-      p.field->read(*p.component, JsonFieldReader(*p.value), *this);
+      p.field->Read(*p.component, JsonFieldReader(*p.value), *this);
     } catch (const FieldError& e) {
       Fail(p.where, "field '" + p.typeName + "." + p.field->name + "': " + e.what());
     }
@@ -377,7 +377,7 @@ class Builder : public RefResolver {
     if (!info) return;
     std::string problem;
     for (const FieldInfo& field : info->fields) {
-      if (field.required && field.target && !field.target(*made.component)) {
+      if (field.required && field.IsReference() && !field.Target(*made.component)) {
         problem = "field '" + info->name + "." + field.name + "': must refer to an object";
         break;
       }
