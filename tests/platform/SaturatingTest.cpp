@@ -24,7 +24,8 @@ TEST(SaturatingTest, SumsAndDifferencesStopAtTheEndsOfTheRange) {
       {INT_MIN, INT_MIN, INT_MIN, 0},
       {INT_MIN, INT_MAX, -1, INT_MIN},
       {INT_MAX, INT_MIN, -1, INT_MAX},
-      {-5, INT_MIN, INT_MIN, INT_MAX},
+      {-5, INT_MIN, INT_MIN, INT_MAX - 4},
+      {5, INT_MIN, INT_MIN + 5, INT_MAX},
       {0, INT_MIN, INT_MIN, INT_MAX},
   };
   for (const Case& c : cases) {
