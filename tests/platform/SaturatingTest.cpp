@@ -1,11 +1,11 @@
 // Money, power and the level index stop at the ends of the int range instead of wrapping, in
 // both directions and from both signs of the second value.
 
-#include "platform/Saturating.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
+
+#include "platform/Saturating.h"
 
 namespace dt {
 namespace {

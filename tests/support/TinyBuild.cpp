@@ -35,7 +35,9 @@ bool IsFight(const std::string& prefab) {
 nlohmann::json TinyLevelFile(const TinyLevel& level) {
   using nlohmann::json;
   json objects = json::array();
-  objects.push_back({{"id", "frame"}, {"prefab", "prefabs/level_frame.json"}});
+  json frame = {{"id", "frame"}, {"prefab", "prefabs/level_frame.json"}};
+  if (!level.frameOverrides.empty()) frame["overrides"] = level.frameOverrides;
+  objects.push_back(frame);
   for (std::size_t i = 0; i < level.track.size(); ++i) {
     const TinyTile& tile = level.track[i];
     json entry = {{"id", "t" + std::string(i < 10 ? "0" : "") + std::to_string(i)},

@@ -21,6 +21,8 @@ struct TinyLevel {
   std::vector<TinyTile> track;
   int reward = 5;
   bool tutorial = false;  // the first level's tutorial, with its two forced walks
+  // Changes to the level frame's objects, by their id in the frame ("board", "gym", ...).
+  nlohmann::json frameOverrides = nlohmann::json::object();
 };
 
 class TinyBuild {
