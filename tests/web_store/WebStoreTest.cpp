@@ -117,6 +117,19 @@ TEST_F(WebStoreTest, AGroupWhoseWriteIsRefusedIsDroppedWholeAndReportedOnce) {
   EXPECT_EQ(Stored(), nlohmann::json({{"level", 2}}));
 }
 
+// A hand-edited item: only whole numbers in the int range count, anything else is absent.
+TEST_F(WebStoreTest, OnlyWholeNumbersInTheIntRangeAreRead) {
+  storage[kItem] = R"({"level": 4, "money": 2147483647, "low": -2147483648, "big": 2147483648,)"
+                   R"( "small": -2147483649, "half": 1.5, "text": "7", "flag": true})";
+  auto store = Store::Open("save");
+  EXPECT_EQ(store->LastProblem(), "");
+  EXPECT_EQ(store->GetInt("level", 0), 4);
+  EXPECT_EQ(store->GetInt("money", 0), 2147483647);
+  EXPECT_EQ(store->GetInt("low", 0), -2147483647 - 1);
+  for (const char* absent : {"big", "small", "half", "text", "flag"})
+    EXPECT_FALSE(store->HasKey(absent)) << absent;
+}
+
 TEST_F(WebStoreTest, ADamagedItemIsKeptAsideAndRefusedStoragePlaysInMemory) {
   storage[kItem] = "{not json";
   auto store = Store::Open("save", 0);
