@@ -102,7 +102,17 @@ TEST_F(ShownNumbersTest, TheWinScreenAndTheNextHudShowTheRewardOfTheLevelWon) {
     ASSERT_NE(win._reward.Get(), nullptr);
     EXPECT_EQ(win._reward->GetText(), "+" + std::to_string(c.reward));
     EXPECT_EQ(PlayerData().TotalMoney(), moneyAtWin + c.reward);
+    EXPECT_EQ(Find<InGameView>()._moneyText->GetText(), std::to_string(moneyAtWin))
+        << "the HUD gets the reward at Next";
+    // The frame drawn as Next is handled (the last one of this level) shows it.
+    std::string drawnMoney;
+    engine().SetDrawHook([&](Scene& drawn) {
+      if (InGameView* hud = drawn.FindObjectOfType<InGameView>(true))
+        drawnMoney = hud->_moneyText->GetText();
+    });
     Click(*win._next);
+    engine().SetDrawHook(nullptr);
+    EXPECT_EQ(drawnMoney, std::to_string(moneyAtWin + c.reward));
     ASSERT_TRUE(RunUntil([&] { return MenuShown(); }));
     EXPECT_EQ(scene().BuildIndex(), (c.index + 1) % 30 + 1);
     EXPECT_EQ(Find<MenuView>()._levelCounter->GetText(), "LEVEL " + std::to_string(c.index + 2));
