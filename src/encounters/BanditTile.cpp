@@ -50,11 +50,7 @@ Task<Tile::ResultType> BanditTile::ReactTile(Character& character, CameraMain& c
 }
 
 std::string BanditTile::Validate(const BanditTile& tile) {
-  if (tile._moveTime > 0.f) return "";
-  return Format(
-      "field 'BanditTile._moveTime': the meter's swing time must be more than 0 seconds (it is "
-      "{0})",
-      tile._moveTime);
+  return FightUtility::CheckSwingTime("BanditTile._moveTime", tile._moveTime);
 }
 
 void BanditTile::CheckRules(TileRules& rules) const {

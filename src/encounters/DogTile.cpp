@@ -49,10 +49,7 @@ Task<Tile::ResultType> DogTile::ReactTile(Character& character, CameraMain& came
 }
 
 std::string DogTile::Validate(const DogTile& tile) {
-  if (tile._moveTime > 0.f) return "";
-  return Format(
-      "field 'DogTile._moveTime': the meter's swing time must be more than 0 seconds (it is {0})",
-      tile._moveTime);
+  return FightUtility::CheckSwingTime("DogTile._moveTime", tile._moveTime);
 }
 
 void DogTile::CheckRules(TileRules& rules) const {

@@ -29,7 +29,7 @@ class DogTile : public Tile {
   void CheckRules(TileRules& rules) const override;
   [[nodiscard]] TileStakes Stakes() const override;
 
-  // The meter's swing time must be positive.
+  // The meter's swing time must be one a fight can use (FightUtility::CheckSwingTime).
   [[nodiscard]] static std::string Validate(const DogTile& tile);
 
   static void Describe(TypeBuilder<DogTile>& type);

@@ -62,11 +62,7 @@ Task<Tile::ResultType> PolicemenTile::ReactTile(Character& character, CameraMain
 }
 
 std::string PolicemenTile::Validate(const PolicemenTile& tile) {
-  if (tile._moveTime > 0.f) return "";
-  return Format(
-      "field 'PolicemenTile._moveTime': the meter's swing time must be more than 0 seconds (it is "
-      "{0})",
-      tile._moveTime);
+  return FightUtility::CheckSwingTime("PolicemenTile._moveTime", tile._moveTime);
 }
 
 void PolicemenTile::CheckRules(TileRules& rules) const {

@@ -48,6 +48,8 @@ namespace {
 constexpr int kMaxPrefabDepth = 16;
 // Prefabs that include each other many times over could make a scene without end.
 constexpr std::size_t kMaxObjects = 100000;
+// Every scene is checked at start; far more than a game ships, and few enough to check quickly.
+constexpr std::size_t kMaxScenes = 1000;
 
 // Level files may only name files of their own folder.
 bool IsInsideFolder(const std::string& path) {
@@ -417,6 +419,11 @@ LevelLibrary::LevelLibrary(std::string folder, const TypeRegistry& registry)
   const nlohmann::json& build = *buildDoc;
   if (!build.is_object() || !build.contains("scenes") || !build["scenes"].is_array())
     throw LoadError(folder_ + "/build.json: expected {\"scenes\": [file, ...]}");
+  if (build["scenes"].size() > kMaxScenes) {
+    throw LoadError(folder_ +
+                    "/build.json: field 'scenes': " + std::to_string(build["scenes"].size()) +
+                    " scenes, more than the " + std::to_string(kMaxScenes) + " a build may hold");
+  }
   for (auto& entry : build["scenes"]) {
     if (!entry.is_string())
       throw LoadError(folder_ + "/build.json: field 'scenes': expected file names");
