@@ -33,11 +33,26 @@ extern "C" char* dt_storage_read(const char* key, int* failed) {
   return it == storage.end() ? nullptr : strdup(it->second.c_str());
 }
 
-extern "C" int dt_storage_write(const char* key, const char* text) {
-  if (writesRefused || storageRefused) return 0;
+// Null when written, else the browser's reason.
+extern "C" char* dt_storage_write(const char* key, const char* text) {
+  if (writesRefused || storageRefused) return strdup("QuotaExceededError");
   ++writes;
   storage[key] = text;
-  return 1;
+  return nullptr;
+}
+
+extern "C" int dt_storage_exists(const char* key) {
+  return storage.count(key) ? 1 : 0;
+}
+
+extern "C" void dt_storage_remove(const char* key) {
+  storage.erase(key);
+}
+
+extern "C" void dt_storage_watch(const char*, const char*) {}
+
+extern "C" int dt_storage_take_change() {
+  return 0;
 }
 
 namespace dt {
@@ -76,6 +91,20 @@ TEST_F(WebStoreTest, ACancelledGroupLeavesTheValuesAndTheItemAsBefore) {
   EXPECT_EQ(writes, writesBefore) << "a cancelled group writes nothing";
   EXPECT_EQ(Stored(), nlohmann::json({{"level", 1}}));
 
+  // An inner group cancelled inside an outer one drops the whole outer group, at once.
+  store->BeginGroup();
+  store->SetInt("level", 6);
+  store->BeginGroup();
+  store->SetInt("money", 7);
+  EXPECT_EQ(store->GetInt("money", 0), 7) << "a group reads its own writes";
+  store->CancelGroup();
+  EXPECT_EQ(store->GetInt("level", 0), 1);
+  EXPECT_FALSE(store->HasKey("money"));
+  store->SetInt("level", 9);  // still inside the failed outer group
+  store->CommitGroup();
+  EXPECT_EQ(store->GetInt("level", 0), 1);
+  EXPECT_EQ(writes, writesBefore);
+
   // A group left by an exception is cancelled too.
   try {
     StoreGroup group(*store);
@@ -96,8 +125,12 @@ TEST_F(WebStoreTest, ACancelledGroupLeavesTheValuesAndTheItemAsBefore) {
   EXPECT_EQ(Store::Open("save")->GetInt("money", 0), 9);
 }
 
-TEST_F(WebStoreTest, AGroupWhoseWriteIsRefusedIsDroppedWholeAndReportedOnce) {
+// A write the browser refuses (a full storage) moves the session into memory with every value
+// it had, the refused group whole; the item keeps what was saved before, and nothing later
+// reaches it. It is said once.
+TEST_F(WebStoreTest, ARefusedWriteKeepsTheSessionGoingInMemoryWithWholeGroups) {
   auto store = Store::Open("save");
+  store->SetInt("power", 7);
   store->SetInt("level", 1);
   writesRefused = true;
   {
@@ -105,16 +138,26 @@ TEST_F(WebStoreTest, AGroupWhoseWriteIsRefusedIsDroppedWholeAndReportedOnce) {
     store->SetInt("level", 2);
     store->SetInt("money", 8);
   }
-  EXPECT_EQ(store->GetInt("level", 0), 1) << "the session goes on as the page would reload";
-  EXPECT_FALSE(store->HasKey("money"));
-  EXPECT_NE(store->LastProblem().find("could not be written"), std::string::npos);
-  EXPECT_EQ(Stored(), nlohmann::json({{"level", 1}}));
+  EXPECT_TRUE(store->InMemory());
+  EXPECT_EQ(store->GetInt("power", 0), 7);
+  EXPECT_EQ(store->GetInt("level", 0), 2);
+  EXPECT_EQ(store->GetInt("money", 0), 8);
+  EXPECT_NE(store->LastProblem().find("could not be written (QuotaExceededError"),
+            std::string::npos)
+      << store->LastProblem();
+  const std::string problem = store->LastProblem();
   writesRefused = false;
+  store->BeginGroup();
+  store->SetInt("level", 3);
+  store->CancelGroup();
+  EXPECT_EQ(store->GetInt("level", 0), 2) << "a cancelled group in memory leaves nothing";
   {
     StoreGroup group(*store);
-    store->SetInt("level", 2);
+    store->SetInt("level", 4);
   }
-  EXPECT_EQ(Stored(), nlohmann::json({{"level", 2}}));
+  EXPECT_EQ(store->GetInt("level", 0), 4);
+  EXPECT_EQ(Stored(), nlohmann::json({{"level", 1}, {"power", 7}}));
+  EXPECT_EQ(store->LastProblem(), problem);
 }
 
 // A hand-edited item: only whole numbers in the int range count, anything else is absent.
