@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/Log.h"
 #include "platform/Store.h"
 
 namespace {
@@ -164,13 +165,23 @@ TEST_F(WebStoreTest, ARefusedWriteKeepsTheSessionGoingInMemoryWithWholeGroups) {
 TEST_F(WebStoreTest, OnlyWholeNumbersInTheIntRangeAreRead) {
   storage[kItem] = R"({"level": 4, "money": 2147483647, "low": -2147483648, "big": 2147483648,)"
                    R"( "small": -2147483649, "half": 1.5, "text": "7", "flag": true})";
+  LogCapture log;
   auto store = Store::Open("save");
   EXPECT_EQ(store->LastProblem(), "");
   EXPECT_EQ(store->GetInt("level", 0), 4);
+  EXPECT_EQ(store->GetInt("big", -1), -1) << "a value out of range takes the default";
   EXPECT_EQ(store->GetInt("money", 0), 2147483647);
   EXPECT_EQ(store->GetInt("low", 0), -2147483647 - 1);
   for (const char* absent : {"big", "small", "half", "text", "flag"})
     EXPECT_FALSE(store->HasKey(absent)) << absent;
+  // Each value the game cannot use is said once, however often it is read.
+  int said = 0;
+  for (const std::string& line : log.Lines()) said += line.find("cannot be used") != line.npos;
+  EXPECT_EQ(said, 5);
+  // The next save of the item leaves them out.
+  store->SetInt("level", 5);
+  EXPECT_EQ(Stored(),
+            nlohmann::json({{"level", 5}, {"low", -2147483647 - 1}, {"money", 2147483647}}));
 }
 
 TEST_F(WebStoreTest, ADamagedItemIsKeptAsideAndRefusedStoragePlaysInMemory) {
