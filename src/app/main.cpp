@@ -9,6 +9,7 @@
 
 #include "app/GameSession.h"
 #include "app/GameTypes.h"
+#include "app/LevelNames.h"
 #include "app/LevelRules.h"
 #include "app/OptionChecks.h"
 #include "app/Options.h"
@@ -36,6 +37,8 @@ int Validate(const std::string& folder) {
     auto problems = library.Validate();
     auto rules = dt::CheckLevelRules(library);
     problems.insert(problems.end(), rules.begin(), rules.end());
+    auto names = dt::CheckLevelNames(library, dt::AllTypes());
+    problems.insert(problems.end(), names.begin(), names.end());
     dt::Log::SetStdout(true);
     for (auto& p : problems) std::fprintf(stderr, "%s\n", dt::PrintableText(p).c_str());
     if (!problems.empty()) return dt::kExitError;

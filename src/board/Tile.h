@@ -33,8 +33,10 @@ class Tile : public Component {
   virtual void CheckRules(TileRules& rules) const;
   // - what stopping on it means to a player planning a move;
   [[nodiscard]] virtual TileStakes Stakes() const;
-  // - whether it is the goal that reacts when a walk runs past the end of the track.
+  // - whether it is the goal that reacts when a walk runs past the end of the track;
   [[nodiscard]] virtual bool IsGoal() const { return false; }
+  // - the lose screen's short line when a level is lost on it (empty: the screen's own words).
+  [[nodiscard]] virtual std::string_view LossLine() const { return {}; }
 };
 
 std::string_view EnumName(Tile::ResultType result);

@@ -6,6 +6,7 @@
 
 #include "board/Tile.h"
 #include "board/Tiles.h"
+#include "platform/AssetNames.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/MathUtil.h"
@@ -21,9 +22,9 @@ void TrackScenery::Describe(TypeBuilder<TrackScenery>& type) {
       .Field("_skyColor", &TrackScenery::_skyColor)
       .Field("_groundColor", &TrackScenery::_groundColor)
       .Field("_pathColor", &TrackScenery::_pathColor)
-      .Field("_nearMeshes", &TrackScenery::_nearMeshes)
+      .Field("_nearMeshes", &TrackScenery::_nearMeshes, MeshNames())
       .Field("_nearColors", &TrackScenery::_nearColors)
-      .Field("_tallMeshes", &TrackScenery::_tallMeshes)
+      .Field("_tallMeshes", &TrackScenery::_tallMeshes, MeshNames())
       .Field("_nearScales", &TrackScenery::_nearScales)
       .Field("_tallColors", &TrackScenery::_tallColors)
       .Field("_tallScales", &TrackScenery::_tallScales)

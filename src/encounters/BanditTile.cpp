@@ -29,8 +29,8 @@ void BanditTile::Update() {
 }
 
 Task<Tile::ResultType> BanditTile::ReactTile(Character& character, CameraMain& cameraMain) {
-  const FightOutcome fight =
-      co_await FightUtility::Fight(*_tapToTime, _moveTime, _health, character, cameraMain);
+  const FightOutcome fight = co_await FightUtility::Fight(*_tapToTime, _moveTime, _health,
+                                                          character, cameraMain, _healthText);
   const ResultType result = fight.won ? ResultType::Null : ResultType::Lose;
   Log::Info("tap to time result {0} . damage {1} . heals {2} . result {3}", fight.strength,
             fight.damage, _health, result);

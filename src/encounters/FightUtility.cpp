@@ -1,11 +1,32 @@
 #include "encounters/FightUtility.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "common/RoutineUtility.h"
 #include "encounters/TapToTime.h"
 #include "platform/Log.h"
 
 namespace dt {
+
+namespace {
+constexpr float kCountDownSeconds = 0.5f;
+
+// The health label runs down from the enemy's health to what the blow leaves of it.
+Routine<> CountDown(Ref<Text> label, int health, float damage) {
+  const float left = std::max(0.0f, static_cast<float>(health) - damage);
+  return RoutineUtility::LerpRoutine(
+      [label, health, left](float t) {
+        if (Text* text = label.Get()) {
+          const float shown = static_cast<float>(health) + (left - static_cast<float>(health)) * t;
+          text->SetText(Format("{0}", static_cast<long long>(std::ceil(shown))));
+        }
+      },
+      kCountDownSeconds);
+}
+}  // namespace
 
 std::string FightUtility::CheckSwingTime(std::string_view field, float moveTime) {
   if (!(moveTime > 0.f)) {
@@ -20,13 +41,17 @@ std::string FightUtility::CheckSwingTime(std::string_view field, float moveTime)
 }
 
 Task<FightOutcome> FightUtility::Fight(TapToTime& meter, float moveTime, int health,
-                                       Character& character, CameraMain& cameraMain) {
+                                       Character& character, CameraMain& cameraMain,
+                                       Ref<Text> healthText) {
   cameraMain.SetPosition(character.CameraPosition());
   const float raw = co_await meter.StartMovingAsync(moveTime);
   FightOutcome outcome;
   outcome.strength = TapToTime::CalculateDiscretValue(raw);
   outcome.damage = outcome.strength * static_cast<float>(character.TotalPower());
+  if (healthText) meter.StartRoutine(CountDown(healthText, health, outcome.damage));
   co_await meter.ShowDamage(outcome.damage);
+  // The fight hides the label now; it keeps saying the enemy's health, as it did before.
+  if (Text* text = healthText.Get()) text->SetText(Format("{0}", health));
   cameraMain.SetPosition(character.FarCameraPosition());
   outcome.won = outcome.damage >= static_cast<float>(health);
   co_return outcome;

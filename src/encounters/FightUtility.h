@@ -33,9 +33,11 @@ class FightUtility {
   // (named as "Type._field").
   [[nodiscard]] static std::string CheckSwingTime(std::string_view field, float moveTime);
   // Near camera, one tap on the meter, the damage shown for 1 s, far camera. The fight is won
-  // when strength x total power reaches the health; equality wins.
+  // when strength x total power reaches the health; equality wins. While the damage shows, the
+  // enemy's health label (optional) counts down by it, to no less than 0.
   [[nodiscard]] static Task<FightOutcome> Fight(TapToTime& meter, float moveTime, int health,
-                                                Character& character, CameraMain& cameraMain);
+                                                Character& character, CameraMain& cameraMain,
+                                                Ref<Text> healthText = nullptr);
   // Points the label's forward axis at the camera, then turns it half round about its own up,
   // so its readable side faces the camera.
   static void FaceCamera(GameObject& label, const Transform& camera);

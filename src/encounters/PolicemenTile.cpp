@@ -32,8 +32,8 @@ void PolicemenTile::Update() {
 }
 
 Task<Tile::ResultType> PolicemenTile::ReactTile(Character& character, CameraMain& cameraMain) {
-  const FightOutcome fight =
-      co_await FightUtility::Fight(*_tapToTime, _moveTime, _health, character, cameraMain);
+  const FightOutcome fight = co_await FightUtility::Fight(*_tapToTime, _moveTime, _health,
+                                                          character, cameraMain, _healthText);
   _canvas->SetActive(false);
   if (fight.won) {
     Log::Info("tap to time result {0} . damage {1} . heals {2} . result {3}", fight.strength,

@@ -25,6 +25,8 @@ class TapToTime : public Component {
   // the tap's raw value once, and ends. A half-swing time that is not positive cannot swing:
   // the routine ends at once without a tap value (StartMovingAsync then yields 0).
   [[nodiscard]] Routine<std::optional<float>> StartMoving(float moveTime);
+  // A short shake of the meter where it stands, as the damage shows.
+  [[nodiscard]] Routine<> Jolt();
 
   // Position within a half-swing (0 at its start, 1 at its end) to the raw value: 0 at either
   // end, 1 in the middle. Not clamped.
@@ -39,6 +41,10 @@ class TapToTime : public Component {
   float _maxAnge = 0.0f;
   Ref<Text> _damage;
   Ref<GameObject> _tapCue;  // optional: pulses while the needle swings, hidden with the damage
+  Ref<Text> _rating;        // optional: a word for the tap's strength step, shown with the damage
+
+  // The word for a strength step ("PERFECT!" for 1.0 down to "WEAK" for 0.2).
+  [[nodiscard]] static const char* RatingWord(float strength);
 };
 
 }  // namespace dt

@@ -303,6 +303,75 @@ TEST_F(UiPainterTest, ScreenAngleFollowsTheTurnAboutZ) {
   EXPECT_NEAR(ScreenAngle(go), -0.7853982f, 1e-4f);
 }
 
+// A dialog's card that appears swells in and fades in over a quarter of a second, and when it
+// goes it is still painted, fading and shrinking, for a moment; a card there from the scene's
+// first frame is simply there.
+glm::u8vec3 Rgb(const UiVertex& v) {
+  return glm::u8vec3(v.color);
+}
+glm::u8vec3 Rgb(glm::vec4 c) {
+  return glm::u8vec3(PackColor(c));
+}
+
+TEST_F(UiPainterTest, CardsEaseInWhenShownAndOutWhenHidden) {
+  Time::Reset();
+  GameObject& ui = Canvas(0);
+  const glm::vec4 cream(0.98f, 0.95f, 0.88f, 1);
+  Image& card = Widget<Image>(ui, {360, 640}, {400, 300}, cream);
+  Image& hud = Widget<Image>(ui, {360, 100}, {200, 80}, {0.1f, 0.1f, 0.3f, 1});
+  card.gameObject().SetActive(false);
+  Paint();
+  // The width painted in the card's colour (its face; the shadow has another colour), and the
+  // alpha of its face.
+  auto faceWidth = [&] {
+    float lo = 1e9f, hi = -1e9f;
+    for (const UiVertex& v : batch_.Vertices())
+      if (Rgb(v) == Rgb(cream)) {
+        lo = std::min(lo, v.position.x);
+        hi = std::max(hi, v.position.x);
+      }
+    return hi - lo;
+  };
+  auto faceAlpha = [&] {
+    int alpha = -1;
+    for (const UiVertex& v : batch_.Vertices())
+      if (Rgb(v) == Rgb(cream)) alpha = std::max<int>(alpha, v.color.w);
+    return alpha;
+  };
+  card.gameObject().SetActive(true);
+  Time::AdvanceFrame(1.0 / 60);
+  Paint();
+  const float first = faceWidth();
+  EXPECT_LT(faceAlpha(), 80) << "it fades in";
+  EXPECT_LT(first, 400 * 0.9f) << "it swells in from smaller";
+  for (int i = 0; i < 20; ++i) Time::AdvanceFrame(1.0 / 60);
+  Paint();
+  EXPECT_NEAR(faceWidth(), 400, 8) << "after a third of a second it is whole";
+  EXPECT_EQ(faceAlpha(), 255);
+  // The small panel never eased.
+  EXPECT_GE(FirstOf(hud.Color()), 0);
+
+  card.gameObject().SetActive(false);
+  Paint();
+  for (int i = 0; i < 4; ++i) Time::AdvanceFrame(1.0 / 60);
+  Paint();
+  EXPECT_GT(faceAlpha(), 0) << "a closed card fades out";
+  EXPECT_LT(faceAlpha(), 255);
+  EXPECT_LT(faceWidth(), 400);
+  for (int i = 0; i < 12; ++i) Time::AdvanceFrame(1.0 / 60);
+  Paint();
+  EXPECT_EQ(faceAlpha(), -1) << "and is gone after a moment";
+}
+
+TEST_F(UiPainterTest, CardsOfAScenesFirstFrameAreWholeAtOnce) {
+  Time::Reset();
+  GameObject& ui = Canvas(0);
+  const glm::vec4 cream(0.98f, 0.95f, 0.88f, 1);
+  Widget<Image>(ui, {360, 640}, {400, 300}, cream);
+  Paint();
+  EXPECT_GE(FirstOf(cream), 0) << "painted in its own colour, unfaded";
+}
+
 }  // namespace
 }  // namespace dt
 
