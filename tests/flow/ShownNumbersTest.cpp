@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "board/Character.h"
 #include "dice/DicePicker.h"
@@ -100,6 +102,17 @@ TEST_F(ShownNumbersTest, TheWinScreenAndTheNextHudShowTheRewardOfTheLevelWon) {
     const int moneyAtWin = Find<Character>().Money();
     EXPECT_EQ(win._levelIndex->GetText(), "Level " + std::to_string(c.index + 1));
     ASSERT_NE(win._reward.Get(), nullptr);
+    // The card counts the reward up from nothing, never past it, and stays on it.
+    std::vector<int> counted;
+    for (int frame = 0; frame < 90; ++frame) {
+      const std::string shown = win._reward->GetText();
+      ASSERT_EQ(shown.rfind('+', 0), 0u) << shown;
+      counted.push_back(std::stoi(shown.substr(1)));
+      StepFrames(1);
+    }
+    EXPECT_EQ(counted.front(), 0);
+    EXPECT_TRUE(std::is_sorted(counted.begin(), counted.end()));
+    EXPECT_EQ(counted.back(), c.reward);
     EXPECT_EQ(win._reward->GetText(), "+" + std::to_string(c.reward));
     EXPECT_EQ(PlayerData().TotalMoney(), moneyAtWin + c.reward);
     EXPECT_EQ(Find<InGameView>()._moneyText->GetText(), std::to_string(moneyAtWin))
