@@ -52,19 +52,19 @@ class NameChecker {
 
 }  // namespace
 
+void CheckSceneNames(const LevelLibrary& library, int buildIndex, const Scene& scene,
+                     const TypeRegistry& registry, std::vector<std::string>& problems) {
+  NameChecker(library.Folder() + "/" + library.SceneFiles()[static_cast<std::size_t>(buildIndex)],
+              registry, problems)
+      .Check(scene);
+}
+
 std::vector<std::string> CheckLevelNames(LevelLibrary& library, const TypeRegistry& registry) {
+  // A scene that does not load is reported by the loader's own check.
   std::vector<std::string> problems;
-  for (int i = 0; i < library.SceneCount(); ++i) {
-    Scene scene(i);
-    try {
-      library.Build(i, scene);
-    } catch (const LoadError&) {
-      continue;  // reported by the loader's own check
-    }
-    NameChecker(library.Folder() + "/" + library.SceneFiles()[static_cast<std::size_t>(i)],
-                registry, problems)
-        .Check(scene);
-  }
+  library.Validate([&](int buildIndex, const Scene& scene) {
+    CheckSceneNames(library, buildIndex, scene, registry, problems);
+  });
   return problems;
 }
 

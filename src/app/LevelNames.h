@@ -9,9 +9,13 @@
 namespace dt {
 
 class LevelLibrary;
+class Scene;
 class TypeRegistry;
 
 // One message per undeclared name, naming the file, the object and the field.
 std::vector<std::string> CheckLevelNames(LevelLibrary& library, const TypeRegistry& registry);
+// The same for one built scene of the library's build (as the whole check sees each scene).
+void CheckSceneNames(const LevelLibrary& library, int buildIndex, const Scene& scene,
+                     const TypeRegistry& registry, std::vector<std::string>& problems);
 
 }  // namespace dt

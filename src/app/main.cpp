@@ -34,11 +34,7 @@ int Validate(const std::string& folder) {
   try {
     dt::LevelLibrary library(folder, dt::AllTypes());
     dt::Log::SetStdout(false);
-    auto problems = library.Validate();
-    auto rules = dt::CheckLevelRules(library);
-    problems.insert(problems.end(), rules.begin(), rules.end());
-    auto names = dt::CheckLevelNames(library, dt::AllTypes());
-    problems.insert(problems.end(), names.begin(), names.end());
+    auto problems = dt::CheckLevelFolder(library);
     dt::Log::SetStdout(true);
     for (auto& p : problems) std::fprintf(stderr, "%s\n", dt::PrintableText(p).c_str());
     if (!problems.empty()) return dt::kExitError;

@@ -2,7 +2,9 @@
 
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "board/Landing.h"
 #include "board/TileRules.h"
+#include "board/TileTuning.h"
 #include "encounters/FightUtility.h"
 #include "platform/Log.h"
 #include "platform/TypeRegistry.h"
@@ -58,8 +60,14 @@ void BanditTile::CheckRules(TileRules& rules) const {
   rules.NeedLabel(*this, _healthText.Get() != nullptr, "_healthText");
 }
 
-TileStakes BanditTile::Stakes() const {
-  return {.kind = TileStakes::Kind::Fight, .health = _health};
+bool BanditTile::Model(Landing& landing) const {
+  FightUtility::ModelFight(landing, _moveTime, _health, std::nullopt);
+  return true;
+}
+
+void BanditTile::Tune(TileTuning& tuning) {
+  tuning.Set("_health", _health, FightUtility::TunedHealth(tuning));
+  tuning.UseMeter("_tapToTime");
 }
 
 }  // namespace dt

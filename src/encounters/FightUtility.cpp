@@ -5,6 +5,8 @@
 
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "board/Landing.h"
+#include "board/TileTuning.h"
 #include "common/RoutineUtility.h"
 #include "encounters/TapToTime.h"
 #include "platform/Log.h"
@@ -55,6 +57,28 @@ Task<FightOutcome> FightUtility::Fight(TapToTime& meter, float moveTime, int hea
   cameraMain.SetPosition(character.FarCameraPosition());
   outcome.won = outcome.damage >= static_cast<float>(health);
   co_return outcome;
+}
+
+void FightUtility::ModelFight(Landing& landing, float moveTime, int health,
+                              std::optional<int> penalty) {
+  landing.Takes(2.5);  // the swing until the tap, the damage shown 1 s, the outcome 1 s
+  const StrengthSteps& chances = landing.Meter(moveTime);
+  const int power = landing.Power(), money = landing.Money();
+  for (std::size_t s = 0; s < chances.size(); ++s) {
+    // The same single-precision product and comparison as the fight's.
+    const float damage = TapToTime::kStrengthSteps[s] * static_cast<float>(power);
+    if (damage >= static_cast<float>(health))
+      landing.Stay(chances[s]);
+    else if (penalty && money >= *penalty)
+      landing.Continue(chances[s], power, money - *penalty);
+    else
+      landing.Lose(chances[s]);
+  }
+}
+
+int FightUtility::TunedHealth(const TileTuning& tuning) {
+  const long long share = std::lround(tuning.power * (0.15 + 0.95 * tuning.hardness));
+  return static_cast<int>(std::max<long long>(1, std::min(tuning.mostPower, share)));
 }
 
 void FightUtility::FaceCamera(GameObject& label, const Transform& camera) {

@@ -3,6 +3,7 @@
 // player taps; the closer the tap to the middle of a swing, the higher the raw value, which the
 // fight turns into one of five strength steps. The meter also shows the resulting damage.
 
+#include <array>
 #include <optional>
 
 #include "platform/Component.h"
@@ -33,6 +34,8 @@ class TapToTime : public Component {
   [[nodiscard]] static float ConvertValue(float value);
   // Raw value to strength step 0.2, 0.4, 0.6, 0.8 or 1.0, each bound inclusive from below.
   [[nodiscard]] static float CalculateDiscretValue(float value);
+  // The strength steps, weakest first.
+  static constexpr std::array<float, 5> kStrengthSteps = {0.2f, 0.4f, 0.6f, 0.8f, 1.0f};
 
   static void Describe(TypeBuilder<TapToTime>& type);
 

@@ -15,7 +15,7 @@ namespace dt {
 class TrainKillerTile : public Tile {
  public:
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
-  [[nodiscard]] TileStakes Stakes() const override;
+  [[nodiscard]] bool Model(Landing& landing) const override;
   [[nodiscard]] std::string_view LossLine() const override { return "Hit by the train!"; }
 
   static void Describe(TypeBuilder<TrainKillerTile>& type);

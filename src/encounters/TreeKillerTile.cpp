@@ -2,6 +2,7 @@
 
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "board/Landing.h"
 #include "platform/GameObject.h"
 #include "platform/Sound.h"
 #include "platform/TypeRegistry.h"
@@ -28,8 +29,10 @@ Task<Tile::ResultType> TreeKillerTile::ReactTile(Character& character, CameraMai
   co_return ResultType::Lose;
 }
 
-TileStakes TreeKillerTile::Stakes() const {
-  return {TileStakes::Kind::Hazard};
+bool TreeKillerTile::Model(Landing& landing) const {
+  landing.Takes(1.3);
+  landing.Lose(1.0);
+  return true;
 }
 
 }  // namespace dt

@@ -14,7 +14,7 @@ namespace dt {
 class TreeKillerTile : public Tile {
  public:
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
-  [[nodiscard]] TileStakes Stakes() const override;
+  [[nodiscard]] bool Model(Landing& landing) const override;
   [[nodiscard]] std::string_view LossLine() const override { return "A branch fell on you!"; }
 
   static void Describe(TypeBuilder<TreeKillerTile>& type);

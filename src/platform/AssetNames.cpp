@@ -32,7 +32,9 @@ constexpr std::string_view kMeshes[] = {
     "person_arm_1",  "person_body_2", "person_torso_2", "person_leg_2",
     "person_arm_2",  "person_body_3", "person_torso_3", "person_leg_3",
     "person_arm_3",  "hair_0",        "hair_1",         "hair_2",
-    "hair_3",        "bandit",        "police",         "dog"};
+    "hair_3",        "bandit",        "police",         "dog",
+    "tree_snow",     "branch_snow",   "tree_tropical",  "branch_tropical",
+    "tree_autumn",   "branch_autumn"};
 
 constexpr std::string_view kIcons[] = {
     // plain rounded panels in the image's colour
