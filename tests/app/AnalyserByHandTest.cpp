@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -298,8 +299,11 @@ TEST(AnalyserByHandTest, PlayedGamesAgreeWithTheChainOnEverySandbox) {
         const double model = scene[pick]["win"];
         const auto& played = scene["played"][pick];
         ASSERT_EQ(played["runs"], 200);
+        // Near a chance of 0 or 1 the played interval shrinks to nothing (200 wins of 200 at a
+        // chance of 0.986 is no rare run): the spread the chain's own chance gives bounds it too.
+        const double spread = std::sqrt(model * (1 - model) / played["runs"].get<double>());
         EXPECT_LE(std::fabs(played["win"].get<double>() - model),
-                  1.7 * played["winHalfWidth"].get<double>() + 1e-9)
+                  std::max(1.7 * played["winHalfWidth"].get<double>(), 3.3 * spread) + 1e-9)
             << "played " << played["win"] << ", chain " << model;
       }
     }

@@ -53,6 +53,10 @@ std::vector<WeighingCase> WeighingCases() {
   const double noSixButAOne = 9.0 / 36;  // no 6, and a 1
   const double fiveOrSix = 20.0 / 36;    // a 5 or a 6
   const TinyTile strongBandit{"bandit_tile", {{"_health", 50}}};
+  // The start tile never reacts, yet a level's check counts what it could give: as a power or
+  // money tile it makes a fight or a price beyond the player's reach a valid level.
+  const TinyTile strongStart{"power_up_tile", {{"_minValue", 1}, {"_maxValue", 48}}};
+  const TinyTile richStart{"money_tile", {{"_minValue", 1}, {"_maxValue", 10}}};
   auto police = [](int penalty) {
     return TinyTile{"policemen_tile", {{"_health", 50}, {"_moneyPenalti", penalty}}};
   };
@@ -65,12 +69,12 @@ std::vector<WeighingCase> WeighingCases() {
       // A 1 to the plain tile, then a 6 past the fight and the hazards to another plain tile:
       // the fight beside each safe step can only be lost.
       {"LostFightLeftForPlain",
-       {Join({Plain(2), {strongBandit}, Hazards(4), Plain(1), {{"win_tile"}}})},
+       {Join({{strongStart}, Plain(1), {strongBandit}, Hazards(4), Plain(1), {{"win_tile"}}})},
        face * face},
       // Police that can be paid off cost money, a fight that cannot be won costs the level. The
       // reward gives back the penalty, so every level starts with it.
       {"PayablePoliceOverLostFight",
-       {Join({Plain(1), {police(3)}, {strongBandit}, Hazards(3), {{"win_tile"}}}), 3},
+       {Join({{strongStart}, {police(3)}, {strongBandit}, Hazards(3), {{"win_tile"}}}), 3},
        face + noSixButAOne * fiveOrSix},
       // A ticket it can pay wins at once; a gym beside it only spends the money, and every walk
       // from the gym ends on a hazard. The reward gives back the price.
@@ -86,7 +90,7 @@ std::vector<WeighingCase> WeighingCases() {
       // 2 to the gym, and with that money any ticket behind wins; without it none can be bought
       // and the hazards behind the tickets end the level.
       {"UnaffordableGymLeftForMoney",
-       {Join({Plain(1),
+       {Join({{richStart},
               {{"money_tile", {{"_minValue", 3}, {"_maxValue", 4}}}},
               {{"gym_tile", {{"_prize", 2}, {"_upgradeCost", 9}}}},
               std::vector<TinyTile>(5, {"train_win_tile", {{"_ticketCost", 6}}}),
