@@ -492,10 +492,9 @@ struct FaultCase {
   std::vector<TestHttpServer::Reply> replies;
   std::size_t requests;  // that reach the collector until the events are taken
   int failures;
-  // The client's request timeout: short where the collector hangs, so the test ends soon; long
-  // where the reply ends by itself, so a busy machine that delays the test server's writes
-  // (a slow reply takes some 300 ms when idle) does not turn it into a timeout.
-  std::chrono::milliseconds timeout = 20s;
+  // Long enough for a reply that trickles in, however loaded the machine; short enough that a
+  // hung one is given up quickly.
+  std::chrono::milliseconds requestTimeout = 500ms;
 };
 
 class AnalyticsFaultTest : public AnalyticsSchemeTest {};
@@ -504,7 +503,8 @@ const FaultCase kFaultCases[] = {
     {"ServerError", {{500}, {200}}, 2, 1},
     {"Hang", {{200, TestHttpServer::Fault::kHang}, {200}}, 2, 1, 500ms},
     {"CutOff", {{200, TestHttpServer::Fault::kCutOff}, {200}}, 2, 1},
-    {"Slow", {{200, TestHttpServer::Fault::kSlow}}, 1, 0},
+    // The reply's bytes come 5 ms apart, about 0.4 s in all.
+    {"Slow", {{200, TestHttpServer::Fault::kSlow}}, 1, 0, 10s},
     // A 2xx status counts even when the rest of the reply is not worth reading.
     {"HugeBody", {{200, TestHttpServer::Fault::kHugeBody}}, 1, 0},
 };
@@ -514,7 +514,7 @@ TEST_P(AnalyticsFaultTest, EveryFaultEndsWithTheEventsTakenOnceEach) {
     SCOPED_TRACE(c.name);
     TestHttpServer server(Collector(c.replies));
     AnalyticsClient::Settings settings = SettingsFor(server.Url("/collect"));
-    settings.requestTimeout = c.timeout;
+    settings.requestTimeout = c.requestTimeout;
     AnalyticsClient client(settings);
     client.ReportEvent("level_start", LevelStartParams());
     client.ReportEvent("level_finish", {{"level", 3}});
