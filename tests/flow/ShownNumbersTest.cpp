@@ -18,6 +18,7 @@
 #include "flow/MenuView.h"
 #include "flow/PlayerData.h"
 #include "flow/WinView.h"
+#include "platform/Store.h"
 #include "platform/Text.h"
 #include "support/GameFixture.h"
 
@@ -50,18 +51,15 @@ class ShownNumbersTest : public test::GameFixture {
 
 TEST_F(ShownNumbersTest, AnyStoredLevelIndexLoadsItsLevelOnceAndShowsTheMenu) {
   // The shipped build has 30 level scenes (build indices 1 to 30).
+  // A negative index (only a damaged save holds one) plays as index 0.
   struct Case {
-    int stored, scene;
+    int stored, played, scene;
     const char* counter;
   };
   const Case cases[] = {
-      {0, 1, "LEVEL 1"},
-      {29, 30, "LEVEL 30"},
-      {30, 1, "LEVEL 31"},
-      {-1, 30, "LEVEL 0"},
-      {-30, 1, "LEVEL -29"},
-      {-31, 30, "LEVEL -30"},
-      {INT_MIN, 23, "LEVEL -2147483647"},
+      {0, 0, 1, "LEVEL 1"},       {29, 29, 30, "LEVEL 30"}, {30, 30, 1, "LEVEL 31"},
+      {-1, 0, 1, "LEVEL 1"},      {-30, 0, 1, "LEVEL 1"},   {-31, 0, 1, "LEVEL 1"},
+      {INT_MIN, 0, 1, "LEVEL 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("stored index " + std::to_string(c.stored));
@@ -72,11 +70,13 @@ TEST_F(ShownNumbersTest, AnyStoredLevelIndexLoadsItsLevelOnceAndShowsTheMenu) {
     StepSeconds(2);  // the menu stays: nothing loads the scene again
     EXPECT_TRUE(MenuShown());
     EXPECT_EQ(scene().BuildIndex(), c.scene);
-    EXPECT_EQ(log_.Count("_currentLevel " + std::to_string(c.stored) + " , _currentSceneIndex " +
+    EXPECT_EQ(log_.Count("_currentLevel " + std::to_string(c.played) + " , _currentSceneIndex " +
                          std::to_string(c.scene)),
               1);
     EXPECT_EQ(Find<MenuView>()._levelCounter->GetText(), c.counter);
-    EXPECT_EQ(LevelLoader::CurrentLevelIndex(), c.stored) << "loading changes no progress";
+    EXPECT_EQ(LevelLoader::CurrentLevelIndex(), c.played);
+    EXPECT_EQ(Store::Current()->GetInt(LevelLoader::kCurrentLevelIndexKey, 0), c.stored)
+        << "loading changes no progress";
   }
 }
 
