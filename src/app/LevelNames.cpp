@@ -2,6 +2,7 @@
 
 #include "platform/Animator.h"
 #include "platform/AssetNames.h"
+#include "platform/ComponentCast.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/LevelLibrary.h"
@@ -18,6 +19,7 @@ class NameChecker {
       : file_(file), registry_(registry), problems_(problems) {}
 
   void Check(const Scene& scene) {
+    ComponentCast<Animator> asAnimator;
     for (const Component* component : scene.AllComponents()) {
       const TypeInfo* info = registry_.Find(component->TypeName());
       if (!info) continue;
@@ -25,7 +27,7 @@ class NameChecker {
         if (field.names)
           for (const std::string& name : field.Strings(*component))
             Expect(*component, field.name, name, *field.names);
-      if (auto* animator = dynamic_cast<const Animator*>(component)) CheckTriggers(*animator);
+      if (auto* animator = asAnimator(component)) CheckTriggers(*animator);
     }
   }
 

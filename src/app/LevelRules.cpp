@@ -13,6 +13,7 @@
 #include "dice/InGameView.h"
 #include "flow/GameService.h"
 #include "flow/MenuView.h"
+#include "platform/ComponentCast.h"
 #include "platform/LevelLibrary.h"
 #include "platform/Scene.h"
 
@@ -37,18 +38,19 @@ class LevelChecker : public TileRules {
     std::vector<GameService*> services;
     Tiles* board = nullptr;
     MenuView* menu = nullptr;
-    for (Transform* root : scene.Roots()) {
-      for (Component* component : root->gameObject().GetComponentsInChildren<Component>(true)) {
-        if (auto* found = dynamic_cast<GameService*>(component)) {
-          services.push_back(found);
-          continue;
-        }
-        if (!board) {
-          board = dynamic_cast<Tiles*>(component);
-          if (board) continue;
-        }
-        if (!menu) menu = dynamic_cast<MenuView*>(component);
+    ComponentCast<GameService> asService;
+    ComponentCast<Tiles> asBoard;
+    ComponentCast<MenuView> asMenu;
+    for (Component* component : scene.AllComponents()) {
+      if (auto* found = asService(component)) {
+        services.push_back(found);
+        continue;
       }
+      if (!board) {
+        board = asBoard(component);
+        if (board) continue;
+      }
+      if (!menu) menu = asMenu(component);
     }
     CheckOneGameService(services);
     GameService* service = services.empty() ? nullptr : services.front();

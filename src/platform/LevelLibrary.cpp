@@ -358,9 +358,10 @@ class Builder : public RefResolver {
       to.transform().SetLocalPosition(original.transform().LocalPosition());
       to.transform().SetLocalRotation(original.transform().LocalRotation());
       to.transform().SetLocalScale(original.transform().LocalScale());
-      for (const auto& component : original.Components()) {
-        auto copy = registry_.Create(component->TypeName());
-        copy->SetEnabled(component->Enabled());
+      to.ReserveComponents(original.Components().size());
+      for (std::size_t c = 0; c < from.types.size(); ++c) {
+        auto copy = registry_.Create(*from.types[c]);
+        copy->SetEnabled(original.Components()[c]->Enabled());
         to.Attach(std::move(copy));
       }
       copies.emplace(&original, &to);

@@ -210,6 +210,7 @@ void Scene::LateUpdate() {
 
 std::vector<Component*> Scene::AllComponents() const {
   std::vector<Component*> all;
+  all.reserve(components_.size());
   for (Transform* root : roots_)
     root->gameObject().Visit(true, [&](const GameObject& o) {
       for (auto& c : o.Components()) all.push_back(c.get());
