@@ -32,7 +32,8 @@ class LevelChecker : public TileRules {
                         "." + field + "': " + what);
   }
 
-  void Check(const Scene& scene) {
+  // `components`: every component of the scene, in hierarchy order (Scene::AllComponents).
+  void Check(const Scene& scene, const std::vector<Component*>& components) {
     // One walk over every component finds what the rules start from, each the first of its type
     // in hierarchy order, as FindObjectOfType would.
     std::vector<GameService*> services;
@@ -41,7 +42,7 @@ class LevelChecker : public TileRules {
     ComponentCast<GameService> asService;
     ComponentCast<Tiles> asBoard;
     ComponentCast<MenuView> asMenu;
-    for (Component* component : scene.AllComponents()) {
+    for (Component* component : components) {
       if (auto* found = asService(component)) {
         services.push_back(found);
         continue;
@@ -124,12 +125,15 @@ class RulesPass {
   explicit RulesPass(const LevelLibrary& library) : library_(library) {}
 
   void Inspect(int buildIndex, const Scene& scene) {
+    Inspect(buildIndex, scene, scene.AllComponents());
+  }
+  void Inspect(int buildIndex, const Scene& scene, const std::vector<Component*>& components) {
     if (buildIndex == 0) return;  // the start-up scene holds no level
     LevelChecker checker(
         library_.Folder() + "/" + library_.SceneFiles()[static_cast<std::size_t>(buildIndex)],
         problems);
     if (reach_) std::tie(checker.power, checker.money) = *reach_;
-    checker.Check(scene);
+    checker.Check(scene, components);
     reach_.emplace(checker.power, checker.money);
   }
 
@@ -153,9 +157,13 @@ std::vector<std::string> CheckLevelRules(LevelLibrary& library) {
 std::vector<std::string> CheckLevelFolder(LevelLibrary& library) {
   RulesPass rules(library);
   std::vector<std::string> names;
+  // One walk over each scene's components serves both checks; the scenes are inspected one at a
+  // time, so one list serves every scene.
+  std::vector<Component*> components;
   std::vector<std::string> problems = library.Validate([&](int buildIndex, const Scene& scene) {
-    rules.Inspect(buildIndex, scene);
-    CheckSceneNames(library, buildIndex, scene, AllTypes(), names);
+    scene.AllComponents(components);
+    rules.Inspect(buildIndex, scene, components);
+    CheckSceneNames(library, buildIndex, components, AllTypes(), names);
   });
   problems.insert(problems.end(), rules.problems.begin(), rules.problems.end());
   problems.insert(problems.end(), names.begin(), names.end());

@@ -86,8 +86,8 @@ TEST(JsonTextTest, BadTextIsReportedWhereItIs) {
 
 TEST(JsonTextTest, EveryShippedLevelFileReadsAsNlohmannReadsIt) {
   int files = 0;
-  for (const auto& entry :
-       std::filesystem::recursive_directory_iterator(std::string(DICETRAIL_SOURCE_DIR) + "/levels")) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(
+           std::string(DICETRAIL_SOURCE_DIR) + "/levels")) {
     if (entry.path().extension() != ".json") continue;
     std::ifstream in(entry.path(), std::ios::binary);
     std::stringstream text;
