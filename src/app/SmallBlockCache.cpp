@@ -11,7 +11,17 @@
 #include <cstdlib>  // first: it tells whether this is glibc
 #include <new>
 
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__has_feature)  // clang names its sanitizers this way
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+#define DICETRAIL_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define DICETRAIL_SANITIZED 1
+#endif
+
+#if defined(__GLIBC__) && !defined(DICETRAIL_SANITIZED)
 
 #include <malloc.h>
 
