@@ -255,11 +255,15 @@ class PlainParser {
     }
     // A fraction, an exponent, or an integer too large: a double, as nlohmann reads it; one
     // too large for a double is nlohmann's to report.
+#if defined(__cpp_lib_to_chars)
     double value = 0;
     const auto [end, ec] = std::from_chars(start, p_, value);
     if (ec != std::errc() || end != p_ || !std::isfinite(value)) return false;
     out = value;
     return true;
+#else
+    return false;  // a library without from_chars for doubles: nlohmann's parser reads it
+#endif
   }
 
   const char* p_;
