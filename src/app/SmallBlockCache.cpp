@@ -47,7 +47,9 @@ struct Cache {
 };
 thread_local Cache cache;
 
-std::size_t ClassOfUsable(std::size_t usable) { return (usable + 8) / 16; }
+std::size_t ClassOfUsable(std::size_t usable) {
+  return (usable + 8) / 16;
+}
 
 std::size_t ClassOfRequest(std::size_t bytes) {
   const std::size_t usable = bytes <= 24 ? 24 : ((bytes + 8 + 15) & ~std::size_t{15}) - 8;
@@ -110,11 +112,23 @@ void Release(void* pointer) {
 
 }  // namespace
 
-void* operator new(std::size_t bytes) { return Allocate(bytes); }
-void* operator new[](std::size_t bytes) { return Allocate(bytes); }
-void operator delete(void* pointer) noexcept { Release(pointer); }
-void operator delete[](void* pointer) noexcept { Release(pointer); }
-void operator delete(void* pointer, std::size_t) noexcept { Release(pointer); }
-void operator delete[](void* pointer, std::size_t) noexcept { Release(pointer); }
+void* operator new(std::size_t bytes) {
+  return Allocate(bytes);
+}
+void* operator new[](std::size_t bytes) {
+  return Allocate(bytes);
+}
+void operator delete(void* pointer) noexcept {
+  Release(pointer);
+}
+void operator delete[](void* pointer) noexcept {
+  Release(pointer);
+}
+void operator delete(void* pointer, std::size_t) noexcept {
+  Release(pointer);
+}
+void operator delete[](void* pointer, std::size_t) noexcept {
+  Release(pointer);
+}
 
 #endif
