@@ -92,7 +92,10 @@ bool GameSession::SetUp(std::string* error) {
     return false;
   }
   // Every scene of the build is built once before the first starts: a bad file further on is
-  // found now, not after the player has won the levels before it.
+  // found now, not after the player has won the levels before it. The browser build's levels
+  // are packed into it and checked when it is built (web/app-shell.mjs runs `validate` on them),
+  // so a phone does not repeat the check at every start.
+#ifndef DICETRAIL_WEB
   std::vector<std::string> problems = levels_->Validate();
   if (!problems.empty()) {
     for (std::size_t i = 0; i + 1 < problems.size(); ++i)
@@ -100,6 +103,7 @@ bool GameSession::SetUp(std::string* error) {
     *error = problems.back();
     return false;
   }
+#endif
   engine_ = std::make_unique<Engine>(*levels_);
   engine_->AddFrameService([] { SocialSdk::Instance().Pump(); });
   return true;

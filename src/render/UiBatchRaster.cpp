@@ -37,14 +37,15 @@ void Triangle(const UiVertex& a, const UiVertex& b, const UiVertex& c, int width
               std::vector<std::uint8_t>& rgba) {
   const float area = Edge(a.position, b.position, c.position);
   if (std::abs(area) < 1e-6f) return;
-  const int x0 = std::max(0, static_cast<int>(std::floor(
-                                 std::min({a.position.x, b.position.x, c.position.x}))));
-  const int x1 = std::min(width - 1, static_cast<int>(std::ceil(
-                                         std::max({a.position.x, b.position.x, c.position.x}))));
-  const int y0 = std::max(0, static_cast<int>(std::floor(
-                                 std::min({a.position.y, b.position.y, c.position.y}))));
-  const int y1 = std::min(height - 1, static_cast<int>(std::ceil(
-                                          std::max({a.position.y, b.position.y, c.position.y}))));
+  const int x0 = std::max(
+      0, static_cast<int>(std::floor(std::min({a.position.x, b.position.x, c.position.x}))));
+  const int x1 = std::min(
+      width - 1, static_cast<int>(std::ceil(std::max({a.position.x, b.position.x, c.position.x}))));
+  const int y0 = std::max(
+      0, static_cast<int>(std::floor(std::min({a.position.y, b.position.y, c.position.y}))));
+  const int y1 =
+      std::min(height - 1,
+               static_cast<int>(std::ceil(std::max({a.position.y, b.position.y, c.position.y}))));
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) {
       const glm::vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
@@ -55,8 +56,8 @@ void Triangle(const UiVertex& a, const UiVertex& b, const UiVertex& c, int width
       const glm::vec2 local = a.local * wa + b.local * wb + c.local * wc;
       const glm::vec2 half = a.half * wa + b.half * wb + c.half * wc;
       const glm::vec4 params = a.params * wa + b.params * wb + c.params * wc;
-      glm::vec4 color = (glm::vec4(a.color) * wa + glm::vec4(b.color) * wb +
-                         glm::vec4(c.color) * wc) / 255.0f;
+      glm::vec4 color =
+          (glm::vec4(a.color) * wa + glm::vec4(b.color) * wb + glm::vec4(c.color) * wc) / 255.0f;
       color.w *= Coverage(local, half, params);
       if (color.w <= 0) continue;
       const std::size_t row = static_cast<std::size_t>(height - 1 - y);

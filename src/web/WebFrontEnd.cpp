@@ -14,6 +14,7 @@
 #include "platform/Input.h"
 #include "platform/InputField.h"
 #include "platform/Log.h"
+#include "platform/Motion.h"
 #include "platform/Ref.h"
 #include "platform/Screen.h"
 #include "render/Gl.h"
@@ -100,6 +101,8 @@ EM_JS(void, dt_gl_enable_extensions, (), {
   GL.initExtensions(context);
 });
 EM_JS(int, dt_frame_due, (), { return Module.dicetrailFrameDue ? 1 : 0; });
+// The page keeps Module.dicetrailReducedMotion up to date with prefers-reduced-motion.
+EM_JS(int, dt_reduced_motion, (), { return Module.dicetrailReducedMotion ? 1 : 0; });
 EM_JS(void, dt_frame_drawn, (), { Module.dicetrailFrameDue = false; });
 EM_ASYNC_JS(void, dt_yield, (int fast), {
   if (fast) {
@@ -159,6 +162,7 @@ struct WebFrontEnd::Impl {
   ResolutionScale resolution;
   double lastDrawSeconds = -1;
   WebAnnouncer announcer;
+  bool followsPage = true;
   std::vector<PageEvent> events;
   long touch = -1;  // the finger that is the pointer, -1 for none
   bool mouseDown = false;
@@ -422,6 +426,7 @@ WebFrontEnd* WebFrontEnd::Current() {
 
 void WebFrontEnd::PumpEvents() {
   Input::BeginFrame();
+  if (impl_->followsPage) Motion::SetReduced(dt_reduced_motion() != 0);
   impl_->UpdateSize();
   std::vector<PageEvent> events;
   events.swap(impl_->events);
@@ -473,8 +478,10 @@ void WebFrontEnd::Draw(const Scene& scene) {
   dt_frame_drawn();
 }
 
-void WebFrontEnd::SetAdaptiveResolution(bool adaptive) {
-  impl_->resolution.SetAdaptive(adaptive);
+void WebFrontEnd::SetFollowsPage(bool follows) {
+  impl_->followsPage = follows;
+  impl_->resolution.SetAdaptive(follows);
+  if (!follows) Motion::SetReduced(false);
 }
 
 void WebFrontEnd::Yield(bool fast) {

@@ -56,7 +56,7 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
   Sound::SetDevice([front](std::string_view name) { front->PlaySound(name); });
   const bool scripted = !script.empty();
   const bool fast = scripted || options_.autoplay > 0;
-  front->SetAdaptiveResolution(!fast);
+  front->SetFollowsPage(!fast);
   bool drew = false;
   engine_->SetDrawHook([&](Scene& scene) {
     if (fast && !front->FrameDue()) return;

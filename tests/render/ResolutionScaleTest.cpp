@@ -20,8 +20,8 @@ int Feed(ResolutionScale& scale, int count, double seconds) {
 TEST(ResolutionScaleTest, CapsDenseScreensAndKeepsLowerOnesAtTheirOwnDensity) {
   const struct {
     float ratio, expected;
-  } cases[] = {{3.0f, 2.0f}, {2.625f, 2.0f}, {2.0f, 2.0f}, {1.5f, 1.5f}, {1.0f, 1.0f},
-               {0.75f, 0.75f}, {0.0f, 1.0f}};
+  } cases[] = {{3.0f, 2.0f}, {2.625f, 2.0f}, {2.0f, 2.0f}, {1.5f, 1.5f},
+               {1.0f, 1.0f}, {0.75f, 0.75f}, {0.0f, 1.0f}};
   for (const auto& c : cases) {
     ResolutionScale scale(c.ratio);
     EXPECT_FLOAT_EQ(scale.PixelsPerCss(), c.expected) << c.ratio;

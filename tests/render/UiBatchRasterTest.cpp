@@ -21,9 +21,9 @@ Pixel At(const std::vector<std::uint8_t>& rgba, int width, int x, int yFromTop) 
 TEST(UiBatchRasterTest, ShapesCoverTheirInsideAtTheirSizeAndBlendInOrder) {
   UiBatch batch;
   batch.Clear(1.0f);
-  batch.RoundRect({32, 32}, {64, 64}, 0, {0, 0, 1, 1});    // the whole image blue
-  batch.Circle({32, 40}, 16, {1, 0, 0, 1});                  // a red circle above the middle
-  batch.RoundRect({8, 8}, {8, 8}, 0, {0, 1, 0, 0.5f});      // half-green over blue, bottom left
+  batch.RoundRect({32, 32}, {64, 64}, 0, {0, 0, 1, 1});  // the whole image blue
+  batch.Circle({32, 40}, 16, {1, 0, 0, 1});              // a red circle above the middle
+  batch.RoundRect({8, 8}, {8, 8}, 0, {0, 1, 0, 0.5f});   // half-green over blue, bottom left
   std::vector<std::uint8_t> rgba;
   RasteriseShapes(batch, 64, 64, rgba);
   ASSERT_EQ(rgba.size(), 64u * 64u * 4u);
