@@ -4,7 +4,7 @@
 // static host is given, and what assistive technology is told.
 import {test, before, after} from "node:test";
 import assert from "node:assert/strict";
-import {spawn} from "node:child_process";
+import {execFileSync, spawn} from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
@@ -365,4 +365,30 @@ test("./scripts/web serves the precompressed copies with their encoding and type
   } finally {
     host.child.kill();
   }
+});
+
+// The game's frame of a swinging meter (the desktop's --screenshot: a fast-run browser page does
+// not show every frame), seen through Chromium's colour-vision simulations.
+test("the meter under simulated deuteranopia and protanopia: pictures of its bands", async () => {
+  const desktop = process.env.DICETRAIL_DESKTOP_BIN || path.join(root, "build/test/src/dicetrail");
+  const frame = path.join(outDir, "meter.png");
+  execFileSync(desktop, ["--seed", "5", "--no-analytics", "--hide-dev", "--save", ":memory:",
+                         "--levels", path.join(root, "tests/levels/bandit"),
+                         "--input", path.join(root, "tools/screenshots/meter.script"),
+                         "--width", "390", "--height", "844", "--screenshot", frame],
+               {env: {...process.env, SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy"},
+                stdio: "ignore"});
+  const context = await browser.createIncognitoBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({width: 390, height: 844});
+  const data = fs.readFileSync(frame).toString("base64");
+  await page.setContent(`<body style="margin:0"><img src="data:image/png;base64,${data}"></body>`);
+  await page.waitForFunction(() => document.images[0].complete);
+  const cdp = await page.target().createCDPSession();
+  for (const type of ["deuteranopia", "protanopia"]) {
+    await cdp.send("Emulation.setEmulatedVisionDeficiency", {type});
+    await page.screenshot({path: path.join(outDir, `meter-${type}.png`)});
+  }
+  assert.ok(fs.statSync(path.join(outDir, "meter-deuteranopia.png")).size > 10000);
+  await context.close();
 });
