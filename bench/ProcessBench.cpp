@@ -40,11 +40,14 @@ class Scratch {
     if (!folder_.empty()) fs::remove_all(folder_, ignored);
   }
   [[nodiscard]] std::string Path(const std::string& name) const { return folder_ + "/" + name; }
-  // A save that does not exist yet (and no analytics outbox beside it).
+  // A save that does not exist yet (and no analytics outbox beside it, nor their WALs).
   [[nodiscard]] std::string FreshSave(const std::string& name) const {
     std::error_code ignored;
-    fs::remove(Path(name), ignored);
-    fs::remove(Path(name + "-analytics"), ignored);
+    for (const char* file : {"", "-analytics"}) {
+      for (const char* suffix : {"", "-wal", "-shm"}) {
+        fs::remove(Path(name + file + suffix), ignored);
+      }
+    }
     return Path(name);
   }
 

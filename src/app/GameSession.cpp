@@ -63,7 +63,7 @@ bool GameSession::SetUp(std::string* error) {
 
   const std::string savePath = options_.save.empty() ? DefaultSavePath() : options_.save;
   store_ = Store::Open(savePath);
-  if (store_->InUse()) {
+  if (store_->Refused()) {
     *error = store_->LastProblem();
     return false;
   }

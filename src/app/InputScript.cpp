@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <string_view>
 
 namespace dt {
 namespace {
@@ -29,7 +30,10 @@ std::string Rest(std::istringstream& in) {
 
 bool ParseInputScript(const std::string& text, std::vector<ScriptCommand>* commands,
                       std::string* error) {
-  std::istringstream lines(text);
+  // An editor may start the file with a UTF-8 byte-order mark; it is no part of the first command.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::istringstream lines(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size())
+                                                            : text);
   std::string raw;
   int number = 0;
   while (std::getline(lines, raw)) {

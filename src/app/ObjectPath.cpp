@@ -105,11 +105,11 @@ GameObject* FindObjectByPath(const Scene& scene, const TypeRegistry& registry,
       *why = type + " has no field " + selector->field;
       return nullptr;
     }
-    if (!field->target) {
+    if (!field->IsReference()) {
       *why = type + "." + field->name + " is not a reference to an object";
       return nullptr;
     }
-    GameObject* target = field->target(*component);
+    GameObject* target = field->Target(*component);
     if (!target) *why = type + "." + field->name + " refers to nothing";
     return target;
   }

@@ -140,7 +140,15 @@ int ReorderTilesInFile(const std::string& file) {
       ++moved;
     }
   }
-  if (!ReplaceFile(file, FormatLevelFile(document), error)) {
+  // A symlink stays a symlink: the file it leads to is the one rewritten.
+  std::error_code linkError;
+  const fs::path target = fs::is_symlink(path, linkError) ? fs::canonical(path, linkError) : path;
+  if (linkError) {
+    std::fprintf(stderr, "dicetrail: cannot follow the link %s (%s); the file was left as it was\n",
+                 file.c_str(), linkError.message().c_str());
+    return kExitError;
+  }
+  if (!ReplaceFile(target.string(), FormatLevelFile(document), error)) {
     std::fprintf(stderr, "dicetrail: cannot write %s (%s); the file was left as it was\n",
                  file.c_str(), error.c_str());
     return kExitError;

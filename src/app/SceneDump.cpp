@@ -52,7 +52,7 @@ void DumpObject(const Transform& t, const std::map<std::string, std::string>& pa
     if (const TypeInfo* info = AllTypes().Find(component->TypeName())) {
       for (const FieldInfo& field : info->fields) {
         JsonFieldWriter writer;
-        field.write(*component, writer);
+        field.Write(*component, writer);
         nlohmann::json value = writer.Value();
         fields[field.name] =
             field.kind.rfind("ref:", 0) == 0 ? ToPaths(value, pathOfId) : std::move(value);

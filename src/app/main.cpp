@@ -10,13 +10,16 @@
 #include "app/GameSession.h"
 #include "app/GameTypes.h"
 #include "app/LevelRules.h"
+#include "app/OptionChecks.h"
 #include "app/Options.h"
 #include "app/ReorderTilesCommand.h"
 #include "app/SceneDump.h"
 #include "app/analysis/AnalyseCommand.h"
 #include "platform/DeveloperMode.h"
+#include "platform/Engine.h"
 #include "platform/LevelLibrary.h"
 #include "platform/Log.h"
+#include "platform/Trace.h"
 #include "platform/TypeRegistry.h"
 
 namespace {
@@ -34,7 +37,7 @@ int Validate(const std::string& folder) {
     auto rules = dt::CheckLevelRules(library);
     problems.insert(problems.end(), rules.begin(), rules.end());
     dt::Log::SetStdout(true);
-    for (auto& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
+    for (auto& p : problems) std::fprintf(stderr, "%s\n", dt::PrintableText(p).c_str());
     if (!problems.empty()) return dt::kExitError;
     std::printf("%s: %d scenes, all valid\n", folder.c_str(), library.SceneCount());
     return dt::kExitOk;
@@ -44,23 +47,6 @@ int Validate(const std::string& folder) {
   }
 }
 
-// A number a flag may take: finite (no nan, no inf) and within [low, high].
-CLI::Validator FiniteRange(double low, double high) {
-  return CLI::Validator(
-      [low, high](std::string& text) -> std::string {
-        double value = 0;
-        const char* end = text.data() + text.size();
-        auto [stop, error] = std::from_chars(text.data(), end, value);
-        if (error != std::errc() || stop != end || !std::isfinite(value) || value < low ||
-            value > high) {
-          return "a number from " + fmt::format("{}", low) + " to " + fmt::format("{}", high) +
-                 " is needed, not '" + text + "'";
-        }
-        return "";
-      },
-      "NUMBER");
-}
-
 // A seed: a whole number that fits 64 bits unsigned, digits only.
 std::string CheckSeed(std::string& text) {
   std::uint64_t value = 0;
@@ -68,6 +54,42 @@ std::string CheckSeed(std::string& text) {
   auto [stop, error] = std::from_chars(text.data(), end, value);
   if (text.empty() || error != std::errc() || stop != end)
     return "the seed must be a whole number from 0 to 18446744073709551615, not '" + text + "'";
+  return "";
+}
+
+// An option that names a file or folder: an empty name would quietly mean none at all.
+CLI::Validator NonEmpty(const std::string& what) {
+  return CLI::Validator(
+      [what](std::string& text) -> std::string {
+        return text.empty() ? "the name of " + what + " is needed, not ''" : "";
+      },
+      "PATH");
+}
+
+// Whether the log and the trace reached their files whole; a run whose record is cut short (a
+// full disk) did not do what it was asked.
+int CheckOutputFiles(const dt::Options& options, int code) {
+  const struct {
+    const std::string& path;
+    const char* what;
+    bool (*flush)(std::string*);
+  } outputs[] = {{options.log, "log", &dt::Log::FlushFile},
+                 {options.trace, "trace", &dt::Trace::FlushFile}};
+  for (const auto& output : outputs) {
+    std::string error;
+    if (output.path.empty() || output.flush(&error)) continue;
+    std::fprintf(stderr, "dicetrail: cannot write the %s file %s (%s)\n", output.what,
+                 output.path.c_str(), error.c_str());
+    if (code == dt::kExitOk) code = dt::kExitError;
+  }
+  return code;
+}
+
+// A save path names a file: an empty one would quietly mean the player's own save, and one that
+// ends in a slash names a folder.
+std::string CheckSavePath(std::string& text) {
+  if (text.empty()) return "the save must name a file, not ''";
+  if (text.back() == '/') return "the save must name a file, not the folder '" + text + "'";
   return "";
 }
 
@@ -100,16 +122,20 @@ int main(int argc, char** argv) {
   dt::Options options;
   std::uint64_t seed = 0;
   app.add_flag("--headless", options.headless, "No window; a virtual clock of 1/60 s per frame");
-  app.add_option("--levels", options.levels, "Level folder (holds build.json)");
-  app.add_option("--save", options.save,
-                 "Progress store file (default: the user's data directory)");
+  app.add_option("--levels", options.levels, "Level folder (holds build.json)")
+      ->check(NonEmpty("a level folder"));
+  app.add_option("--save", options.save, "Progress store file (default: the user's data directory)")
+      ->check(CLI::Validator(CheckSavePath, "FILE"));
   auto* seedOption = app.add_option("--seed", seed, "Seed of the random generator")
                          ->check(CLI::Validator(CheckSeed, "UINT64"));
-  app.add_option("--input", options.input, "Input script to play");
-  app.add_option("--log", options.log, "Also write the debug log to this file");
-  app.add_option("--trace", options.trace, "Write JSON lines of what the platform did");
+  app.add_option("--input", options.input, "Input script to play")
+      ->check(NonEmpty("an input script"));
+  app.add_option("--log", options.log, "Also write the debug log to this file")
+      ->check(NonEmpty("a log file"));
+  app.add_option("--trace", options.trace, "Write JSON lines of what the platform did")
+      ->check(NonEmpty("a trace file"));
   app.add_option("--max-seconds", options.maxSeconds, "Stop after this much game clock")
-      ->check(FiniteRange(0, 1e9));
+      ->check(dt::FiniteRange(0, 1e9));
   app.add_option("--analytics-url", options.analyticsUrl,
                  "Analytics collector (https:// or http://host[:port]/path)");
   app.add_flag("--no-analytics", options.noAnalytics, "Run without an analytics client");
@@ -119,7 +145,7 @@ int main(int argc, char** argv) {
                  "Let the bot play this many levels (headless unless --window)")
       ->check(CLI::NonNegativeNumber);
   app.add_option("--bot-skill", options.botSkill, "How well the bot times the meter, 0 to 1")
-      ->check(FiniteRange(0, 1));
+      ->check(dt::FiniteRange(0, 1));
   app.add_flag("--window", options.window, "With --autoplay: play in the window");
   app.add_flag("--dev", options.dev,
                "Show the developer controls (typed moves, GO, the V key); an input script and "
@@ -166,5 +192,5 @@ int main(int argc, char** argv) {
   dt::DeveloperMode::Set(options.dev || !options.input.empty() || options.autoplay > 0,
                          !options.hideDev);
   dt::GameSession session(options);
-  return session.Run();
+  return CheckOutputFiles(options, session.Run());
 }

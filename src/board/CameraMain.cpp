@@ -2,8 +2,13 @@
 
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void CameraMain::Describe(TypeBuilder<CameraMain>& type) {
+  type.Field("_smoothDampTransform", &CameraMain::_smoothDampTransform);
+}
 
 void CameraMain::SetPosition(const Transform& position) {
   _smoothDampTransform->SetTargetPosition(position.Position());

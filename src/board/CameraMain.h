@@ -7,7 +7,6 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Transform.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -19,9 +18,7 @@ class CameraMain : public Component {
   void SetPosition(const Transform& position, Transform& watched);
   void ForceApply();
 
-  static void Describe(TypeBuilder<CameraMain>& type) {
-    type.Field("_smoothDampTransform", &CameraMain::_smoothDampTransform);
-  }
+  static void Describe(TypeBuilder<CameraMain>& type);
 
   Ref<SmoothDampTransform> _smoothDampTransform;
 };

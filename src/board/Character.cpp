@@ -11,6 +11,7 @@
 #include "platform/GameObject.h"
 #include "platform/MathUtil.h"
 #include "platform/Sound.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
 

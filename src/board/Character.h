@@ -11,7 +11,6 @@
 #include "platform/Ref.h"
 #include "platform/Routine.h"
 #include "platform/Transform.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 

@@ -5,8 +5,14 @@
 
 #include "common/RandomizeUtility.h"
 #include "platform/GameObject.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void CharacterView::Describe(TypeBuilder<CharacterView>& type) {
+  type.Field("_bodyViews", &CharacterView::_bodyViews)
+      .Field("_hairViews", &CharacterView::_hairViews);
+}
 namespace {
 
 void ShowOnly(const std::vector<Ref<CharacterViewElement>>& views, int index) {

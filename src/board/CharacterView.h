@@ -7,7 +7,6 @@
 #include "board/CharacterViewElement.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -30,10 +29,7 @@ class CharacterView : public Component {
   std::vector<CharacterViewElement*> GetRandomHairViews() const;
   std::vector<CharacterViewElement*> GetRandomBodyViews() const;
 
-  static void Describe(TypeBuilder<CharacterView>& type) {
-    type.Field("_bodyViews", &CharacterView::_bodyViews)
-        .Field("_hairViews", &CharacterView::_hairViews);
-  }
+  static void Describe(TypeBuilder<CharacterView>& type);
 
   std::vector<Ref<CharacterViewElement>> _bodyViews;
   std::vector<Ref<CharacterViewElement>> _hairViews;

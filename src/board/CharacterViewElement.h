@@ -3,7 +3,6 @@
 
 #include "platform/Component.h"
 #include "platform/Image.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -13,11 +12,7 @@ class CharacterViewElement : public Component {
   int Price() const { return _price; }
   int AdditionalPower() const { return _additionalPower; }
 
-  static void Describe(TypeBuilder<CharacterViewElement>& type) {
-    type.Field("_icon", &CharacterViewElement::_icon)
-        .Field("_price", &CharacterViewElement::_price)
-        .Field("_additionalPower", &CharacterViewElement::_additionalPower);
-  }
+  static void Describe(TypeBuilder<CharacterViewElement>& type);
 
   Sprite _icon;
   int _price = 0;

@@ -3,8 +3,14 @@
 #include "platform/MathUtil.h"
 #include "platform/Motion.h"
 #include "platform/Time.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void SmoothDampTransform::Describe(TypeBuilder<SmoothDampTransform>& type) {
+  type.Field("_smoothTimeMove", &SmoothDampTransform::_smoothTimeMove)
+      .Field("_smoothTimeRotation", &SmoothDampTransform::_smoothTimeRotation);
+}
 
 void SmoothDampTransform::Awake() {
   // Stays still until someone sets a target.

@@ -6,7 +6,6 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/Component.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -22,10 +21,7 @@ class SmoothDampTransform : public Component {
   // Jumps to the target and stops all motion.
   void ForceApply();
 
-  static void Describe(TypeBuilder<SmoothDampTransform>& type) {
-    type.Field("_smoothTimeMove", &SmoothDampTransform::_smoothTimeMove)
-        .Field("_smoothTimeRotation", &SmoothDampTransform::_smoothTimeRotation);
-  }
+  static void Describe(TypeBuilder<SmoothDampTransform>& type);
 
   float _smoothTimeMove = 0.3f;
   float _smoothTimeRotation = 0.3f;

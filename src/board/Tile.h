@@ -8,7 +8,6 @@
 #include "board/TileStakes.h"
 #include "platform/Component.h"
 #include "platform/Task.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 

@@ -13,7 +13,6 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Task.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 

@@ -12,8 +12,27 @@
 #include "platform/MeshRenderer.h"
 #include "platform/RigidBody.h"
 #include "platform/Scene.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void TrackScenery::Describe(TypeBuilder<TrackScenery>& type) {
+  type.Field("_seed", &TrackScenery::_seed)
+      .Field("_skyColor", &TrackScenery::_skyColor)
+      .Field("_groundColor", &TrackScenery::_groundColor)
+      .Field("_pathColor", &TrackScenery::_pathColor)
+      .Field("_nearMeshes", &TrackScenery::_nearMeshes)
+      .Field("_nearColors", &TrackScenery::_nearColors)
+      .Field("_tallMeshes", &TrackScenery::_tallMeshes)
+      .Field("_nearScales", &TrackScenery::_nearScales)
+      .Field("_tallColors", &TrackScenery::_tallColors)
+      .Field("_tallScales", &TrackScenery::_tallScales)
+      .Field("_hillColor", &TrackScenery::_hillColor)
+      .Field("_cloudColor", &TrackScenery::_cloudColor)
+      .Field("_waterColor", &TrackScenery::_waterColor)
+      .Field("_waterSide", &TrackScenery::_waterSide)
+      .Field("_density", &TrackScenery::_density);
+}
 namespace {
 // Nothing stands nearer than this to a tile's centre, so the track and the figure stay in view.
 constexpr float kTrackClearance = 1.45f;

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/Component.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -23,23 +22,7 @@ class TrackScenery : public Component {
   // How many objects the last dressing made (tests and benchmarks read it).
   int PlacedCount() const { return placed_; }
 
-  static void Describe(TypeBuilder<TrackScenery>& type) {
-    type.Field("_seed", &TrackScenery::_seed)
-        .Field("_skyColor", &TrackScenery::_skyColor)
-        .Field("_groundColor", &TrackScenery::_groundColor)
-        .Field("_pathColor", &TrackScenery::_pathColor)
-        .Field("_nearMeshes", &TrackScenery::_nearMeshes)
-        .Field("_nearColors", &TrackScenery::_nearColors)
-        .Field("_tallMeshes", &TrackScenery::_tallMeshes)
-        .Field("_nearScales", &TrackScenery::_nearScales)
-        .Field("_tallColors", &TrackScenery::_tallColors)
-        .Field("_tallScales", &TrackScenery::_tallScales)
-        .Field("_hillColor", &TrackScenery::_hillColor)
-        .Field("_cloudColor", &TrackScenery::_cloudColor)
-        .Field("_waterColor", &TrackScenery::_waterColor)
-        .Field("_waterSide", &TrackScenery::_waterSide)
-        .Field("_density", &TrackScenery::_density);
-  }
+  static void Describe(TypeBuilder<TrackScenery>& type);
 
   int _seed = 1;
   glm::vec4 _skyColor{0.55f, 0.8f, 0.98f, 1};

@@ -11,8 +11,16 @@
 #include "platform/Random.h"
 #include "platform/Sound.h"
 #include "platform/Time.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void DiceCube::Describe(TypeBuilder<DiceCube>& type) {
+  type.Field("_rb", &DiceCube::_rb)
+      .Field("_sides", &DiceCube::_sides)
+      .Field("_rotations", &DiceCube::_rotations)
+      .Field("_smoothTimeRotationMax", &DiceCube::_smoothTimeRotationMax);
+}
 
 void DiceCube::Awake() {
   _initialLocalPose = transform().LocalPosition();

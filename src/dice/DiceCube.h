@@ -17,7 +17,6 @@
 #include "platform/Routine.h"
 #include "platform/Task.h"
 #include "platform/Transform.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -47,12 +46,7 @@ class DiceCube : public Component {
   // Six face markers, none empty, and a rotation for each of the six numbers.
   [[nodiscard]] static std::string Validate(const DiceCube& die);
 
-  static void Describe(TypeBuilder<DiceCube>& type) {
-    type.Field("_rb", &DiceCube::_rb)
-        .Field("_sides", &DiceCube::_sides)
-        .Field("_rotations", &DiceCube::_rotations)
-        .Field("_smoothTimeRotationMax", &DiceCube::_smoothTimeRotationMax);
-  }
+  static void Describe(TypeBuilder<DiceCube>& type);
 
   Ref<RigidBody> _rb;
   std::vector<Ref<Transform>> _sides;  // marker i sits on the face showing i + 1

@@ -5,8 +5,21 @@
 
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void DicePicker::Describe(TypeBuilder<DicePicker>& type) {
+  type.Field("_dice1", &DicePicker::_dice1)
+      .Field("_dice1Image", &DicePicker::_dice1Image)
+      .Field("_dice2", &DicePicker::_dice2)
+      .Field("_dice2Image", &DicePicker::_dice2Image)
+      .Field("_dieceCheat", &DicePicker::_dieceCheat)
+      .Field("_cheatInputField", &DicePicker::_cheatInputField)
+      .Field("_diceCube1", &DicePicker::_diceCube1)
+      .Field("_diceCube2", &DicePicker::_diceCube2)
+      .Field("_diceSprites", &DicePicker::_diceSprites);
+}
 namespace {
 
 // The white space the typed number may have around it: tab, line feed, vertical tab, form feed,

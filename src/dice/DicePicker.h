@@ -15,7 +15,6 @@
 #include "platform/InputField.h"
 #include "platform/Ref.h"
 #include "platform/Task.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -40,17 +39,7 @@ class DicePicker : public Component {
   // A picture for each of the six numbers.
   [[nodiscard]] static std::string Validate(const DicePicker& picker);
 
-  static void Describe(TypeBuilder<DicePicker>& type) {
-    type.Field("_dice1", &DicePicker::_dice1)
-        .Field("_dice1Image", &DicePicker::_dice1Image)
-        .Field("_dice2", &DicePicker::_dice2)
-        .Field("_dice2Image", &DicePicker::_dice2Image)
-        .Field("_dieceCheat", &DicePicker::_dieceCheat)
-        .Field("_cheatInputField", &DicePicker::_cheatInputField)
-        .Field("_diceCube1", &DicePicker::_diceCube1)
-        .Field("_diceCube2", &DicePicker::_diceCube2)
-        .Field("_diceSprites", &DicePicker::_diceSprites);
-  }
+  static void Describe(TypeBuilder<DicePicker>& type);
 
   Ref<Button> _dice1;
   Ref<Image> _dice1Image;

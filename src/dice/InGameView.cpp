@@ -14,6 +14,7 @@
 #include "platform/Input.h"
 #include "platform/MathUtil.h"
 #include "platform/Scene.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
 namespace {

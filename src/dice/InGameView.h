@@ -13,7 +13,6 @@
 #include "platform/Routine.h"
 #include "platform/Task.h"
 #include "platform/Text.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 

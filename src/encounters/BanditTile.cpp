@@ -5,8 +5,20 @@
 #include "board/TileRules.h"
 #include "encounters/FightUtility.h"
 #include "platform/Log.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void BanditTile::Describe(TypeBuilder<BanditTile>& type) {
+  type.Field("_health", &BanditTile::_health)
+      .Field("_moveTime", &BanditTile::_moveTime)
+      .Field("_tapToTime", &BanditTile::_tapToTime)
+      .Field("_healthText", &BanditTile::_healthText)
+      .Field("_banditAnimator", &BanditTile::_banditAnimator)
+      .Field("_hitFx", &BanditTile::_hitFx)
+      .Field("_hitedFx", &BanditTile::_hitedFx)
+      .Field("_canvas", &BanditTile::_canvas);
+}
 
 void BanditTile::Awake() {
   FightUtility::ShowHealth(*this, _healthText, _health);
@@ -38,11 +50,7 @@ Task<Tile::ResultType> BanditTile::ReactTile(Character& character, CameraMain& c
 }
 
 std::string BanditTile::Validate(const BanditTile& tile) {
-  if (tile._moveTime > 0.f) return "";
-  return Format(
-      "field 'BanditTile._moveTime': the meter's swing time must be more than 0 seconds (it is "
-      "{0})",
-      tile._moveTime);
+  return FightUtility::CheckSwingTime("BanditTile._moveTime", tile._moveTime);
 }
 
 void BanditTile::CheckRules(TileRules& rules) const {

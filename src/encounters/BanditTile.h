@@ -29,19 +29,10 @@ class BanditTile : public Tile {
   void CheckRules(TileRules& rules) const override;
   [[nodiscard]] TileStakes Stakes() const override;
 
-  // The meter's swing time must be positive.
+  // The meter's swing time must be one a fight can use (FightUtility::CheckSwingTime).
   [[nodiscard]] static std::string Validate(const BanditTile& tile);
 
-  static void Describe(TypeBuilder<BanditTile>& type) {
-    type.Field("_health", &BanditTile::_health)
-        .Field("_moveTime", &BanditTile::_moveTime)
-        .Field("_tapToTime", &BanditTile::_tapToTime)
-        .Field("_healthText", &BanditTile::_healthText)
-        .Field("_banditAnimator", &BanditTile::_banditAnimator)
-        .Field("_hitFx", &BanditTile::_hitFx)
-        .Field("_hitedFx", &BanditTile::_hitedFx)
-        .Field("_canvas", &BanditTile::_canvas);
-  }
+  static void Describe(TypeBuilder<BanditTile>& type);
 
   int _health = 2;
   float _moveTime = 1.0f;

@@ -5,8 +5,20 @@
 #include "board/TileRules.h"
 #include "encounters/FightUtility.h"
 #include "platform/Log.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void DogTile::Describe(TypeBuilder<DogTile>& type) {
+  type.Field("_tapToTime", &DogTile::_tapToTime)
+      .Field("_health", &DogTile::_health)
+      .Field("_moveTime", &DogTile::_moveTime)
+      .Field("_canvas", &DogTile::_canvas)
+      .Field("_healthText", &DogTile::_healthText)
+      .Field("_animator", &DogTile::_animator)
+      .Field("_hitedFx", &DogTile::_hitedFx)
+      .Field("_hitFx", &DogTile::_hitFx);
+}
 
 void DogTile::Awake() {
   FightUtility::ShowHealth(*this, _healthText, _health);
@@ -37,10 +49,7 @@ Task<Tile::ResultType> DogTile::ReactTile(Character& character, CameraMain& came
 }
 
 std::string DogTile::Validate(const DogTile& tile) {
-  if (tile._moveTime > 0.f) return "";
-  return Format(
-      "field 'DogTile._moveTime': the meter's swing time must be more than 0 seconds (it is {0})",
-      tile._moveTime);
+  return FightUtility::CheckSwingTime("DogTile._moveTime", tile._moveTime);
 }
 
 void DogTile::CheckRules(TileRules& rules) const {

@@ -29,19 +29,10 @@ class DogTile : public Tile {
   void CheckRules(TileRules& rules) const override;
   [[nodiscard]] TileStakes Stakes() const override;
 
-  // The meter's swing time must be positive.
+  // The meter's swing time must be one a fight can use (FightUtility::CheckSwingTime).
   [[nodiscard]] static std::string Validate(const DogTile& tile);
 
-  static void Describe(TypeBuilder<DogTile>& type) {
-    type.Field("_tapToTime", &DogTile::_tapToTime)
-        .Field("_health", &DogTile::_health)
-        .Field("_moveTime", &DogTile::_moveTime)
-        .Field("_canvas", &DogTile::_canvas)
-        .Field("_healthText", &DogTile::_healthText)
-        .Field("_animator", &DogTile::_animator)
-        .Field("_hitedFx", &DogTile::_hitedFx)
-        .Field("_hitFx", &DogTile::_hitFx);
-  }
+  static void Describe(TypeBuilder<DogTile>& type);
 
   Ref<TapToTime> _tapToTime;
   int _health = 0;

@@ -7,6 +7,18 @@
 
 namespace dt {
 
+std::string FightUtility::CheckSwingTime(std::string_view field, float moveTime) {
+  if (!(moveTime > 0.f)) {
+    return Format("field '{0}': the meter's swing time must be more than 0 seconds (it is {1})",
+                  field, moveTime);
+  }
+  if (moveTime < kMinSwingSeconds || moveTime > kMaxSwingSeconds) {
+    return Format("field '{0}': the meter's swing time must be from {1} to {2} seconds (it is {3})",
+                  field, kMinSwingSeconds, kMaxSwingSeconds, moveTime);
+  }
+  return "";
+}
+
 Task<FightOutcome> FightUtility::Fight(TapToTime& meter, float moveTime, int health,
                                        Character& character, CameraMain& cameraMain) {
   cameraMain.SetPosition(character.CameraPosition());

@@ -2,6 +2,9 @@
 // The one-tap fight that the enemy tiles share, and the turn that keeps their health labels
 // readable from the camera.
 
+#include <string>
+#include <string_view>
+
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
 #include "platform/Task.h"
@@ -22,6 +25,13 @@ struct FightOutcome {
 
 class FightUtility {
  public:
+  // A meter's half-swing time, in seconds, that a player (and the bot, frame by frame) can
+  // follow, and that ends.
+  static constexpr float kMinSwingSeconds = 0.1f;
+  static constexpr float kMaxSwingSeconds = 60.0f;
+  // Empty when moveTime is a swing time a fight can use; otherwise the problem with the field
+  // (named as "Type._field").
+  [[nodiscard]] static std::string CheckSwingTime(std::string_view field, float moveTime);
   // Near camera, one tap on the meter, the damage shown for 1 s, far camera. The fight is won
   // when strength x total power reaches the health; equality wins.
   [[nodiscard]] static Task<FightOutcome> Fight(TapToTime& meter, float moveTime, int health,

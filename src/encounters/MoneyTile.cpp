@@ -8,8 +8,18 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Saturating.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void MoneyTile::Describe(TypeBuilder<MoneyTile>& type) {
+  type.Field("_minValue", &MoneyTile::_minValue)
+      .Field("_maxValue", &MoneyTile::_maxValue)
+      .Field("_money", &MoneyTile::_money)
+      .Field("_moneyIcon", &MoneyTile::_moneyIcon)
+      .Field("_smoke", &MoneyTile::_smoke)
+      .Field("_moneyCount", &MoneyTile::_moneyCount);
+}
 
 void MoneyTile::Awake() {
   _value = Random::Range(_minValue, _maxValue);

@@ -25,14 +25,7 @@ class MoneyTile : public Tile {
   void CheckRules(TileRules& rules) const override;
   [[nodiscard]] TileStakes Stakes() const override;
 
-  static void Describe(TypeBuilder<MoneyTile>& type) {
-    type.Field("_minValue", &MoneyTile::_minValue)
-        .Field("_maxValue", &MoneyTile::_maxValue)
-        .Field("_money", &MoneyTile::_money)
-        .Field("_moneyIcon", &MoneyTile::_moneyIcon)
-        .Field("_smoke", &MoneyTile::_smoke)
-        .Field("_moneyCount", &MoneyTile::_moneyCount);
-  }
+  static void Describe(TypeBuilder<MoneyTile>& type);
 
   int _minValue = 1;
   int _maxValue = 10;  // never drawn itself

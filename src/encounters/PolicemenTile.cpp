@@ -6,8 +6,22 @@
 #include "encounters/FightUtility.h"
 #include "platform/Log.h"
 #include "platform/Saturating.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void PolicemenTile::Describe(TypeBuilder<PolicemenTile>& type) {
+  type.Field("_tapToTime", &PolicemenTile::_tapToTime)
+      .Field("_health", &PolicemenTile::_health)
+      .Field("_moneyPenalti", &PolicemenTile::_moneyPenalti)
+      .Field("_moveTime", &PolicemenTile::_moveTime)
+      .Field("_healthText", &PolicemenTile::_healthText)
+      .Field("_police", &PolicemenTile::_police)
+      .Field("_hitFx", &PolicemenTile::_hitFx)
+      .Field("_hitedFx", &PolicemenTile::_hitedFx)
+      .Field("_particlePay", &PolicemenTile::_particlePay)
+      .Field("_canvas", &PolicemenTile::_canvas);
+}
 
 void PolicemenTile::Awake() {
   FightUtility::ShowHealth(*this, _healthText, _health);
@@ -48,11 +62,7 @@ Task<Tile::ResultType> PolicemenTile::ReactTile(Character& character, CameraMain
 }
 
 std::string PolicemenTile::Validate(const PolicemenTile& tile) {
-  if (tile._moveTime > 0.f) return "";
-  return Format(
-      "field 'PolicemenTile._moveTime': the meter's swing time must be more than 0 seconds (it is "
-      "{0})",
-      tile._moveTime);
+  return FightUtility::CheckSwingTime("PolicemenTile._moveTime", tile._moveTime);
 }
 
 void PolicemenTile::CheckRules(TileRules& rules) const {

@@ -29,21 +29,10 @@ class PolicemenTile : public Tile {
   void CheckRules(TileRules& rules) const override;
   [[nodiscard]] TileStakes Stakes() const override;
 
-  // The meter's swing time must be positive.
+  // The meter's swing time must be one a fight can use (FightUtility::CheckSwingTime).
   [[nodiscard]] static std::string Validate(const PolicemenTile& tile);
 
-  static void Describe(TypeBuilder<PolicemenTile>& type) {
-    type.Field("_tapToTime", &PolicemenTile::_tapToTime)
-        .Field("_health", &PolicemenTile::_health)
-        .Field("_moneyPenalti", &PolicemenTile::_moneyPenalti)
-        .Field("_moveTime", &PolicemenTile::_moveTime)
-        .Field("_healthText", &PolicemenTile::_healthText)
-        .Field("_police", &PolicemenTile::_police)
-        .Field("_hitFx", &PolicemenTile::_hitFx)
-        .Field("_hitedFx", &PolicemenTile::_hitedFx)
-        .Field("_particlePay", &PolicemenTile::_particlePay)
-        .Field("_canvas", &PolicemenTile::_canvas);
-  }
+  static void Describe(TypeBuilder<PolicemenTile>& type);
 
   Ref<TapToTime> _tapToTime;
   int _health = 0;

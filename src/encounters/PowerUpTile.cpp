@@ -8,8 +8,18 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Saturating.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void PowerUpTile::Describe(TypeBuilder<PowerUpTile>& type) {
+  type.Field("_minValue", &PowerUpTile::_minValue)
+      .Field("_maxValue", &PowerUpTile::_maxValue)
+      .Field("_dumbBell", &PowerUpTile::_dumbBell)
+      .Field("_dumbBellIcon", &PowerUpTile::_dumbBellIcon)
+      .Field("_smoke", &PowerUpTile::_smoke)
+      .Field("_powerCount", &PowerUpTile::_powerCount);
+}
 
 void PowerUpTile::Awake() {
   _value = Random::Range(_minValue, _maxValue);

@@ -25,14 +25,7 @@ class PowerUpTile : public Tile {
   void CheckRules(TileRules& rules) const override;
   [[nodiscard]] TileStakes Stakes() const override;
 
-  static void Describe(TypeBuilder<PowerUpTile>& type) {
-    type.Field("_minValue", &PowerUpTile::_minValue)
-        .Field("_maxValue", &PowerUpTile::_maxValue)
-        .Field("_dumbBell", &PowerUpTile::_dumbBell)
-        .Field("_dumbBellIcon", &PowerUpTile::_dumbBellIcon)
-        .Field("_smoke", &PowerUpTile::_smoke)
-        .Field("_powerCount", &PowerUpTile::_powerCount);
-  }
+  static void Describe(TypeBuilder<PowerUpTile>& type);
 
   int _minValue = 1;
   int _maxValue = 10;  // never drawn itself

@@ -8,8 +8,17 @@
 #include "platform/Log.h"
 #include "platform/MathUtil.h"
 #include "platform/Time.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void TapToTime::Describe(TypeBuilder<TapToTime>& type) {
+  type.Field("_arrow", &TapToTime::_arrow)
+      .Field("_minAngel", &TapToTime::_minAngel)
+      .Field("_maxAnge", &TapToTime::_maxAnge)
+      .Field("_damage", &TapToTime::_damage)
+      .Field("_tapCue", &TapToTime::_tapCue);
+}
 
 Task<float> TapToTime::StartMovingAsync(float moveTime) {
   if (GameObject* cue = _tapCue.Get()) cue->SetActive(true);

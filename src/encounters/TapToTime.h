@@ -11,7 +11,6 @@
 #include "platform/Task.h"
 #include "platform/Text.h"
 #include "platform/Transform.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -33,13 +32,7 @@ class TapToTime : public Component {
   // Raw value to strength step 0.2, 0.4, 0.6, 0.8 or 1.0, each bound inclusive from below.
   [[nodiscard]] static float CalculateDiscretValue(float value);
 
-  static void Describe(TypeBuilder<TapToTime>& type) {
-    type.Field("_arrow", &TapToTime::_arrow)
-        .Field("_minAngel", &TapToTime::_minAngel)
-        .Field("_maxAnge", &TapToTime::_maxAnge)
-        .Field("_damage", &TapToTime::_damage)
-        .Field("_tapCue", &TapToTime::_tapCue);
-  }
+  static void Describe(TypeBuilder<TapToTime>& type);
 
   Ref<Transform> _arrow;
   float _minAngel = 0.0f;

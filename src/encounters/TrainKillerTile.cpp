@@ -2,8 +2,15 @@
 
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void TrainKillerTile::Describe(TypeBuilder<TrainKillerTile>& type) {
+  type.Field("_trainView", &TrainKillerTile::_trainView)
+      .Field("_hittedFx", &TrainKillerTile::_hittedFx)
+      .Field("_cameraPoint", &TrainKillerTile::_cameraPoint);
+}
 
 Task<Tile::ResultType> TrainKillerTile::ReactTile(Character& character, CameraMain& cameraMain) {
   if (const Transform* point = _cameraPoint.Get())

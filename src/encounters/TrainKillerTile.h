@@ -16,11 +16,7 @@ class TrainKillerTile : public Tile {
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
   [[nodiscard]] TileStakes Stakes() const override;
 
-  static void Describe(TypeBuilder<TrainKillerTile>& type) {
-    type.Field("_trainView", &TrainKillerTile::_trainView)
-        .Field("_hittedFx", &TrainKillerTile::_hittedFx)
-        .Field("_cameraPoint", &TrainKillerTile::_cameraPoint);
-  }
+  static void Describe(TypeBuilder<TrainKillerTile>& type);
 
   Ref<TrainView> _trainView;
   Ref<ParticleSystem> _hittedFx;

@@ -3,7 +3,6 @@
 // axis for the rest of the scene.
 
 #include "platform/Component.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -15,7 +14,7 @@ class TrainView : public Component {
   void StartMoving() { _isMoving = true; }
   bool IsMoving() const { return _isMoving; }
 
-  static void Describe(TypeBuilder<TrainView>& type) { type.Field("_speed", &TrainView::_speed); }
+  static void Describe(TypeBuilder<TrainView>& type);
 
   float _speed = 10.0f;  // units per second of game time
   bool _isMoving = false;

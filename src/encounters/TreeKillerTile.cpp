@@ -2,8 +2,15 @@
 
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void TreeKillerTile::Describe(TypeBuilder<TreeKillerTile>& type) {
+  type.Field("_branchRigitbody", &TreeKillerTile::_branchRigitbody)
+      .Field("_hittedFx", &TreeKillerTile::_hittedFx)
+      .Field("_cameraPoint", &TreeKillerTile::_cameraPoint);
+}
 
 Task<Tile::ResultType> TreeKillerTile::ReactTile(Character& character, CameraMain& cameraMain) {
   if (const Transform* point = _cameraPoint.Get())

@@ -16,11 +16,7 @@ class TreeKillerTile : public Tile {
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
   [[nodiscard]] TileStakes Stakes() const override;
 
-  static void Describe(TypeBuilder<TreeKillerTile>& type) {
-    type.Field("_branchRigitbody", &TreeKillerTile::_branchRigitbody)
-        .Field("_hittedFx", &TreeKillerTile::_hittedFx)
-        .Field("_cameraPoint", &TreeKillerTile::_cameraPoint);
-  }
+  static void Describe(TypeBuilder<TreeKillerTile>& type);
 
   // Kinematic (held in place) until the reaction hands it to the physics.
   Ref<RigidBody> _branchRigitbody;

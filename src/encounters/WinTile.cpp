@@ -1,8 +1,13 @@
 #include "encounters/WinTile.h"
 
 #include "board/Character.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void WinTile::Describe(TypeBuilder<WinTile>& type) {
+  type.Field("_particleSystem", &WinTile::_particleSystem);
+}
 
 Task<Tile::ResultType> WinTile::ReactTile(Character& character, CameraMain&) {
   character.SetAnimation(Character::Animations::Win);

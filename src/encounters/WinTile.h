@@ -14,9 +14,7 @@ class WinTile : public Tile {
   [[nodiscard]] TileStakes Stakes() const override;
   [[nodiscard]] bool IsGoal() const override { return true; }
 
-  static void Describe(TypeBuilder<WinTile>& type) {
-    type.Field("_particleSystem", &WinTile::_particleSystem);
-  }
+  static void Describe(TypeBuilder<WinTile>& type);
 
   Ref<ParticleSystem> _particleSystem;
 };

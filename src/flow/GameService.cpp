@@ -13,6 +13,7 @@
 #include "platform/Saturating.h"
 #include "platform/Scene.h"
 #include "platform/Store.h"
+#include "platform/TypeRegistry.h"
 #include "services/AnalyticsExtension.h"
 
 namespace dt {
@@ -71,17 +72,30 @@ Task<> GameService::RunLevelLoop() {
       SceneManager::LoadScene(LevelLoader::_currentSceneIndex());
     } else if (result == Tile::ResultType::Win) {
       const int wonLevel = LevelLoader::CurrentLevelIndex();
+      // The win is stored before its screen shows, so its finish report goes with it: a player
+      // who leaves on the win screen has finished the level, for the analytics too. The report
+      // is in the durable queue before the win is stored; "time" ends at the win.
+      ReportWin(wonLevel);
       StoreWin(wonLevel);
       _winView->SetReward(_levelReward);
       co_await _winView->ShowWinView(wonLevel);
       // The stored money already holds the reward; the HUD shows it only now.
       _character->SetMoney(SaturatingAdd(_character->Money(), _levelReward));
       Log::Info("{0}", result);
-      AnalyticsExtension::ReportFinishLevel(AnalyticsClient::Instance(), wonLevel, true, 100);
       // The stored index already names the next level.
       SceneManager::LoadScene(LevelLoader::_currentSceneIndex());
     }
   }
+}
+
+void GameService::ReportWin(int wonLevel) {
+  // Writing one event to a local file takes a moment; only another program holding that file
+  // makes this wait long, and then the event follows later (it is not lost, only not yet safe
+  // from a kill).
+  constexpr std::chrono::milliseconds kDurableWait{200};
+  AnalyticsClient* client = AnalyticsClient::Instance();
+  AnalyticsExtension::ReportFinishLevel(client, wonLevel, true, 100);
+  if (client) (void)client->WaitUntilStored(kDurableWait);
 }
 
 void GameService::StoreWin(int wonLevel) {

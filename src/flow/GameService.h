@@ -11,7 +11,6 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Task.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -39,6 +38,8 @@ class GameService : public Component {
 
  private:
   [[nodiscard]] Task<> RunLevelLoop();
+  // Reports the finish of a won level and waits, briefly, until the report is durable.
+  void ReportWin(int wonLevel);
   // Stores the progress of a won level and the next level's index in one group.
   void StoreWin(int wonLevel);
 };

@@ -5,8 +5,14 @@
 #include "platform/Haptics.h"
 #include "platform/Routine.h"
 #include "platform/Sound.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void LoseView::Describe(TypeBuilder<LoseView>& type) {
+  type.Field("_restart", &LoseView::_restart)
+      .Field("_startShowDelay", &LoseView::_startShowDelay, kDurationBounds);
+}
 
 Task<> LoseView::ShowLoseView() {
   co_await WaitSeconds(_startShowDelay);

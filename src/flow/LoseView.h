@@ -5,7 +5,6 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Task.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -14,10 +13,7 @@ class LoseView : public Component {
   // Completes once the player has pressed _restart and the screen is hidden again.
   [[nodiscard]] Task<> ShowLoseView();
 
-  static void Describe(TypeBuilder<LoseView>& type) {
-    type.Field("_restart", &LoseView::_restart)
-        .Field("_startShowDelay", &LoseView::_startShowDelay, kDurationBounds);
-  }
+  static void Describe(TypeBuilder<LoseView>& type);
 
   Ref<Button> _restart;
   float _startShowDelay = 1.0f;

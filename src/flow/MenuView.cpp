@@ -5,8 +5,13 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Saturating.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void MenuView::Describe(TypeBuilder<MenuView>& type) {
+  type.Field("_levelCounter", &MenuView::_levelCounter);
+}
 
 Routine<> MenuView::ShowMenu() {
   gameObject().SetActive(true);

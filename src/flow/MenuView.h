@@ -6,7 +6,6 @@
 #include "platform/Ref.h"
 #include "platform/Routine.h"
 #include "platform/Text.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -16,9 +15,7 @@ class MenuView : public Component, public StartMenuMark {
   // Shows the menu, waits for a press and release of the pointer, hides the menu.
   [[nodiscard]] Routine<> ShowMenu();
 
-  static void Describe(TypeBuilder<MenuView>& type) {
-    type.Field("_levelCounter", &MenuView::_levelCounter);
-  }
+  static void Describe(TypeBuilder<MenuView>& type);
 
   Ref<Text> _levelCounter;
 };

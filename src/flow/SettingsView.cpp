@@ -3,8 +3,18 @@
 #include "platform/Haptics.h"
 #include "platform/Sound.h"
 #include "platform/Store.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void SettingsView::Describe(TypeBuilder<SettingsView>& type) {
+  type.Field("_soundButton", &SettingsView::_soundButton)
+      .Field("_soundLabel", &SettingsView::_soundLabel)
+      .Field("_soundOff", &SettingsView::_soundOff)
+      .Field("_hapticsButton", &SettingsView::_hapticsButton)
+      .Field("_hapticsLabel", &SettingsView::_hapticsLabel)
+      .Field("_hapticsOff", &SettingsView::_hapticsOff);
+}
 
 void SettingsView::Awake() {
   soundOnColor_ = _soundButton->Color();

@@ -7,7 +7,6 @@
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
 #include "platform/Text.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -19,14 +18,7 @@ class SettingsView : public Component {
   void Awake() override;
   void OnDestroy() override;
 
-  static void Describe(TypeBuilder<SettingsView>& type) {
-    type.Field("_soundButton", &SettingsView::_soundButton)
-        .Field("_soundLabel", &SettingsView::_soundLabel)
-        .Field("_soundOff", &SettingsView::_soundOff)
-        .Field("_hapticsButton", &SettingsView::_hapticsButton)
-        .Field("_hapticsLabel", &SettingsView::_hapticsLabel)
-        .Field("_hapticsOff", &SettingsView::_hapticsOff);
-  }
+  static void Describe(TypeBuilder<SettingsView>& type);
 
   Ref<Button> _soundButton;
   Ref<Text> _soundLabel;

@@ -8,8 +8,16 @@
 #include "platform/Routine.h"
 #include "platform/Saturating.h"
 #include "platform/Sound.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void WinView::Describe(TypeBuilder<WinView>& type) {
+  type.Field("_next", &WinView::_next)
+      .Field("_levelIndex", &WinView::_levelIndex)
+      .Field("_startShowDelay", &WinView::_startShowDelay, kDurationBounds)
+      .Field("_reward", &WinView::_reward);
+}
 
 Task<> WinView::ShowWinView() {
   // The stored index advances only after this screen, so this is the level just won.

@@ -7,7 +7,6 @@
 #include "platform/Ref.h"
 #include "platform/Task.h"
 #include "platform/Text.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -21,12 +20,7 @@ class WinView : public Component {
   // The money the level pays once the screen is closed, shown on it as "+N".
   void SetReward(int reward) { reward_ = reward; }
 
-  static void Describe(TypeBuilder<WinView>& type) {
-    type.Field("_next", &WinView::_next)
-        .Field("_levelIndex", &WinView::_levelIndex)
-        .Field("_startShowDelay", &WinView::_startShowDelay, kDurationBounds)
-        .Field("_reward", &WinView::_reward);
-  }
+  static void Describe(TypeBuilder<WinView>& type);
 
   Ref<Button> _next;
   Ref<Text> _levelIndex;

@@ -6,8 +6,13 @@
 #include "board/Character.h"
 #include "board/TileRules.h"
 #include "platform/Random.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void BankTile::Describe(TypeBuilder<BankTile>& type) {
+  type.Field("_prizeMin", &BankTile::_prizeMin).Field("_prizeMax", &BankTile::_prizeMax);
+}
 
 Task<Tile::ResultType> BankTile::ReactTile(Character& character, CameraMain& cameraMain) {
   cameraMain.SetPosition(character.CameraPosition());

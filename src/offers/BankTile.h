@@ -18,9 +18,7 @@ class BankTile : public Tile {
   void CheckRules(TileRules& rules) const override;
   [[nodiscard]] TileStakes Stakes() const override;
 
-  static void Describe(TypeBuilder<BankTile>& type) {
-    type.Field("_prizeMin", &BankTile::_prizeMin).Field("_prizeMax", &BankTile::_prizeMax);
-  }
+  static void Describe(TypeBuilder<BankTile>& type);
 
   int _prizeMin = 1;
   int _prizeMax = 2;  // never drawn itself

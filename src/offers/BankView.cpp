@@ -4,8 +4,16 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Saturating.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void BankView::Describe(TypeBuilder<BankView>& type) {
+  type.Field("_close", &BankView::_close)
+      .Field("_claim", &BankView::_claim)
+      .Field("_prize", &BankView::_prize)
+      .Field("_inGameView", &BankView::_inGameView);
+}
 
 Task<> BankView::ShowBank(Character& _character, int bankPrize) {
   gameObject().SetActive(true);

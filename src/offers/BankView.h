@@ -8,7 +8,6 @@
 #include "platform/Ref.h"
 #include "platform/Task.h"
 #include "platform/Text.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -21,12 +20,7 @@ class BankView : public Component {
   // Removes the run-time click listeners of both buttons.
   void Clear();
 
-  static void Describe(TypeBuilder<BankView>& type) {
-    type.Field("_close", &BankView::_close)
-        .Field("_claim", &BankView::_claim)
-        .Field("_prize", &BankView::_prize)
-        .Field("_inGameView", &BankView::_inGameView);
-  }
+  static void Describe(TypeBuilder<BankView>& type);
 
   Ref<Button> _close;
   Ref<Button> _claim;

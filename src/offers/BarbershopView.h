@@ -10,7 +10,7 @@ class BarbershopView : public LookShopView {
   // Completes when the player has bought a look or closed the shop.
   [[nodiscard]] Task<> ShowBarbershop(Character& _character) { return Show(_character); }
 
-  static void Describe(TypeBuilder<BarbershopView>& type) { DescribeShop(type); }
+  static void Describe(TypeBuilder<BarbershopView>& type);
 
  protected:
   std::vector<CharacterViewElement*> Offers(const CharacterView& view) const override {

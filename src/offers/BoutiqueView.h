@@ -10,7 +10,7 @@ class BoutiqueView : public LookShopView {
   // Completes when the player has bought a look or closed the shop.
   [[nodiscard]] Task<> ShowButique(Character& character) { return Show(character); }
 
-  static void Describe(TypeBuilder<BoutiqueView>& type) { DescribeShop(type); }
+  static void Describe(TypeBuilder<BoutiqueView>& type);
 
  protected:
   std::vector<CharacterViewElement*> Offers(const CharacterView& view) const override {

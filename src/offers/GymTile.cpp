@@ -3,8 +3,13 @@
 #include "board/CameraMain.h"
 #include "board/Character.h"
 #include "board/TileRules.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void GymTile::Describe(TypeBuilder<GymTile>& type) {
+  type.Field("_prize", &GymTile::_prize).Field("_upgradeCost", &GymTile::_upgradeCost);
+}
 
 Task<Tile::ResultType> GymTile::ReactTile(Character& character, CameraMain& cameraMain) {
   cameraMain.SetPosition(character.CameraPosition());

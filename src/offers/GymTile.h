@@ -18,9 +18,7 @@ class GymTile : public Tile {
   void CheckRules(TileRules& rules) const override;
   [[nodiscard]] TileStakes Stakes() const override;
 
-  static void Describe(TypeBuilder<GymTile>& type) {
-    type.Field("_prize", &GymTile::_prize).Field("_upgradeCost", &GymTile::_upgradeCost);
-  }
+  static void Describe(TypeBuilder<GymTile>& type);
 
   int _prize = 1;        // power gained
   int _upgradeCost = 1;  // money paid

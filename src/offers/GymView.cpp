@@ -5,8 +5,17 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Saturating.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void GymView::Describe(TypeBuilder<GymView>& type) {
+  type.Field("_close", &GymView::_close)
+      .Field("_claim", &GymView::_claim)
+      .Field("_upgratePrice", &GymView::_upgratePrice)
+      .Field("_prize", &GymView::_prize)
+      .Field("_inGameView", &GymView::_inGameView);
+}
 
 Task<> GymView::ShowGym(Character& character, int powerPrize, int upgratePrice) {
   gameObject().SetActive(true);

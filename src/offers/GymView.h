@@ -8,7 +8,6 @@
 #include "platform/Ref.h"
 #include "platform/Task.h"
 #include "platform/Text.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -21,13 +20,7 @@ class GymView : public Component {
   // Removes the run-time click listeners of both buttons.
   void Clear();
 
-  static void Describe(TypeBuilder<GymView>& type) {
-    type.Field("_close", &GymView::_close)
-        .Field("_claim", &GymView::_claim)
-        .Field("_upgratePrice", &GymView::_upgratePrice)
-        .Field("_prize", &GymView::_prize)
-        .Field("_inGameView", &GymView::_inGameView);
-  }
+  static void Describe(TypeBuilder<GymView>& type);
 
   Ref<Button> _close;
   Ref<Button> _claim;

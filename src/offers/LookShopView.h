@@ -14,7 +14,6 @@
 #include "platform/Ref.h"
 #include "platform/Task.h"
 #include "platform/Transform.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 

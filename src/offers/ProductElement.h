@@ -9,7 +9,6 @@
 #include "platform/Image.h"
 #include "platform/Ref.h"
 #include "platform/Text.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -18,12 +17,7 @@ class ProductElement : public Component {
   // Fills the row from the look and starts listening to the buy button.
   void Initialize(CharacterViewElement& characterViewElement);
 
-  static void Describe(TypeBuilder<ProductElement>& type) {
-    type.Field("_price", &ProductElement::_price)
-        .Field("_icon", &ProductElement::_icon)
-        .Field("_buyButton", &ProductElement::_buyButton)
-        .Field("_powerUpValue", &ProductElement::_powerUpValue);
-  }
+  static void Describe(TypeBuilder<ProductElement>& type);
 
   Ref<Text> _price;
   Ref<Image> _icon;

@@ -2,8 +2,13 @@
 
 #include "platform/GameObject.h"
 #include "platform/Transform.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void RowLayout::Describe(TypeBuilder<RowLayout>& type) {
+  type.Field("_spacing", &RowLayout::_spacing);
+}
 
 void RowLayout::Arrange() {
   int row = 0;

@@ -3,7 +3,6 @@
 // pixels apart, so the rows a shop makes for each opening do not lie on top of one another.
 
 #include "platform/Component.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -13,9 +12,7 @@ class RowLayout : public Component {
   // Child i of the shown ones goes to (0, -i x _spacing) in the object's own space.
   void Arrange();
 
-  static void Describe(TypeBuilder<RowLayout>& type) {
-    type.Field("_spacing", &RowLayout::_spacing);
-  }
+  static void Describe(TypeBuilder<RowLayout>& type);
 
   float _spacing = 160.0f;
 };

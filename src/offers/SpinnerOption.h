@@ -9,7 +9,6 @@
 #include "platform/Image.h"
 #include "platform/Ref.h"
 #include "platform/Text.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -23,9 +22,7 @@ class SpinnerOption : public Component {
   // Pays the stored prize, if there is one.
   void ExecuteSelected();
 
-  static void Describe(TypeBuilder<SpinnerOption>& type) {
-    type.Field("_icon", &SpinnerOption::_icon).Field("_text", &SpinnerOption::_text);
-  }
+  static void Describe(TypeBuilder<SpinnerOption>& type);
 
   Ref<Image> _icon;
   Ref<Text> _text;

@@ -5,8 +5,18 @@
 #include "board/CameraMain.h"
 #include "board/Character.h"
 #include "board/TileRules.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void SpinnerTile::Describe(TypeBuilder<SpinnerTile>& type) {
+  type.Field("_maxPower", &SpinnerTile::_maxPower)
+      .Field("_minPower", &SpinnerTile::_minPower)
+      .Field("_maxMoney", &SpinnerTile::_maxMoney)
+      .Field("_minMoney", &SpinnerTile::_minMoney)
+      .Field("_gift", &SpinnerTile::_gift)
+      .Field("_particleSystem", &SpinnerTile::_particleSystem);
+}
 
 Task<Tile::ResultType> SpinnerTile::ReactTile(Character& character, CameraMain& cameraMain) {
   cameraMain.SetPosition(character.CameraPosition());

@@ -21,14 +21,7 @@ class SpinnerTile : public Tile {
   void CheckRules(TileRules& rules) const override;
   [[nodiscard]] TileStakes Stakes() const override;
 
-  static void Describe(TypeBuilder<SpinnerTile>& type) {
-    type.Field("_maxPower", &SpinnerTile::_maxPower)
-        .Field("_minPower", &SpinnerTile::_minPower)
-        .Field("_maxMoney", &SpinnerTile::_maxMoney)
-        .Field("_minMoney", &SpinnerTile::_minMoney)
-        .Field("_gift", &SpinnerTile::_gift)
-        .Field("_particleSystem", &SpinnerTile::_particleSystem);
-  }
+  static void Describe(TypeBuilder<SpinnerTile>& type);
 
   // Each amount labels and pays its own segments; nothing orders "min" below "max".
   int _maxPower = 4;

@@ -9,8 +9,22 @@
 #include "platform/MathUtil.h"
 #include "platform/Random.h"
 #include "platform/Saturating.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void SpinnerView::Describe(TypeBuilder<SpinnerView>& type) {
+  type.Field("_closeButton", &SpinnerView::_closeButton)
+      .Field("_claimButton", &SpinnerView::_claimButton)
+      .Field("_rulette", &SpinnerView::_rulette)
+      .Field("_spinnerOptions", &SpinnerView::_spinnerOptions)
+      .Field("_moneySprite", &SpinnerView::_moneySprite)
+      .Field("_powerSprite", &SpinnerView::_powerSprite)
+      .Field("_circleRotateTime", &SpinnerView::_circleRotateTime, kDurationBounds)
+      .Field("_inGameView", &SpinnerView::_inGameView)
+      .Field("_winGlow", &SpinnerView::_winGlow)
+      .Field("_winAmount", &SpinnerView::_winAmount);
+}
 
 Task<> SpinnerView::ShowSpinnerView(Character& character, int maxPower, int minPower, int maxMoney,
                                     int minMoney) {

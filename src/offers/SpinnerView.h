@@ -15,7 +15,6 @@
 #include "platform/Routine.h"
 #include "platform/Task.h"
 #include "platform/Transform.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -47,18 +46,7 @@ class SpinnerView : public Component {
   // Every one of the eight segments needs its option.
   [[nodiscard]] static std::string Validate(const SpinnerView& view);
 
-  static void Describe(TypeBuilder<SpinnerView>& type) {
-    type.Field("_closeButton", &SpinnerView::_closeButton)
-        .Field("_claimButton", &SpinnerView::_claimButton)
-        .Field("_rulette", &SpinnerView::_rulette)
-        .Field("_spinnerOptions", &SpinnerView::_spinnerOptions)
-        .Field("_moneySprite", &SpinnerView::_moneySprite)
-        .Field("_powerSprite", &SpinnerView::_powerSprite)
-        .Field("_circleRotateTime", &SpinnerView::_circleRotateTime, kDurationBounds)
-        .Field("_inGameView", &SpinnerView::_inGameView)
-        .Field("_winGlow", &SpinnerView::_winGlow)
-        .Field("_winAmount", &SpinnerView::_winAmount);
-  }
+  static void Describe(TypeBuilder<SpinnerView>& type);
 
   static constexpr int _segentCount = 8;
   Ref<Button> _closeButton;

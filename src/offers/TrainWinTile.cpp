@@ -3,8 +3,13 @@
 #include "board/CameraMain.h"
 #include "board/Character.h"
 #include "board/TileRules.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void TrainWinTile::Describe(TypeBuilder<TrainWinTile>& type) {
+  type.Field("_ticketCost", &TrainWinTile::_ticketCost);
+}
 
 Task<Tile::ResultType> TrainWinTile::ReactTile(Character& character, CameraMain& cameraMain) {
   cameraMain.SetPosition(character.CameraPosition());

@@ -20,9 +20,7 @@ class TrainWinTile : public Tile {
   void CheckRules(TileRules& rules) const override;
   [[nodiscard]] TileStakes Stakes() const override;
 
-  static void Describe(TypeBuilder<TrainWinTile>& type) {
-    type.Field("_ticketCost", &TrainWinTile::_ticketCost);
-  }
+  static void Describe(TypeBuilder<TrainWinTile>& type);
 
   int _ticketCost = 1;
   Ref<TrainWinView> _trainWinView;

@@ -5,8 +5,15 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Saturating.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void TrainWinView::Describe(TypeBuilder<TrainWinView>& type) {
+  type.Field("_trainPriceText", &TrainWinView::_trainPriceText)
+      .Field("_close", &TrainWinView::_close)
+      .Field("_claim", &TrainWinView::_claim);
+}
 
 Task<Tile::ResultType> TrainWinView::ShowTrainView(Character& _character, int ticketCost) {
   gameObject().SetActive(true);

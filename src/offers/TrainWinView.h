@@ -8,7 +8,6 @@
 #include "platform/Ref.h"
 #include "platform/Task.h"
 #include "platform/Text.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -20,11 +19,7 @@ class TrainWinView : public Component {
   // Removes the run-time click listeners of both buttons.
   void Clear();
 
-  static void Describe(TypeBuilder<TrainWinView>& type) {
-    type.Field("_trainPriceText", &TrainWinView::_trainPriceText)
-        .Field("_close", &TrainWinView::_close)
-        .Field("_claim", &TrainWinView::_claim);
-  }
+  static void Describe(TypeBuilder<TrainWinView>& type);
 
   Ref<Text> _trainPriceText;
   Ref<Button> _close;

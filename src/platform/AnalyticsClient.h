@@ -68,6 +68,10 @@ class AnalyticsClient {
   void ReportEvent(std::string_view name, std::vector<AnalyticsParam> params);
   // Main thread, never blocks: asks the uploader to send everything queued.
   void SendNow();
+  // Main thread: waits until every event reported so far is in the durable queue, for at most
+  // limit (only another program holding the queue's file takes that long). False when the
+  // events are still on their way; they are not lost, only not yet safe from a kill.
+  [[nodiscard]] bool WaitUntilStored(std::chrono::milliseconds limit);
   [[nodiscard]] std::size_t QueuedCount() const;
   [[nodiscard]] UploadStats Stats() const;
 

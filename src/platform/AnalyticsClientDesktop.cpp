@@ -32,6 +32,10 @@ constexpr std::chrono::seconds kStopWait{1};
 // Waits before writing to a locked outbox again: doubling from the first to the last.
 constexpr std::chrono::milliseconds kFirstStoreRetry{50};
 constexpr std::chrono::milliseconds kLastStoreRetry{1000};
+// At the stop, how long a locked outbox is tried again before the events are kept aside, and
+// how often.
+constexpr std::chrono::milliseconds kStopStoreWait{300};
+constexpr std::chrono::milliseconds kStopStoreRetry{10};
 
 std::int64_t SystemClockMs() {
   using namespace std::chrono;
@@ -50,10 +54,13 @@ struct Shared {
   AnalyticsClient::Settings settings;
   std::unique_ptr<AnalyticsUploader> uploader;  // none without a usable endpoint
   std::unique_ptr<AnalyticsOutbox> outbox;      // the worker's alone once it runs
+  bool outboxOnDisk = false;                    // at settings.outboxPath, not in memory
 
   std::mutex mutex;  // guards what follows; held only for work in memory
   std::condition_variable wake;
   std::condition_variable finished;
+  std::condition_variable stored;            // a batch of pending events went into the outbox
+  bool storing = false;                      // a batch is out of pending, not yet stored
   std::deque<QueuedAnalyticsEvent> pending;  // reported, not yet in the outbox
   std::size_t queued = 0;                    // in the outbox or pending
   std::uint64_t sendRequests = 0;
@@ -83,6 +90,7 @@ class Worker {
 
   void Run() {
     std::unique_lock lock(s_.mutex);
+    if (s_.outboxOnDisk) MergeAside(lock);
     while (!s_.stop) {
       if (s_.sendRequests != seenRequests_) {
         // A new request starts a fresh send, cutting any backoff short.
@@ -124,12 +132,17 @@ class Worker {
         s_.wake.wait(lock, woken);
       }
     }
-    // Save what was reported last; if the outbox is still locked, the events are lost.
+    // Save what was reported last. Another program may hold the outbox for a moment: try again
+    // for a short while, then keep the events beside it for the next start.
     if (!s_.pending.empty()) StorePending(lock);
-    if (!s_.pending.empty()) {
-      s_.warnings.push_back(fmt::format(
-          "analytics: the outbox stayed locked; {} events were not saved", s_.pending.size()));
+    const Clock::time_point giveUp = Clock::now() + kStopStoreWait;
+    while (!s_.pending.empty() && s_.outboxOnDisk && Clock::now() < giveUp) {
+      lock.unlock();
+      std::this_thread::sleep_for(kStopStoreRetry);
+      lock.lock();
+      StorePending(lock);
     }
+    if (!s_.pending.empty()) KeepPendingAside();
     s_.done = true;
     s_.finished.notify_all();
   }
@@ -140,12 +153,15 @@ class Worker {
     std::vector<QueuedAnalyticsEvent> batch(std::make_move_iterator(s_.pending.begin()),
                                             std::make_move_iterator(s_.pending.end()));
     s_.pending.clear();
+    s_.storing = true;
     lock.unlock();
     const bool stored = s_.outbox->AddAll(batch);
     std::size_t count = 0;
     if (stored) count = TrimOutbox();
     std::string error = stored ? std::string() : s_.outbox->LastError();
     lock.lock();
+    s_.storing = false;
+    s_.stored.notify_all();
     if (!stored) {
       // Back to the front of the queue, ahead of anything reported meanwhile.
       s_.pending.insert(s_.pending.begin(), std::make_move_iterator(batch.begin()),
@@ -159,6 +175,37 @@ class Worker {
     storeRetryAt_.reset();
     storeDelay_ = kFirstStoreRetry;
     s_.queued = std::min(count + s_.pending.size(), s_.settings.maxQueued);
+  }
+
+  // Called and returns with the lock held.
+  void KeepPendingAside() {
+    std::vector<QueuedAnalyticsEvent> events(s_.pending.begin(), s_.pending.end());
+    std::string error = "the outbox is in memory";
+    std::optional<std::string> file;
+    if (s_.outboxOnDisk) file = AnalyticsOutbox::KeepAside(s_.settings.outboxPath, events, &error);
+    if (file) {
+      s_.warnings.push_back(
+          fmt::format("analytics: the outbox stayed locked; {} events were kept in {} for the "
+                      "next start",
+                      events.size(), *file));
+      s_.pending.clear();
+      return;
+    }
+    s_.warnings.push_back(
+        fmt::format("analytics: the outbox stayed locked; {} events were not saved ({})",
+                    events.size(), error));
+  }
+
+  // Called and returns with the lock held: events a stopped game kept aside go into the outbox
+  // before anything of this session.
+  void MergeAside(std::unique_lock<std::mutex>& lock) {
+    lock.unlock();
+    std::vector<std::string> warnings;
+    const std::size_t merged = s_.outbox->MergeAside(s_.settings.outboxPath, &warnings);
+    const std::size_t count = merged > 0 ? TrimOutbox() : 0;
+    lock.lock();
+    s_.warnings.insert(s_.warnings.end(), warnings.begin(), warnings.end());
+    if (merged > 0) s_.queued = std::min(count + s_.pending.size(), s_.settings.maxQueued);
   }
 
   // Drops the oldest rows beyond the bound; returns how many rows are left.
@@ -273,6 +320,7 @@ AnalyticsClient::AnalyticsClient(Settings settings) : impl_(std::make_unique<Imp
   // Opening needs no write lock, so a file another program holds still opens here.
   std::string error;
   s.outbox = AnalyticsOutbox::Open(settings.outboxPath, &error);
+  s.outboxOnDisk = s.outbox && settings.outboxPath != ":memory:";
   if (!s.outbox) {
     Log::Warning(fmt::format("analytics: {}; keeping events in memory only", error));
     s.outbox = AnalyticsOutbox::Open(":memory:", &error);
@@ -355,6 +403,12 @@ void AnalyticsClient::SendNow() {
   }
   Trace::Event("analytics_send", {{"queued", queued}});
   s.wake.notify_all();
+}
+
+bool AnalyticsClient::WaitUntilStored(std::chrono::milliseconds limit) {
+  Shared& s = *impl_->shared;
+  std::unique_lock lock(s.mutex);
+  return s.stored.wait_for(lock, limit, [&] { return s.pending.empty() && !s.storing; });
 }
 
 std::size_t AnalyticsClient::QueuedCount() const {

@@ -2,6 +2,14 @@
 
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "platform/SqliteStatement.h"
 
@@ -21,11 +29,36 @@ constexpr const char* kFillUids =
 // The owner retries a locked write later, and must not be held up long when it stops.
 constexpr int kBusyTimeoutMs = 20;
 
+// Files kept aside are named after the outbox with this between; one still being written ends
+// in kPartial, and is never read.
+constexpr const char* kAsideInfix = "-aside-";
+constexpr const char* kPartial = ".partial";
+
+// The files kept aside beside the outbox at path, oldest first (their names sort by time).
+std::vector<std::filesystem::path> AsideFiles(const std::string& path) {
+  namespace fs = std::filesystem;
+  const fs::path outbox(path);
+  const std::string prefix = outbox.filename().string() + kAsideInfix;
+  std::vector<fs::path> files;
+  std::error_code error;
+  fs::path folder = outbox.parent_path();
+  if (folder.empty()) folder = ".";
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) == 0 && !name.ends_with(kPartial)) files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 }  // namespace
 
 std::unique_ptr<AnalyticsOutbox> AnalyticsOutbox::Open(const std::string& path,
                                                        std::string* error) {
   std::unique_ptr<AnalyticsOutbox> outbox(new AnalyticsOutbox());
+  std::error_code statError;
+  const bool fresh = path == ":memory:" || !std::filesystem::exists(path, statError) ||
+                     std::filesystem::file_size(path, statError) == 0;
   int rc =
       sqlite3_open_v2(path.c_str(), &outbox->db_,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -37,7 +70,14 @@ std::unique_ptr<AnalyticsOutbox> AnalyticsOutbox::Open(const std::string& path,
   sqlite3_busy_timeout(outbox->db_, kBusyTimeoutMs);
   // WAL with NORMAL sync: a commit is an append without fsync, cheap enough for the main
   // thread, and survives the game crashing (not a power cut, which analytics can afford).
-  const char* setup[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kSchema};
+  // A fresh file is made without syncing at all, its table written into the WAL, so that the
+  // WAL's header exists and the first events need no sync either. The WAL is left in place at
+  // close rather than folded in (which syncs twice): it is folded in once it grows large, and
+  // the next start reads it as it is.
+  std::vector<const char*> setup;
+  if (fresh) setup.push_back("PRAGMA synchronous=OFF");
+  setup.insert(setup.end(), {"PRAGMA journal_mode=WAL", kSchema, "PRAGMA synchronous=NORMAL"});
+  sqlite3_db_config(outbox->db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   for (const char* sql : setup) {
     if (sqlite3_exec(outbox->db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
       *error = fmt::format("cannot use analytics outbox {}: {}", path, sqlite3_errmsg(outbox->db_));
@@ -207,6 +247,82 @@ std::size_t AnalyticsOutbox::Count() {
     return 0;
   }
   return static_cast<std::size_t>(sqlite3_column_int64(count_, 0));
+}
+
+}  // namespace dt
+
+namespace dt {
+
+std::optional<std::string> AnalyticsOutbox::KeepAside(
+    const std::string& path, const std::vector<QueuedAnalyticsEvent>& events, std::string* error) {
+  using namespace std::chrono;
+  // Time first, so that the names sort in the order the files were written.
+  const std::string name = fmt::format(
+      "{}{}{:020}-{}", path, kAsideInfix,
+      duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count(), ::getpid());
+  const std::string partial = name + kPartial;
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    for (const QueuedAnalyticsEvent& event : events) {
+      nlohmann::json line = {{"id", event.id},
+                             {"name", event.name},
+                             {"params", event.paramsJson},
+                             {"created", event.created}};
+      out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    }
+    out.flush();
+    if (!out) {
+      *error = fmt::format("cannot write {}", partial);
+      out.close();
+      std::filesystem::remove(partial);
+      return std::nullopt;
+    }
+  }
+  // Whole or not at all: a reader never sees half a file.
+  std::error_code renameError;
+  std::filesystem::rename(partial, name, renameError);
+  if (renameError) {
+    *error = fmt::format("cannot write {}: {}", name, renameError.message());
+    std::filesystem::remove(partial, renameError);
+    return std::nullopt;
+  }
+  return name;
+}
+
+std::size_t AnalyticsOutbox::MergeAside(const std::string& path,
+                                        std::vector<std::string>* warnings) {
+  std::size_t merged = 0;
+  for (const std::filesystem::path& file : AsideFiles(path)) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<QueuedAnalyticsEvent> events;
+    std::size_t badLines = 0;
+    std::string text;
+    while (std::getline(in, text)) {
+      nlohmann::json line = nlohmann::json::parse(text, nullptr, false);
+      if (!line.is_object() || !line["id"].is_string() || !line["name"].is_string() ||
+          !line["params"].is_string() || !line["created"].is_number_integer()) {
+        ++badLines;
+        continue;
+      }
+      events.push_back({line["id"].get<std::string>(), line["name"].get<std::string>(),
+                        line["params"].get<std::string>(), line["created"].get<std::int64_t>()});
+    }
+    if (!events.empty() && !AddAll(events)) {
+      warnings->push_back(fmt::format(
+          "analytics: cannot move the events kept in {} into the outbox yet ({}); trying again "
+          "at the next start",
+          file.string(), lastError_));
+      break;  // a later file must not land before this one
+    }
+    if (badLines > 0) {
+      warnings->push_back(fmt::format("analytics: {} lines of {} are no events; dropped them",
+                                      badLines, file.string()));
+    }
+    merged += events.size();
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+  }
+  return merged;
 }
 
 }  // namespace dt

@@ -49,6 +49,16 @@ class AnalyticsOutbox {
   // Deletes the rows with these ids (some may be gone already); nothing on a database error.
   [[nodiscard]] std::optional<std::size_t> Remove(const std::vector<std::int64_t>& ids);
   [[nodiscard]] std::size_t Count();
+
+  // Events the outbox could not take as the game stopped (another program held it) are kept
+  // beside it, in a file of their own named after it, one JSON object a line, for the next start
+  // to merge. Gives the file's name, or nothing and says why in *error.
+  [[nodiscard]] static std::optional<std::string> KeepAside(
+      const std::string& path, const std::vector<QueuedAnalyticsEvent>& events, std::string* error);
+  // Moves the events of every file kept aside beside the outbox at path into this outbox, oldest
+  // file first, and removes each file whose events landed. A file the outbox cannot take now
+  // stays for a later start. Returns how many events landed; problems go to *warnings.
+  std::size_t MergeAside(const std::string& path, std::vector<std::string>* warnings);
   [[nodiscard]] const std::string& LastError() const { return lastError_; }
 
  private:

@@ -4,8 +4,15 @@
 #include "platform/Log.h"
 #include "platform/Time.h"
 #include "platform/Trace.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void Animator::Describe(TypeBuilder<Animator>& type) {
+  type.Field("_triggers", &Animator::_triggers)
+      .Field("_clips", &Animator::_clips)
+      .Field("_initialState", &Animator::_initialState);
+}
 
 void Animator::Awake() {
   state_ = _initialState;

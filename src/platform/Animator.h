@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/Component.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -22,11 +21,7 @@ class Animator : public Component {
   void Awake() override;
   void Update() override;
 
-  static void Describe(TypeBuilder<Animator>& type) {
-    type.Field("_triggers", &Animator::_triggers)
-        .Field("_clips", &Animator::_clips)
-        .Field("_initialState", &Animator::_initialState);
-  }
+  static void Describe(TypeBuilder<Animator>& type);
 
   std::vector<std::string> _triggers;  // accepted trigger names
   std::vector<std::string> _clips;  // clip per trigger (same index); the trigger's name if absent

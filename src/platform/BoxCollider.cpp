@@ -6,8 +6,15 @@
 #include "platform/Log.h"
 #include "platform/PhysicsScene.h"
 #include "platform/Scene.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void BoxCollider::Describe(TypeBuilder<BoxCollider>& type) {
+  type.Field("_halfExtents", &BoxCollider::_halfExtents)
+      .Field("_friction", &BoxCollider::_friction)
+      .Field("_restitution", &BoxCollider::_restitution);
+}
 
 void BoxCollider::OnEnable() {
   if (body_ != 0) return;

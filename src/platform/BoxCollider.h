@@ -6,7 +6,6 @@
 
 #include "platform/Component.h"
 #include "platform/PhysicsWorld.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -20,11 +19,7 @@ class BoxCollider : public Component {
 
   [[nodiscard]] BodyId Body() const { return body_; }
 
-  static void Describe(TypeBuilder<BoxCollider>& type) {
-    type.Field("_halfExtents", &BoxCollider::_halfExtents)
-        .Field("_friction", &BoxCollider::_friction)
-        .Field("_restitution", &BoxCollider::_restitution);
-  }
+  static void Describe(TypeBuilder<BoxCollider>& type);
 
   glm::vec3 _halfExtents{0.5f};  // world units (the object's scale is not applied)
   // A contact uses the product of both bodies' values.

@@ -6,8 +6,17 @@
 #include "platform/Log.h"
 #include "platform/Sound.h"
 #include "platform/Time.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void Button::Describe(TypeBuilder<Button>& type) {
+  DescribeWidget(type);
+  type.Field("_interactable", &Button::_interactable)
+      .Field("_onClickShow", &Button::_onClickShow)
+      .Field("_onClickHide", &Button::_onClickHide)
+      .Field("_round", &Button::_round);
+}
 
 Button::ListenerId Button::AddListener(Listener listener) {
   ListenerId id = nextId_++;

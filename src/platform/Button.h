@@ -43,13 +43,7 @@ class Button : public Widget {
   // Runs the level-data listeners, then a copy of the run-time ones.
   void Click();
 
-  static void Describe(TypeBuilder<Button>& type) {
-    DescribeWidget(type);
-    type.Field("_interactable", &Button::_interactable)
-        .Field("_onClickShow", &Button::_onClickShow)
-        .Field("_onClickHide", &Button::_onClickHide)
-        .Field("_round", &Button::_round);
-  }
+  static void Describe(TypeBuilder<Button>& type);
 
   bool _interactable = true;
   bool _round = false;  // drawn as a disc (or a fully rounded bar) instead of a rounded box

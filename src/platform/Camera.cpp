@@ -7,8 +7,20 @@
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Scene.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void Camera::Describe(TypeBuilder<Camera>& type) {
+  type.Field("_fieldOfView", &Camera::_fieldOfView)
+      .Field("_near", &Camera::_near)
+      .Field("_far", &Camera::_far)
+      .Field("_background", &Camera::_background)
+      .Field("_depth", &Camera::_depth)
+      .Field("_viewport", &Camera::_viewport)
+      .Field("_drawWhileActive", &Camera::_drawWhileActive)
+      .Field("_drawsBackground", &Camera::_drawsBackground);
+}
 
 Camera* Camera::Main() {
   Engine* engine = Engine::Current();

@@ -7,7 +7,6 @@
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/Ref.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -24,16 +23,7 @@ class Camera : public Component {
   glm::mat4 ViewMatrix() const;
   glm::mat4 ProjectionMatrix(float aspect) const;
 
-  static void Describe(TypeBuilder<Camera>& type) {
-    type.Field("_fieldOfView", &Camera::_fieldOfView)
-        .Field("_near", &Camera::_near)
-        .Field("_far", &Camera::_far)
-        .Field("_background", &Camera::_background)
-        .Field("_depth", &Camera::_depth)
-        .Field("_viewport", &Camera::_viewport)
-        .Field("_drawWhileActive", &Camera::_drawWhileActive)
-        .Field("_drawsBackground", &Camera::_drawsBackground);
-  }
+  static void Describe(TypeBuilder<Camera>& type);
 
   // The figure this camera is looking at from close by (none: nothing in particular). The
   // renderer keeps it in sight by leaving out what stands in front of it.

@@ -3,13 +3,12 @@
 // are pixels of the portrait reference screen (720x1280, origin bottom left).
 
 #include "platform/Component.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
 class Canvas : public Component {
  public:
-  static void Describe(TypeBuilder<Canvas>& type) { type.Field("_sortOrder", &Canvas::_sortOrder); }
+  static void Describe(TypeBuilder<Canvas>& type);
   int _sortOrder = 0;  // higher draws on top and takes pointer presses first
 };
 

@@ -13,6 +13,10 @@ namespace dt {
 
 class GameObject;
 class Transform;
+// A component type's list of fields for level files (platform/TypeRegistry.h); a component
+// declares its static Describe(TypeBuilder<Self>&) here and defines it in its .cpp file.
+template <class T>
+class TypeBuilder;
 class Scene;
 struct Collision;
 

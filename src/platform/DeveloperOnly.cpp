@@ -4,8 +4,11 @@
 #include "platform/DeveloperMode.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void DeveloperOnly::Describe(TypeBuilder<DeveloperOnly>&) {}
 
 void DeveloperOnly::Awake() {
   if (!DeveloperMode::Enabled()) gameObject().SetActive(false);

@@ -7,7 +7,6 @@
 #include <glm/glm.hpp>
 
 #include "platform/Component.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -20,7 +19,7 @@ class DeveloperOnly : public Component {
   // press, and the release that ends it, so nothing unseen answers a tap.
   [[nodiscard]] static bool HidesPressAt(glm::vec2 point);
 
-  static void Describe(TypeBuilder<DeveloperOnly>&) {}
+  static void Describe(TypeBuilder<DeveloperOnly>&);
 };
 
 }  // namespace dt

@@ -1,5 +1,7 @@
 #include "platform/Engine.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 #include "platform/Button.h"
@@ -13,6 +15,22 @@
 #include "platform/Trace.h"
 
 namespace dt {
+
+std::string PrintableText(std::string_view text) {
+  std::string printable;
+  printable.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7f) {
+      printable += fmt::format("\\u{:04x}", byte);
+    } else {
+      printable += c;
+    }
+  }
+  return printable;
+}
+
+LoadError::LoadError(const std::string& message) : std::runtime_error(PrintableText(message)) {}
 namespace {
 Engine*& CurrentEngine() {
   static Engine* engine = nullptr;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Ref.h"
@@ -18,10 +19,15 @@ namespace dt {
 
 class Button;
 
+// The text with each control character but newline and tab written as \u00XX: a name from a
+// level file may hold a NUL, which would cut a printed message off before its reason.
+[[nodiscard]] std::string PrintableText(std::string_view text);
+
 // A scene that could not be built (bad level data); the message names file, object and field.
+// Control characters in it are written out (PrintableText).
 class LoadError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit LoadError(const std::string& message);
 };
 
 // Where scenes come from: the level files of the build, or a test's hand-made scenes.

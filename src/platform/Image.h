@@ -14,10 +14,7 @@ class Image : public Widget {
   const Sprite& GetSprite() const { return _sprite; }
   void SetSprite(Sprite sprite) { _sprite = std::move(sprite); }
 
-  static void Describe(TypeBuilder<Image>& type) {
-    DescribeWidget(type);
-    type.Field("_sprite", &Image::_sprite);
-  }
+  static void Describe(TypeBuilder<Image>& type);
 
   Sprite _sprite;
 };

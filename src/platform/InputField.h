@@ -12,10 +12,7 @@ class InputField : public Widget {
   const std::string& GetText() const { return _text; }
   void SetText(std::string text) { _text = std::move(text); }
 
-  static void Describe(TypeBuilder<InputField>& type) {
-    DescribeWidget(type);
-    type.Field("_text", &InputField::_text).Field("_placeholder", &InputField::_placeholder);
-  }
+  static void Describe(TypeBuilder<InputField>& type);
 
   std::string _text;
   std::string _placeholder;

@@ -48,6 +48,8 @@ namespace {
 constexpr int kMaxPrefabDepth = 16;
 // Prefabs that include each other many times over could make a scene without end.
 constexpr std::size_t kMaxObjects = 100000;
+// Every scene is checked at start; far more than a game ships, and few enough to check quickly.
+constexpr std::size_t kMaxScenes = 1000;
 
 // Level files may only name files of their own folder.
 bool IsInsideFolder(const std::string& path) {
@@ -363,7 +365,7 @@ class Builder : public RefResolver {
   void Apply(const PendingField& p) {
     currentScope_ = p.scope;
     try {
-      p.field->read(*p.component, JsonFieldReader(*p.value), *this);
+      p.field->Read(*p.component, JsonFieldReader(*p.value), *this);
     } catch (const FieldError& e) {
       Fail(p.where, "field '" + p.typeName + "." + p.field->name + "': " + e.what());
     }
@@ -377,7 +379,7 @@ class Builder : public RefResolver {
     if (!info) return;
     std::string problem;
     for (const FieldInfo& field : info->fields) {
-      if (field.required && field.target && !field.target(*made.component)) {
+      if (field.required && field.IsReference() && !field.Target(*made.component)) {
         problem = "field '" + info->name + "." + field.name + "': must refer to an object";
         break;
       }
@@ -417,6 +419,11 @@ LevelLibrary::LevelLibrary(std::string folder, const TypeRegistry& registry)
   const nlohmann::json& build = *buildDoc;
   if (!build.is_object() || !build.contains("scenes") || !build["scenes"].is_array())
     throw LoadError(folder_ + "/build.json: expected {\"scenes\": [file, ...]}");
+  if (build["scenes"].size() > kMaxScenes) {
+    throw LoadError(folder_ +
+                    "/build.json: field 'scenes': " + std::to_string(build["scenes"].size()) +
+                    " scenes, more than the " + std::to_string(kMaxScenes) + " a build may hold");
+  }
   for (auto& entry : build["scenes"]) {
     if (!entry.is_string())
       throw LoadError(folder_ + "/build.json: field 'scenes': expected file names");

@@ -1,7 +1,9 @@
 #include "platform/Log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "platform/Trace.h"
@@ -56,6 +58,16 @@ bool Log::OpenFile(const std::string& path) {
   CloseFile();
   State().file = std::fopen(path.c_str(), "w");
   return State().file != nullptr;
+}
+
+bool Log::FlushFile(std::string* error) {
+  FILE* file = State().file;
+  if (!file) return true;
+  errno = 0;
+  if (std::fflush(file) == 0 && !std::ferror(file)) return true;
+  // A write that failed earlier leaves only the error flag, not its reason.
+  *error = errno != 0 ? std::strerror(errno) : "a write to it failed";
+  return false;
 }
 
 void Log::CloseFile() {

@@ -58,6 +58,9 @@ class Log {
 
   static bool OpenFile(const std::string& path);
   static void CloseFile();
+  // Pushes what was written to the file out to it. False, with the reason in *error, when some
+  // of it could not be written (a full disk); true without a file.
+  [[nodiscard]] static bool FlushFile(std::string* error);
   static void SetStdout(bool enabled);
   // Sinks receive every line; tests use them to read the log. Returns an id for RemoveSink.
   static int AddSink(Sink sink);

@@ -6,17 +6,12 @@
 #include <string>
 
 #include "platform/Component.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
 class MeshRenderer : public Component {
  public:
-  static void Describe(TypeBuilder<MeshRenderer>& type) {
-    type.Field("_mesh", &MeshRenderer::_mesh)
-        .Field("_color", &MeshRenderer::_color)
-        .Field("_shadow", &MeshRenderer::_shadow);
-  }
+  static void Describe(TypeBuilder<MeshRenderer>& type);
 
   std::string _mesh = "cube";
   glm::vec4 _color{1, 1, 1, 1};

@@ -3,8 +3,20 @@
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/Trace.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& type) {
+  type.Field("_count", &ParticleSystem::_count)
+      .Field("_color", &ParticleSystem::_color)
+      .Field("_speed", &ParticleSystem::_speed)
+      .Field("_lifetime", &ParticleSystem::_lifetime)
+      .Field("_size", &ParticleSystem::_size)
+      .Field("_loop", &ParticleSystem::_loop)
+      .Field("_gravity", &ParticleSystem::_gravity)
+      .Field("_area", &ParticleSystem::_area);
+}
 
 void ParticleSystem::OnEnable() {
   Play();

@@ -5,7 +5,6 @@
 #include <glm/glm.hpp>
 
 #include "platform/Component.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -19,16 +18,7 @@ class ParticleSystem : public Component {
 
   void OnEnable() override;
 
-  static void Describe(TypeBuilder<ParticleSystem>& type) {
-    type.Field("_count", &ParticleSystem::_count)
-        .Field("_color", &ParticleSystem::_color)
-        .Field("_speed", &ParticleSystem::_speed)
-        .Field("_lifetime", &ParticleSystem::_lifetime)
-        .Field("_size", &ParticleSystem::_size)
-        .Field("_loop", &ParticleSystem::_loop)
-        .Field("_gravity", &ParticleSystem::_gravity)
-        .Field("_area", &ParticleSystem::_area);
-  }
+  static void Describe(TypeBuilder<ParticleSystem>& type);
 
   int _count = 16;
   glm::vec4 _color{1, 1, 1, 1};

@@ -6,8 +6,21 @@
 #include "platform/Log.h"
 #include "platform/PhysicsScene.h"
 #include "platform/Scene.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
+
+void RigidBody::Describe(TypeBuilder<RigidBody>& type) {
+  type.Field("_mass", &RigidBody::_mass)
+      .Field("_isKinematic", &RigidBody::_isKinematic)
+      .Field("_halfExtents", &RigidBody::_halfExtents)
+      .Field("_friction", &RigidBody::_friction)
+      .Field("_restitution", &RigidBody::_restitution)
+      .Field("_maxAngularVelocity", &RigidBody::_maxAngularVelocity)
+      .Field("_useGravity", &RigidBody::_useGravity)
+      .Field("_linearSleepThreshold", &RigidBody::_linearSleepThreshold)
+      .Field("_angularSleepThreshold", &RigidBody::_angularSleepThreshold);
+}
 namespace {
 
 bool Positive(float value) {

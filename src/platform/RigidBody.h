@@ -8,7 +8,6 @@
 
 #include "platform/Component.h"
 #include "platform/PhysicsWorld.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -41,17 +40,7 @@ class RigidBody : public Component {
   // The body's handle in the scene's physics world; 0 while there is none.
   [[nodiscard]] BodyId Body() const { return body_; }
 
-  static void Describe(TypeBuilder<RigidBody>& type) {
-    type.Field("_mass", &RigidBody::_mass)
-        .Field("_isKinematic", &RigidBody::_isKinematic)
-        .Field("_halfExtents", &RigidBody::_halfExtents)
-        .Field("_friction", &RigidBody::_friction)
-        .Field("_restitution", &RigidBody::_restitution)
-        .Field("_maxAngularVelocity", &RigidBody::_maxAngularVelocity)
-        .Field("_useGravity", &RigidBody::_useGravity)
-        .Field("_linearSleepThreshold", &RigidBody::_linearSleepThreshold)
-        .Field("_angularSleepThreshold", &RigidBody::_angularSleepThreshold);
-  }
+  static void Describe(TypeBuilder<RigidBody>& type);
 
   float _mass = 1.f;
   bool _isKinematic = false;

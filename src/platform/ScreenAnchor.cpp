@@ -5,9 +5,16 @@
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Screen.h"
+#include "platform/TypeRegistry.h"
 #include "platform/Widget.h"
 
 namespace dt {
+
+void ScreenAnchor::Describe(TypeBuilder<ScreenAnchor>& type) {
+  type.Field("_anchor", &ScreenAnchor::_anchor)
+      .Field("_stretch", &ScreenAnchor::_stretch)
+      .Field("_wideScale", &ScreenAnchor::_wideScale);
+}
 
 void ScreenAnchor::Awake() {
   Apply();

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/Component.h"
-#include "platform/TypeRegistry.h"
 
 namespace dt {
 
@@ -28,11 +27,7 @@ class ScreenAnchor : public Component {
   // Moves (and stretches) the object for the current screen bounds.
   void Apply();
 
-  static void Describe(TypeBuilder<ScreenAnchor>& type) {
-    type.Field("_anchor", &ScreenAnchor::_anchor)
-        .Field("_stretch", &ScreenAnchor::_stretch)
-        .Field("_wideScale", &ScreenAnchor::_wideScale);
-  }
+  static void Describe(TypeBuilder<ScreenAnchor>& type);
 
   glm::vec2 _anchor{0.5f, 0.5f};
   glm::vec2 _stretch{0, 0};  // 1 on an axis: the widgets grow to cover the window along it

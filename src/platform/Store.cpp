@@ -155,9 +155,10 @@ Inspection InspectWith(const std::string& path, int flags, bool exclusive) {
     return found;
   };
   if (code != SQLITE_OK) {
-    found.error = "file cannot be read";
+    // The lock opened the file already, so a refusal here is no proof of damage.
+    found.error = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     sqlite3_close_v2(db);
-    found.verdict = Verdict::kDamaged;
+    found.verdict = Verdict::kUnreadable;
     return found;
   }
   // Start-up only: a moment's wait for another reader is no frame lost.
@@ -220,7 +221,9 @@ Inspection Inspect(const std::string& path) {
 
 // The SQLite connection and its cached statements.
 struct Store::Impl {
-  [[nodiscard]] bool Connect(const std::string& file, std::string& error, bool& damaged);
+  // fresh: the file holds no bytes yet, so making it needs no syncing (see Connect).
+  [[nodiscard]] bool Connect(const std::string& file, std::string& error, bool& damaged,
+                             bool fresh = false);
   void Disconnect();
   [[nodiscard]] bool PrepareStatements(std::string& error, bool& schemaMismatch);
   void ConnectInMemory(const Rows& rows = {});
@@ -228,6 +231,8 @@ struct Store::Impl {
   // group's writes, and says once that progress will not be saved.
   void FallBackToMemory(std::string_view what);
   [[nodiscard]] bool Read(std::string_view key, int& value);
+  // Says once per key that a stored value cannot be used and the default stands in for it.
+  void ReportOddValue(std::string_view key, std::string_view what);
   void ReportProblem(std::string message);
   void ReportFailure(std::string_view what);
   [[nodiscard]] bool Execute(sqlite3_stmt* statement);
@@ -255,6 +260,8 @@ struct Store::Impl {
   // The writes of the open group, in order (no value: DeleteAll), to replay after a fallback.
   std::vector<std::pair<std::string, std::optional<int>>> groupWrites_;
   bool inUse_ = false;
+  // Keys whose odd stored value was reported already.
+  std::vector<std::string> oddKeysReported_;
   SaveLock lock_;
 };
 
@@ -277,19 +284,51 @@ std::unique_ptr<Store> Store::Open(const std::string& path, std::time_t now) {
     }
     return owner;
   }
-  if (store->lock_.Acquire(path) == SaveLock::Result::kInUse) {
-    store->inUse_ = true;
+  // Refuses the save, changing nothing: the game must stop.
+  auto refuse = [&](std::string message) {
     store->ConnectInMemory();
-    store->ReportProblem(
+    owner->refused_ = true;
+    store->ReportProblem(std::move(message));
+    return std::move(owner);
+  };
+  auto inUse = [&] {
+    store->inUse_ = true;
+    return refuse(
         Format("Save file {} is in use by another running game; one save serves one game at a "
                "time, so this one stops.",
                path));
-    return owner;
+  };
+  const SaveLock::Result lock = store->lock_.Acquire(path);
+  switch (lock) {
+    case SaveLock::Result::kInUse:
+      return inUse();
+    case SaveLock::Result::kNotAFile:
+      return refuse(
+          Format("Save file {} is not a file ({}); nothing was changed, and the game "
+                 "stops.",
+                 path, store->lock_.Error()));
+    case SaveLock::Result::kUnreadable:
+      return refuse(
+          Format("Save file {} cannot be read ({}); nothing was changed, and the game "
+                 "stops.",
+                 path, store->lock_.Error()));
+    case SaveLock::Result::kNoLocking:
+      return refuse(
+          Format("Save file {} cannot be locked ({}), so another running game could "
+                 "share it; nothing was changed, and the game stops.",
+                 path, store->lock_.Error()));
+    case SaveLock::Result::kHeld:
+    case SaveLock::Result::kNoFile:
+      break;
   }
 
   Inspection inspection;
+  // A file the lock just made (or found empty, with no WAL beside it) holds no progress to check.
   std::error_code ignored;
-  const bool exists = std::filesystem::exists(path, ignored);
+  const bool exists =
+      lock == SaveLock::Result::kHeld &&
+      (!store->lock_.FileWasEmpty() || std::filesystem::exists(path + "-wal", ignored));
+  const bool fresh = lock == SaveLock::Result::kHeld && !exists;
   if (exists) inspection = Inspect(path);
   using Verdict = Inspection::Verdict;
   if (inspection.verdict == Verdict::kForeign) {
@@ -300,7 +339,7 @@ std::unique_ptr<Store> Store::Open(const std::string& path, std::time_t now) {
     return owner;
   }
   if (inspection.verdict != Verdict::kDamaged) {
-    if (store->Connect(path, error, damaged)) return owner;
+    if (store->Connect(path, error, damaged, fresh)) return owner;
     if (!damaged) {
       store->ConnectInMemory(inspection.rows);
       if (exists && inspection.verdict == Verdict::kSound) {
@@ -326,8 +365,13 @@ std::unique_ptr<Store> Store::Open(const std::string& path, std::time_t now) {
                moveError, kSessionInMemory));
     return owner;
   }
-  std::string freshError;
-  if (store->Connect(path, freshError, damaged)) {
+  // The fresh file is locked before anything is written to it; a game that took the free name
+  // in the moment between is the one that plays.
+  const SaveLock::Result freshLock = store->lock_.Acquire(path);
+  if (freshLock == SaveLock::Result::kInUse) return inUse();
+  std::string freshError = store->lock_.Error();
+  if (freshLock == SaveLock::Result::kHeld &&
+      store->Connect(path, freshError, damaged, store->lock_.FileWasEmpty())) {
     store->ReportProblem(
         Format("Save file {} is damaged ({}); it was kept as {} and the game starts from the "
                "defaults.",
@@ -342,7 +386,7 @@ std::unique_ptr<Store> Store::Open(const std::string& path, std::time_t now) {
   return owner;
 }
 
-bool Store::Impl::Connect(const std::string& file, std::string& error, bool& damaged) {
+bool Store::Impl::Connect(const std::string& file, std::string& error, bool& damaged, bool fresh) {
   Disconnect();
   damaged = false;
   const bool onDisk = file != kMemory;
@@ -350,11 +394,7 @@ bool Store::Impl::Connect(const std::string& file, std::string& error, bool& dam
       sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (code != SQLITE_OK) {
     error = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
-    // A file that exists but cannot even be opened is unreadable; a missing one means the folder
-    // is at fault.
-    std::error_code ignored;
-    damaged = onDisk && std::filesystem::is_regular_file(file, ignored);
-    if (damaged) error = "file cannot be read";
+    // The file could not be opened, which says nothing about its bytes: no damage.
     Disconnect();
     return false;
   }
@@ -405,6 +445,20 @@ bool Store::Impl::Connect(const std::string& file, std::string& error, bool& dam
   if (findCode != SQLITE_OK) return fail(findCode, false);
   const bool tableExists = !found.empty();
   if (tableExists && !PrepareStatements(error, damaged)) return fail(SQLITE_OK, damaged);
+  // A fresh file holds no progress: it is made without syncing (a process crash still leaves a
+  // sound file; a power cut can cost only the empty file, which the next start finds empty or
+  // damaged). Its table is made before the switch to WAL, so the WAL starts empty and a session
+  // that saves nothing syncs nothing; syncing starts with the first value saved.
+  if (onDisk && fresh) {
+    auto [offCode, unused] = run("PRAGMA synchronous=OFF");
+    if (offCode != SQLITE_OK) return fail(offCode, false);
+  }
+  if (!tableExists) {
+    auto [createCode, unused] =
+        run("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+    if (createCode != SQLITE_OK) return fail(createCode, false);
+    if (!PrepareStatements(error, damaged)) return fail(SQLITE_OK, damaged);
+  }
   if (onDisk) {
     // WAL with synchronous=NORMAL: a process crash never corrupts the file or splits a group,
     // since a commit is one append to the WAL; a power cut may lose the last few commits but
@@ -415,12 +469,6 @@ bool Store::Impl::Connect(const std::string& file, std::string& error, bool& dam
     auto [syncCode, unused] =
         run(mode == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
     if (syncCode != SQLITE_OK) return fail(syncCode, false);
-  }
-  if (!tableExists) {
-    auto [createCode, unused] =
-        run("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
-    if (createCode != SQLITE_OK) return fail(createCode, false);
-    if (!PrepareStatements(error, damaged)) return fail(SQLITE_OK, damaged);
   }
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   inMemory_ = !onDisk;
@@ -545,13 +593,31 @@ bool Store::Impl::Read(std::string_view key, int& value) {
     ReportFailure("read");
     return false;
   }
-  if (sqlite3_column_type(select_, 0) != SQLITE_INTEGER) return false;
+  if (sqlite3_column_type(select_, 0) != SQLITE_INTEGER) {
+    const unsigned char* text = sqlite3_column_text(select_, 0);
+    const std::string shown = text ? reinterpret_cast<const char*>(text) : "NULL";
+    ReportOddValue(key, Format("'{}' is no whole number", shown));
+    return false;
+  }
   sqlite3_int64 stored = sqlite3_column_int64(select_, 0);
   if (stored < std::numeric_limits<int>::min() || stored > std::numeric_limits<int>::max()) {
+    ReportOddValue(key, Format("{} is out of range", stored));
     return false;
   }
   value = static_cast<int>(stored);
   return true;
+}
+
+void Store::Impl::ReportOddValue(std::string_view key, std::string_view what) {
+  for (const std::string& reported : oddKeysReported_) {
+    if (reported == key) return;
+  }
+  oddKeysReported_.emplace_back(key);
+  // Only a foreign or hand-edited file holds such a value; the next save of the key replaces it.
+  Log::Write(
+      Format("Save file {}: the stored value of \"{}\" ({}) cannot be used; the game takes "
+             "its default instead, until the next save of it replaces it.",
+             path_, key, what));
 }
 
 int Store::GetInt(std::string_view key, int defaultValue) const {

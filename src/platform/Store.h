@@ -13,13 +13,14 @@ namespace dt {
 class Store {
  public:
   // Opens, creating if needed, the save at path (":memory:" keeps everything in memory).
-  // Never fails: a damaged or unreadable file is renamed aside (to path.damaged-STAMP, with -2, -3
-  // ... when that name is taken) and a fresh file replaces it; a save that can be read but not
-  // written is loaded and the session runs on a copy in memory; another program's database is
-  // left untouched and the store runs in memory from the defaults; a save another running game
-  // holds is not read at all (InUse). Each case logs one line starting "Save file" that
-  // LastProblem() also returns. A write that fails later moves the session into memory the same
-  // way. now stamps the aside name (local time).
+  // Never throws: a file that opens but fails its check is damaged and renamed aside (to
+  // path.damaged-STAMP, with -2, -3 ... when that name is taken) and a fresh file replaces it; a
+  // save that can be read but not written is loaded and the session runs on a copy in memory;
+  // another program's database is left untouched and the store runs in memory from the defaults.
+  // A save that another running game holds (InUse), a folder at the path, a file that cannot be
+  // opened at all or cannot be locked is not read and nothing is changed (Refused). Each case
+  // logs one line starting "Save file" that LastProblem() also returns. A write that fails later
+  // moves the session into memory the same way. now stamps the aside name (local time).
   [[nodiscard]] static std::unique_ptr<Store> Open(const std::string& path);
   [[nodiscard]] static std::unique_ptr<Store> Open(const std::string& path, std::time_t now);
 
@@ -51,6 +52,9 @@ class Store {
   [[nodiscard]] bool InMemory() const;
   // True when another running game holds this save: nothing was read, and the game should stop.
   [[nodiscard]] bool InUse() const;
+  // True when the game must not run on this save: InUse, or the path is no file, or the file
+  // cannot be opened or locked. Nothing was read or changed; LastProblem says why.
+  [[nodiscard]] bool Refused() const;
 
   // The store the game reads through; set by the front end or a test fixture, null until then.
   // Destroying the current store clears it.
@@ -65,6 +69,7 @@ class Store {
   static void ForgetCurrent(Store* store);
 
   std::unique_ptr<Impl> impl_;
+  bool refused_ = false;  // set by a back end that refuses the file for a reason besides InUse
 };
 
 // Keeps a group open for its scope. Leaving the scope normally commits; leaving it because of an

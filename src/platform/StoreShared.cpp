@@ -15,6 +15,10 @@ std::atomic<Store*>& CurrentStore() {
 
 }  // namespace
 
+bool Store::Refused() const {
+  return refused_ || InUse();
+}
+
 Store* Store::Current() {
   return CurrentStore().load();
 }

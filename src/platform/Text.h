@@ -12,12 +12,7 @@ class Text : public Widget {
   const std::string& GetText() const { return _text; }
   void SetText(std::string text) { _text = std::move(text); }
 
-  static void Describe(TypeBuilder<Text>& type) {
-    DescribeWidget(type);
-    type.Field("_text", &Text::_text)
-        .Field("_fontSize", &Text::_fontSize)
-        .Field("_outline", &Text::_outline);
-  }
+  static void Describe(TypeBuilder<Text>& type);
 
   std::string _text;
   float _fontSize = 40.0f;  // reference pixels (world-space: hundredths of a unit)
@@ -29,13 +24,7 @@ class Text : public Widget {
 // the text has a size in the world (the timing meter's captions).
 class WorldText : public Text {
  public:
-  static void Describe(TypeBuilder<WorldText>& type) {
-    DescribeWidget(type);
-    type.Field("_text", &WorldText::_text)
-        .Field("_fontSize", &WorldText::_fontSize)
-        .Field("_outline", &WorldText::_outline)
-        .Field("_badge", &WorldText::_badge);
-  }
+  static void Describe(TypeBuilder<WorldText>& type);
 
   bool _badge = false;
 };

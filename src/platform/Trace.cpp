@@ -1,6 +1,8 @@
 #include "platform/Trace.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/TraceRecording.h"
 
@@ -49,6 +51,16 @@ bool Trace::OpenFile(const std::string& path) {
   CloseFile();
   State().file = std::fopen(path.c_str(), "w");
   return State().file != nullptr;
+}
+
+bool Trace::FlushFile(std::string* error) {
+  FILE* file = State().file;
+  if (!file) return true;
+  errno = 0;
+  if (std::fflush(file) == 0 && !std::ferror(file)) return true;
+  // A write that failed earlier leaves only the error flag, not its reason.
+  *error = errno != 0 ? std::strerror(errno) : "a write to it failed";
+  return false;
 }
 
 void Trace::CloseFile() {

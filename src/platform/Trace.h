@@ -35,6 +35,9 @@ void Event(std::string_view kind, std::initializer_list<TraceField> fields = {})
 [[nodiscard]] bool Active();
 bool OpenFile(const std::string& path);
 void CloseFile();
+// Pushes what was written to the file out to it. False, with the reason in *error, when some of
+// it could not be written (a full disk); true without a file.
+[[nodiscard]] bool FlushFile(std::string* error);
 // Keeps every event in memory (tests); off by default so long runs stay small.
 void SetRecording(bool enabled);
 void ClearRecorded();

@@ -1,6 +1,7 @@
 #include "platform/TypeRegistry.h"
 
 #include <cxxabi.h>
+#include <fmt/format.h>
 
 #include <cstdlib>
 
@@ -16,6 +17,11 @@ std::string TypeNameOf(const std::type_info& type) {
   std::free(demangled);
   if (name.rfind("dt::", 0) == 0) name = name.substr(4);
   return name;
+}
+
+void CheckBound(double value, const FieldBounds& bounds) {
+  if (value < bounds.min || value > bounds.max)
+    throw FieldError(fmt::format("{} is outside {} to {}", value, bounds.min, bounds.max));
 }
 
 }  // namespace registry_detail
@@ -55,7 +61,7 @@ std::unique_ptr<Component> TypeRegistry::CreateLike(const Component& original) c
 }
 
 void TypeRegistry::CopyFields(const Component& from, Component& to, const ObjectMap& map) const {
-  for (auto& field : Find(from.TypeName())->fields) field.copy(from, to, map);
+  for (auto& field : Find(from.TypeName())->fields) field.Copy(from, to, map);
 }
 
 std::string TypeRegistry::Schema() const {
@@ -65,9 +71,10 @@ std::string TypeRegistry::Schema() const {
     type["type"] = name;
     if (!info.base.empty()) type["base"] = info.base;
     nlohmann::json fields = nlohmann::json::array();
+    const std::unique_ptr<Component> defaults = info.create();
     for (auto& f : info.fields) {
       JsonFieldWriter defaultValue;
-      f.writeDefault(defaultValue);
+      f.Write(*defaults, defaultValue);
       fields.push_back({{"name", f.name}, {"type", f.kind}, {"default", defaultValue.Value()}});
     }
     type["fields"] = fields;

@@ -3,17 +3,18 @@
 // once, under their level-data names, and the registry can then make a component, set a field
 // from a level-file value (through FieldReader; the JSON side lives in the loader), describe the
 // schema with the constructor defaults (through FieldWriter) and copy a component for a template
-// copy. No JSON here: the component headers that include this stay light.
+// copy. No JSON here. Only the .cpp files that list fields include this header; a component's
+// own header declares its Describe and stays light.
 //
-// A component type opts in with a static member function
-//   static void Describe(dt::TypeBuilder<MyComponent>& type) { type.Field("_speed",
-//   &MyComponent::_speed); }
+// A component type opts in with a static member function, declared in its header and defined in
+// its .cpp file:
+//   void MyComponent::Describe(dt::TypeBuilder<MyComponent>& type) {
+//     type.Field("_speed", &MyComponent::_speed);
+//   }
 // and one line in the game's type list: registry.Add<MyComponent>("MyComponent").
 // A type whose fields must agree with each other or lie in a range adds
 //   static std::string Validate(const MyComponent& c);  // "" or "field 'MyComponent._x': ..."
 // which the level loader calls once every field of the file is set.
-
-#include <fmt/format.h>
 
 #include <concepts>
 #include <functional>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/FieldBounds.h"
 #include "platform/GameObject.h"
 #include "platform/MathUtil.h"
 #include "platform/Ref.h"
@@ -79,25 +81,6 @@ class FieldWriter {
 
 // Maps objects of a copied template to their copies.
 using ObjectMap = std::map<const GameObject*, GameObject*>;
-
-// Every number a level file sets lies within this magnitude: far beyond any amount, price,
-// health, size or position a level needs, and small enough that sums of them stay in range.
-inline constexpr double kMaxLevelNumber = 1'000'000;
-
-// Bounds one field tighter than kMaxLevelNumber (a duration, a size); each component of a vector.
-struct FieldBounds {
-  double min;
-  double max;
-};
-// Marks a reference field that a level must set: the loader refuses a component that leaves it
-// empty.
-struct RequiredField {};
-inline constexpr RequiredField kRequired{};
-
-// A wait or an animation a level sets: the game waits for it, so it must end.
-inline constexpr FieldBounds kDurationBounds{0, 60};
-// A widget's width and height in reference pixels.
-inline constexpr FieldBounds kWidgetSizeBounds{0, 10000};
 
 namespace registry_detail {
 
@@ -251,17 +234,16 @@ struct Codec<std::vector<E>> {
   }
 };
 
+// Throws when a number lies outside bounds.
+void CheckBound(double value, const FieldBounds& bounds);
+
 // Throws when a number (or a vector's component) lies outside bounds.
 template <class V>
 void CheckBounds(const V& value, const FieldBounds& bounds) {
-  auto check = [&](double v) {
-    if (v < bounds.min || v > bounds.max)
-      throw FieldError(fmt::format("{} is outside {} to {}", v, bounds.min, bounds.max));
-  };
   if constexpr (std::is_arithmetic_v<V>) {
-    check(static_cast<double>(value));
+    CheckBound(static_cast<double>(value), bounds);
   } else if constexpr (requires { value.length(); }) {
-    for (int i = 0; i < value.length(); ++i) check(static_cast<double>(value[i]));
+    for (int i = 0; i < value.length(); ++i) CheckBound(static_cast<double>(value[i]), bounds);
   } else {
     static_assert(std::is_arithmetic_v<V>, "bounds are for numbers and vectors");
   }
@@ -282,28 +264,91 @@ V Remap(const V& value, const ObjectMap& map) {
 
 }  // namespace registry_detail
 
+// What the registry does with one field of a component, behind one small interface.
+class FieldAccess {
+ public:
+  virtual ~FieldAccess() = default;
+  virtual void Read(Component& c, const FieldReader& r, const RefResolver& resolver) const = 0;
+  // The value now held, as level data would write it (a reference as the target's id).
+  virtual void Write(const Component& c, FieldWriter& w) const = 0;
+  virtual void Copy(const Component& from, Component& to, const ObjectMap& map) const = 0;
+  // For a reference field: the object it refers to now (null when empty); null otherwise.
+  virtual GameObject* Target(const Component& c) const = 0;
+  [[nodiscard]] virtual bool IsReference() const = 0;
+};
+
+namespace registry_detail {
+
+// A field of value type V, reached through a pointer to a member of Component. The pointer is
+// converted from the declaring type's (a base of Component's derived class never changes the
+// member it points to), so one class per value type serves every component type: the whole
+// program has one of these per V, not a set of closures per field.
+template <class V>
+class MemberField final : public FieldAccess {
+ public:
+  MemberField(V Component::*member, std::optional<FieldBounds> bounds)
+      : member_(member), bounds_(bounds) {}
+
+  void Read(Component& c, const FieldReader& r, const RefResolver& resolver) const override {
+    V value = Codec<V>::Read(r, resolver);
+    if constexpr (std::is_arithmetic_v<V> || requires { value.length(); }) {
+      if (bounds_) CheckBounds(value, *bounds_);
+    }
+    c.*member_ = std::move(value);
+  }
+  void Write(const Component& c, FieldWriter& w) const override { Codec<V>::Write(w, c.*member_); }
+  void Copy(const Component& from, Component& to, const ObjectMap& map) const override {
+    to.*member_ = Remap(from.*member_, map);
+  }
+  GameObject* Target(const Component& c) const override {
+    if constexpr (IsRef<V>::value) {
+      auto* target = (c.*member_).Get();
+      if (!target) return nullptr;
+      if constexpr (std::is_same_v<typename IsRef<V>::Target, GameObject>) {
+        return target;
+      } else {
+        return &target->gameObject();
+      }
+    } else {
+      return nullptr;
+    }
+  }
+  bool IsReference() const override { return IsRef<V>::value; }
+
+ private:
+  V Component::*member_;
+  std::optional<FieldBounds> bounds_;
+};
+
+}  // namespace registry_detail
+
 struct FieldInfo {
   std::string name;
   std::string kind;
-  // Writes the constructor default.
-  std::function<void(FieldWriter&)> writeDefault;
-  std::function<void(Component&, const FieldReader&, const RefResolver&)> read;
-  std::function<void(const Component&, Component&, const ObjectMap&)> copy;
-  // The value now held, as level data would write it (a reference as the target's id).
-  std::function<void(const Component&, FieldWriter&)> write;
-  // For a reference field: the object it refers to now (null when empty); absent otherwise.
-  std::function<GameObject*(const Component&)> target;
+  std::shared_ptr<const FieldAccess> access;
   bool required = false;
+
+  void Read(Component& c, const FieldReader& r, const RefResolver& resolver) const {
+    access->Read(c, r, resolver);
+  }
+  // The value now held, as level data would write it (a reference as the target's id).
+  void Write(const Component& c, FieldWriter& w) const { access->Write(c, w); }
+  void Copy(const Component& from, Component& to, const ObjectMap& map) const {
+    access->Copy(from, to, map);
+  }
+  [[nodiscard]] bool IsReference() const { return access->IsReference(); }
+  // For a reference field: the object it refers to now (null when empty).
+  GameObject* Target(const Component& c) const { return access->Target(c); }
 };
 
 struct TypeInfo {
   std::string name;
   std::string base;
   std::vector<FieldInfo> fields;
-  std::function<std::unique_ptr<Component>()> create;
+  std::unique_ptr<Component> (*create)() = nullptr;
   // Checks a component whose fields are all set: "" when it is sound, otherwise a message
-  // "field 'Type._field': what is wrong". Empty for types without a check.
-  std::function<std::string(const Component&)> validate;
+  // "field 'Type._field': what is wrong". Null for types without a check.
+  std::string (*validate)(const Component&) = nullptr;
   const FieldInfo* FindField(const std::string& field) const;
 };
 
@@ -316,61 +361,36 @@ class TypeBuilder {
   template <class V, class C>
   requires std::is_base_of_v<C, T> TypeBuilder& Field(const std::string& name, V C::*member,
                                                       FieldBounds bounds) {
-    Field(name, member);
-    info_.fields.back().read = [member, bounds](Component& c, const FieldReader& j,
-                                                const RefResolver& r) {
-      V value = registry_detail::Codec<V>::Read(j, r);
-      registry_detail::CheckBounds(value, bounds);
-      static_cast<T&>(c).*member = value;
-    };
-    return *this;
+    return Add(name, member, bounds);
   }
 
   // A reference field the level must set.
   template <class V, class C>
   requires std::is_base_of_v<C, T> && registry_detail::IsRef<V>::value TypeBuilder& Field(
       const std::string& name, V C::*member, RequiredField) {
-    Field(name, member);
+    Add(name, member, std::nullopt);
     info_.fields.back().required = true;
     return *this;
   }
 
   template <class V, class C>
   requires std::is_base_of_v<C, T> TypeBuilder& Field(const std::string& name, V C::*member) {
-    using Codec = registry_detail::Codec<V>;
+    return Add(name, member, std::nullopt);
+  }
+
+ private:
+  template <class V, class C>
+  TypeBuilder& Add(const std::string& name, V C::*member, std::optional<FieldBounds> bounds) {
+    static_assert(std::is_base_of_v<Component, C>, "fields are members of a component");
     FieldInfo field;
     field.name = name;
-    field.kind = Codec::Kind();
-    field.writeDefault = [member](FieldWriter& w) {
-      T defaults;
-      Codec::Write(w, defaults.*member);
-    };
-    field.read = [member](Component& c, const FieldReader& r, const RefResolver& resolver) {
-      static_cast<T&>(c).*member = Codec::Read(r, resolver);
-    };
-    field.write = [member](const Component& c, FieldWriter& w) {
-      Codec::Write(w, static_cast<const T&>(c).*member);
-    };
-    field.copy = [member](const Component& from, Component& to, const ObjectMap& map) {
-      static_cast<T&>(to).*member =
-          registry_detail::Remap(static_cast<const T&>(from).*member, map);
-    };
-    if constexpr (registry_detail::IsRef<V>::value) {
-      field.target = [member](const Component& c) -> GameObject* {
-        auto* target = (static_cast<const T&>(c).*member).Get();
-        if (!target) return nullptr;
-        if constexpr (std::is_same_v<typename registry_detail::IsRef<V>::Target, GameObject>) {
-          return target;
-        } else {
-          return &target->gameObject();
-        }
-      };
-    }
+    field.kind = registry_detail::Codec<V>::Kind();
+    field.access = std::make_shared<registry_detail::MemberField<V>>(
+        static_cast<V Component::*>(member), bounds);
     info_.fields.push_back(std::move(field));
     return *this;
   }
 
- private:
   TypeInfo& info_;
 };
 
@@ -383,7 +403,7 @@ class TypeRegistry {
     TypeInfo info;
     info.name = name;
     info.base = base;
-    info.create = [] { return std::make_unique<T>(); };
+    info.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
     TypeBuilder<T> builder(info);
     if constexpr (requires { T::Describe(builder); }) T::Describe(builder);
     if constexpr (requires(const T& c) {

@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/Component.h"
-#include "platform/TypeRegistry.h"
+#include "platform/FieldBounds.h"
 
 namespace dt {
 

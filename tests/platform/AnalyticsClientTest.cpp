@@ -20,7 +20,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <thread>
 
 #include "platform/AnalyticsClient.h"
@@ -88,6 +90,16 @@ class AnalyticsClientTest : public testing::Test {
     for (const char* suffix : {"", "-wal", "-shm"}) {
       std::filesystem::remove(path_.string() + suffix);
     }
+    for (const std::filesystem::path& file : AsideFiles()) std::filesystem::remove(file);
+  }
+  // The files that events were kept in beside the outbox, waiting for the next start.
+  std::vector<std::filesystem::path> AsideFiles() const {
+    std::vector<std::filesystem::path> files;
+    const std::string prefix = path_.filename().string() + "-aside-";
+    for (const auto& entry : std::filesystem::directory_iterator(path_.parent_path())) {
+      if (entry.path().filename().string().rfind(prefix, 0) == 0) files.push_back(entry.path());
+    }
+    return files;
   }
 
   AnalyticsClient::Settings Settings(std::string url = "") const {
@@ -611,6 +623,53 @@ TEST_F(AnalyticsClientTest, LockedOutboxKeepsEventsInMemoryUntilItCanWrite) {
   for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("cannot queue"), line.npos);
 }
 
+TEST_F(AnalyticsClientTest, AnOutboxStillLockedAtTheStopKeepsTheEventsForTheNextStart) {
+  { AnalyticsClient create(Settings()); }
+  // Another program holds the outbox's write lock for the whole session and past its end.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.string().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::vector<std::string> ids;
+  {
+    LogCapture log;
+    {
+      AnalyticsClient client(Settings());
+      for (int i = 0; i < 10; ++i) client.ReportEvent("level_start", {{"level", i}});
+      EXPECT_FALSE(client.WaitUntilStored(1ms)) << "the outbox is locked";
+    }
+    for (const json& event : TraceEvents("analytics_event")) ids.push_back(event.dump());
+    EXPECT_TRUE(HasLineWith(log, "10 events were kept in")) << fmt::format("{}", log.Lines());
+    for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("not saved"), line.npos);
+  }
+  EXPECT_EQ(AsideFiles().size(), 1u);
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  // The next start takes them in, before anything it reports itself, and only once.
+  for (int start = 0; start < 2; ++start) {
+    AnalyticsClient client(Settings());
+    if (start == 0) client.ReportEvent("level_start", {{"level", 10}});
+    ASSERT_TRUE(client.WaitUntilStored(20s));
+    ASSERT_TRUE(WaitUntil([&] { return AsideFiles().empty() && client.QueuedCount() == 11; }));
+  }
+  std::vector<OutboxRow> rows = OutboxRows();
+  ASSERT_EQ(rows.size(), 11u);
+  std::set<std::string> uids;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(json::parse(rows[i].paramsJson)["level"], static_cast<int>(i));
+    EXPECT_EQ(rows[i].created, kCreated);
+    uids.insert(rows[i].uid);
+  }
+  EXPECT_EQ(uids.size(), 11u) << "each event keeps its own id";
+}
+
+TEST_F(AnalyticsClientTest, WaitUntilStoredReturnsWithTheEventsInTheOutbox) {
+  AnalyticsClient client(Settings());
+  for (int i = 0; i < 3; ++i) client.ReportEvent("level_start", {{"level", i}});
+  ASSERT_TRUE(client.WaitUntilStored(20s));
+  EXPECT_EQ(OutboxRows().size(), 3u);
+}
+
 TEST(AnalyticsEventIdTest, IsAVersionFourUuidOfTheGivenBits) {
   struct Case {
     std::uint64_t high, low;
@@ -898,6 +957,51 @@ TEST_F(AnalyticsGameRunTest, AWonLevelReachesTheCollectorOverHttps) {
   EXPECT_EQ(finish["progress"], 100);
   EXPECT_TRUE(finish["time"].is_number());
   EXPECT_EQ(finish.size(), 4u);
+}
+
+TEST_F(AnalyticsGameRunTest, AKillOnTheWinScreenStillDeliversTheFinishOnceAfterTheRelaunch) {
+  // No collector in the first run: the events only queue, and the kill comes on the win screen.
+  const std::string toWinScreen =
+      std::string(kWinScript).substr(0, std::string(kWinScript).find("click WinView._next")) +
+      "print WinView._levelIndex\nwait 100000\n";
+  const std::string output = path_.string() + ".output";
+  {
+    test::ChildProcess game =
+        test::ChildProcess::Start(DICETRAIL_BINARY, Args("", toWinScreen), output);
+    // Polling only waits for the screen to show; nothing is asserted about time.
+    ASSERT_TRUE(WaitUntil([&] {
+      std::ifstream in(output);
+      std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+      return text.find("> WinView._levelIndex: active") != std::string::npos;
+    }));
+    (void)game.KillAndWait();
+  }
+  std::filesystem::remove(output);
+  {
+    std::string openError;
+    auto outbox = AnalyticsOutbox::Open(SavePath() + "-analytics", &openError);
+    ASSERT_TRUE(outbox) << openError;
+    std::vector<OutboxRow> rows = outbox->Oldest(100);
+    ASSERT_EQ(rows.size(), 2u) << "the win's finish is queued with the win";
+    EXPECT_EQ(rows[0].name, "level_start");
+    EXPECT_EQ(rows[1].name, "level_finish");
+  }
+
+  // The relaunch starts at the next level and delivers what the killed game queued, once.
+  TestHttpServer server;
+  test::ChildProcess game = test::ChildProcess::Start(
+      DICETRAIL_BINARY, Args(server.Url("/collect"), "until MenuView\nwait 100000\n"));
+  ASSERT_TRUE(WaitUntil([&] { return EventsReceived(server).size() >= 3; }));
+  (void)game.KillAndWait();
+  std::vector<json> events = EventsReceived(server);
+  ASSERT_EQ(events.size(), 3u) << json(events).dump();
+  EXPECT_EQ(events[0]["name"], "level_start");
+  EXPECT_EQ(events[0]["params"]["level"], 0);
+  EXPECT_EQ(events[1]["name"], "level_finish");
+  EXPECT_EQ(events[1]["params"]["level"], 0);
+  EXPECT_EQ(events[1]["params"]["result"], "win");
+  EXPECT_EQ(events[2]["name"], "level_start");
+  EXPECT_EQ(events[2]["params"]["level"], 1);
 }
 
 TEST_F(AnalyticsGameRunTest, AnUntrustedCollectorGetsNothingAndTheEventsWaitInTheOutbox) {

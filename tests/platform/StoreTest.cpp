@@ -457,17 +457,19 @@ TEST_F(StoreTest, ReadOnlyFolderLeavesAnExistingSaveAlone) {
   EXPECT_TRUE(AsideFiles().empty());
 }
 
-TEST_F(StoreTest, UnreadableSaveIsKeptAside) {
+TEST_F(StoreTest, UnreadableSaveIsLeftAloneAndRefused) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
   WriteRealSave(3);
+  const std::string before = ReadBytes(save_);
   fs::permissions(save_, fs::perms::none);
   auto store = Store::Open(save_);
-  EXPECT_EQ(
-      store->LastProblem().rfind("Save file " + save_ + " is damaged (file cannot be read)", 0), 0U)
+  EXPECT_EQ(store->LastProblem().rfind("Save file " + save_ + " cannot be read (", 0), 0U)
       << store->LastProblem();
-  ASSERT_EQ(AsideFiles().size(), 1U);
-  EXPECT_FALSE(store->InMemory());
-  EXPECT_FALSE(store->HasKey("level.1.stars"));
+  EXPECT_TRUE(store->Refused());
+  EXPECT_TRUE(AsideFiles().empty()) << "a file that cannot be opened is no damaged file";
+  store.reset();
+  fs::permissions(save_, fs::perms::owner_all);
+  EXPECT_EQ(ReadBytes(save_), before);
 }
 
 TEST_F(StoreTest, ForeignValuesOutsideIntRangeCountAsAbsent) {
@@ -483,6 +485,18 @@ TEST_F(StoreTest, ForeignValuesOutsideIntRangeCountAsAbsent) {
   for (const char* key : {"big", "low", "text", "real", "null"}) {
     EXPECT_EQ(store->GetInt(key, -1), -1) << key;
     EXPECT_FALSE(store->HasKey(key)) << key;
+  }
+  // Each odd value is reported once, naming the key, however often it is read.
+  const std::vector<std::string> reset = SaveLines(log);
+  ASSERT_EQ(reset.size(), 5U);
+  const char* expected[] = {
+      "\"big\" (4294967296 is out of range)", "\"low\" (-2147483649 is out of range)",
+      "\"text\" ('seven' is no whole number)", "\"real\" ('3.5' is no whole number)",
+      "\"null\" ('NULL' is no whole number)"};
+  for (std::size_t i = 0; i < reset.size(); ++i) {
+    EXPECT_EQ(reset[i].rfind("Save file " + save_ + ": the stored value of ", 0), 0U) << reset[i];
+    EXPECT_NE(reset[i].find(expected[i]), std::string::npos) << reset[i];
+    EXPECT_NE(reset[i].find("the game takes its default instead"), std::string::npos) << reset[i];
   }
   store->SetInt("big", 9);  // a save overwrites the odd value with a good one
   EXPECT_EQ(store->GetInt("big", 0), 9);

@@ -289,6 +289,34 @@ const std::vector<BadLevel>& Cases() {
         {"a GameService without its character",
          [](Level& l) { l.GameFields().erase("_character"); },
          {"level.json: object 'game': field 'GameService._character': must refer to an object"}},
+        {"a dog's swing time of 1e-30 s",
+         [](Level& l) {
+           l.ReplaceTile("t01", "prefabs/tiles/dog_tile.json",
+                         {{"DogTile", {{"_moveTime", 1e-30}, {"_tapToTime", "meter"}}}});
+         },
+         {"level.json: object 't01' (made by prefabs/tiles/dog_tile.json): field "
+          "'DogTile._moveTime': the meter's swing time must be from 0.1 to 60 seconds (it is "
+          "1e-30)"}},
+        {"a bandit's swing time of two days",
+         [](Level& l) {
+           l.ReplaceTile("t01", "prefabs/tiles/bandit_tile.json",
+                         {{"BanditTile", {{"_moveTime", 174638}, {"_tapToTime", "meter"}}}});
+         },
+         {"level.json: object 't01' (made by prefabs/tiles/bandit_tile.json): field "
+          "'BanditTile._moveTime'",
+          "(it is 174638)"}},
+        {"a number too large for a double",
+         [](Level& l) { l.text = "{\n  \"objects\": [1e400]}"; },
+         {"level.json: not valid JSON (line 2, column 15: number overflow parsing '1e400')"}},
+        {"a NUL in a scene's file name",
+         [](Level& l) { l.build["scenes"][1] = std::string("lev\0el.json", 11); },
+         {"lev\\u0000el.json: the file cannot be read (No such file or directory)"}},
+        {"a build of 1001 scenes",
+         [](Level& l) {
+           l.build["scenes"] = json::array({"startup.json"});
+           for (int i = 0; i < 1000; ++i) l.build["scenes"].push_back("level.json");
+         },
+         {"build.json: field 'scenes': 1001 scenes, more than the 1000 a build may hold"}},
         {"text that is not JSON",
          [](Level& l) { l.text = R"({"objects": [{"id": "a",)"; },
          {"level.json: not valid JSON"}},

@@ -1,0 +1,13 @@
+#include "board/CharacterViewElement.h"
+
+#include "platform/TypeRegistry.h"
+
+namespace dt {
+
+void CharacterViewElement::Describe(TypeBuilder<CharacterViewElement>& type) {
+  type.Field("_icon", &CharacterViewElement::_icon)
+      .Field("_price", &CharacterViewElement::_price)
+      .Field("_additionalPower", &CharacterViewElement::_additionalPower);
+}
+
+}  // namespace dt

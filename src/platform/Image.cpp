@@ -1,0 +1,12 @@
+#include "platform/Image.h"
+
+#include "platform/TypeRegistry.h"
+
+namespace dt {
+
+void Image::Describe(TypeBuilder<Image>& type) {
+  DescribeWidget(type);
+  type.Field("_sprite", &Image::_sprite);
+}
+
+}  // namespace dt

@@ -1,0 +1,13 @@
+#include "platform/MeshRenderer.h"
+
+#include "platform/TypeRegistry.h"
+
+namespace dt {
+
+void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& type) {
+  type.Field("_mesh", &MeshRenderer::_mesh)
+      .Field("_color", &MeshRenderer::_color)
+      .Field("_shadow", &MeshRenderer::_shadow);
+}
+
+}  // namespace dt
