@@ -47,17 +47,24 @@ if (desktopBinary) {
 
 const server = await startServer();
 const browser = await launch();
+// A first visit installs the page's service worker: the context is closed once it is done.
+async function settle(page) {
+  await page.evaluate(() => (navigator.serviceWorker && navigator.serviceWorker.controller !== undefined
+    ? Promise.race([navigator.serviceWorker.ready, new Promise((done) => setTimeout(done, 5000))])
+    : null));
+}
+
 // Page open to the interactive menu, at full speed and with the CPU slowed as on a cheap phone.
 async function openTimes(throttle) {
   const times = [];
   for (let i = 0; i < runs; ++i) {
     const context = await browser.createIncognitoBrowserContext();
     const page = await openPhonePage(context);
-    const cdp = await page.target().createCDPSession();
-    await cdp.send("Emulation.setCPUThrottlingRate", {rate: throttle});
+    if (throttle > 1) await page.emulateCPUThrottling(throttle);
     await page.goto(server.base + "/?seed=7");
     await waitForReady(page);
     times.push(await page.evaluate(() => window.dicetrailReadyAt));
+    await settle(page);
     await context.close();
   }
   return times;
@@ -87,6 +94,7 @@ for (let i = 0; i < 3; ++i) {
   // Every game frame is drawn once per animation frame: frames a second during the throw.
   rates.push(times.length / seconds);
   backBuffers.push(await page.evaluate(() => canvas.width / canvas.clientWidth));
+  await settle(page);
   await context.close();
 }
 await browser.close();
