@@ -11,7 +11,9 @@ class Motion {
   [[nodiscard]] static bool Reduced();
   static void SetReduced(bool reduced);
   // What a glide's smoothing time becomes (a quarter of it with reduced motion).
-  [[nodiscard]] static float GlideTime(float seconds) { return Reduced() ? seconds * 0.25f : seconds; }
+  [[nodiscard]] static float GlideTime(float seconds) {
+    return Reduced() ? seconds * 0.25f : seconds;
+  }
 };
 
 }  // namespace dt
