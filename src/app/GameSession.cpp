@@ -1,5 +1,6 @@
 #include "app/GameSession.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -7,6 +8,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/GameTypes.h"
+#include "app/InputRecorder.h"
 #include "app/ScriptRunner.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Engine.h"
@@ -15,6 +17,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
+#include "platform/Screen.h"
 #include "platform/SocialSdk.h"
 #include "platform/Store.h"
 #include "platform/TextFile.h"
@@ -24,7 +27,9 @@
 
 #if DICETRAIL_HAS_WINDOW && __has_include("render/WindowFrontEnd.h")
 #define DICETRAIL_WINDOW_FRONT_END 1
+#include "platform/GameObject.h"
 #include "platform/Haptics.h"
+#include "platform/InputField.h"
 #include "platform/Sound.h"
 #include "render/WindowFrontEnd.h"
 #endif
@@ -41,6 +46,7 @@ constexpr double kDefaultHeadlessSeconds = 10.0;
 GameSession::GameSession(Options options) : options_(std::move(options)) {}
 
 GameSession::~GameSession() {
+  if (recorder_) Input::SetObserver(nullptr);
   engine_.reset();
   if (AnalyticsClient::Instance() == analytics_.get()) AnalyticsClient::SetInstance(nullptr);
   analytics_.reset();
@@ -59,7 +65,8 @@ bool GameSession::SetUp(std::string* error) {
     *error = "cannot write the trace file " + options_.trace;
     return false;
   }
-  Random::Seed(options_.seed ? *options_.seed : std::random_device{}());
+  seed_ = options_.seed ? *options_.seed : std::random_device{}();
+  Random::Seed(seed_);
 
   const std::string savePath = options_.save.empty() ? DefaultSavePath() : options_.save;
   store_ = Store::Open(savePath);
@@ -127,6 +134,14 @@ int GameSession::Run() {
       std::fprintf(stderr, "dicetrail: %s: %s\n", options_.input.c_str(), error.c_str());
       return kExitScriptFailed;
     }
+    // A recording's seed replays its game, unless the command line names another.
+    if (!options_.seed) options_.seed = ScriptSeed(script);
+    const std::string build = ScriptBuild(script);
+    const std::string here = BuildDescription();
+    if (!build.empty() && build.substr(0, build.find(' ')) != here.substr(0, here.find(' '))) {
+      std::fprintf(stderr, "dicetrail: %s was recorded with build %s; this is %s\n",
+                   options_.input.c_str(), build.c_str(), here.c_str());
+    }
   }
   std::string error;
   if (!SetUp(&error)) {
@@ -151,27 +166,71 @@ void GameSession::StepFrame() {
   engine_->Frame(kHeadlessFrame);
 }
 
+void GameSession::StartRecording() {
+  recorder_ = std::make_unique<InputRecorder>(seed_, BuildDescription());
+  InputRecorder* recorder = recorder_.get();
+  Input::SetObserver([recorder](Input::Event event, glm::vec2 position, Key key) {
+    if (event == Input::Event::Key)
+      recorder->KeyPressed(key);
+    else
+      recorder->Pointer(event, position);
+  });
+}
+
+void GameSession::RecordScreen() {
+  if (recorder_) recorder_->ScreenIs(Screen::Bounds());
+}
+
+void GameSession::RecordFrame() {
+  if (recorder_) recorder_->EndFrame();
+}
+
+bool GameSession::FinishRecording() {
+  if (!recorder_ || options_.record.empty()) return true;
+  std::ofstream out(options_.record, std::ios::binary | std::ios::trunc);
+  out << recorder_->Script();
+  out.flush();
+  if (out) return true;
+  std::fprintf(stderr, "dicetrail: cannot write the recording %s\n", options_.record.c_str());
+  return false;
+}
+
+std::string GameSession::RecordedScript() const {
+  return recorder_ ? recorder_->Script() : std::string();
+}
+
 int GameSession::RunHeadless(const std::vector<ScriptCommand>& script) {
+  if (!options_.record.empty()) StartRecording();
   auto step = [this](const std::function<void()>& feed) {
     Input::BeginFrame();
     if (feed) feed();
+    RecordScreen();
     StepFrame();
+    RecordFrame();
   };
-  if (options_.autoplay > 0) return RunAutoplay(step);
+  auto finish = [this](int code) {
+    return FinishRecording() || code != kExitOk ? code : kExitError;
+  };
+  if (options_.autoplay > 0) return finish(RunAutoplay(step));
   if (!script.empty()) {
     ScriptRunner runner(*engine_, AllTypes(), step, kHeadlessFrame);
     runner.SetMaxSeconds(options_.maxSeconds);
+    if (recorder_) {
+      runner.SetTypeObserver([this](const std::string& path, const std::string& text) {
+        recorder_->Typed(path, text);
+      });
+    }
     std::string error;
     bool quit = false;
     if (!runner.Run(script, &error, &quit)) {
       std::fprintf(stderr, "dicetrail: %s: %s\n", options_.input.c_str(), error.c_str());
-      return kExitScriptFailed;
+      return finish(kExitScriptFailed);
     }
-    if (quit || options_.maxSeconds <= 0) return kExitOk;
+    if (quit || options_.maxSeconds <= 0) return finish(kExitOk);
   }
   const double limit = options_.maxSeconds > 0 ? options_.maxSeconds : kDefaultHeadlessSeconds;
   while (Time::GameTimeExact() < limit - 1e-9) step({});
-  return kExitOk;
+  return finish(kExitOk);
 }
 
 int GameSession::RunAutoplay(const std::function<void(const std::function<void()>&)>& step) {
@@ -221,8 +280,17 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
   engine_->SetDrawHook([front](Scene& scene) { front->Draw(scene); });
   double last = front->Seconds();
   bool closed = false;
-  // Scripted window runs use the fixed frame step too, so they match headless runs.
+  // Scripted window runs use the fixed frame step too, so they match headless runs; so does a
+  // recorded play, so that its script replays it frame for frame.
   const bool scripted = !script.empty();
+  const bool recording = !options_.record.empty();
+  const bool fixedStep = scripted || recording;
+  if (recording) {
+    StartRecording();
+    front->SetTypingHook([this](const InputField& field) {
+      recorder_->Typed(PathOf(field.gameObject()), field.GetText());
+    });
+  }
   auto step = [&](const std::function<void()>& feed) {
     closed = closed || !front->PumpEvents();
     if (!scripted && front->IsPaused()) {
@@ -232,10 +300,16 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
     }
     if (feed) feed();
     double now = front->Seconds();
-    double dt = scripted ? kHeadlessFrame : now - last;
+    double dt = fixedStep ? kHeadlessFrame : now - last;
     last = now;
-    if (front->IsPaused() && !scripted) dt = 0;
+    if (front->IsPaused() && !scripted) {
+      // Only a window closed while paused gets here; a recording has no frame of no time.
+      if (recording) return;
+      dt = 0;
+    }
+    RecordScreen();
     engine_->Frame(dt);
+    RecordFrame();
     front->Present();
   };
   int code = kExitOk;
@@ -244,6 +318,25 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
   } else if (scripted) {
     ScriptRunner runner(*engine_, AllTypes(), step, kHeadlessFrame);
     runner.SetMaxSeconds(options_.maxSeconds);
+    if (recording) {
+      // The script's input goes through the window's event queue, as a person's does, so the
+      // recording is what the window made of it.
+      auto at = [front](glm::vec2 reference) {
+        const glm::vec2 p = front->WindowPointOf(reference);
+        return std::pair(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+      };
+      runner.SetRoute({[front, at](Input::Event event, glm::vec2 reference) {
+                         const auto [x, y] = at(reference);
+                         if (event == Input::Event::Move)
+                           front->InjectMouseMotion(x, y);
+                         else
+                           front->InjectMouseButton(x, y, event == Input::Event::Down);
+                       },
+                       [front](Key key) { front->InjectKey(key); }});
+      runner.SetTypeObserver([this](const std::string& path, const std::string& text) {
+        recorder_->Typed(path, text);
+      });
+    }
     bool quit = false;
     if (!runner.Run(script, &error, &quit)) {
       std::fprintf(stderr, "dicetrail: %s: %s\n", options_.input.c_str(), error.c_str());
@@ -261,8 +354,10 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
       if (code == kExitOk) code = kExitError;
     }
   }
+  front->SetTypingHook(nullptr);
   Haptics::SetDevice(nullptr);
   Sound::SetDevice(nullptr);
+  if (!FinishRecording() && code == kExitOk) code = kExitError;
   return code;
 }
 #elif !DICETRAIL_WEB

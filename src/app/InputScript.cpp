@@ -36,6 +36,7 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptCommand>* comma
                                                             : text);
   std::string raw;
   int number = 0;
+  bool acted = false;  // a command other than a header line came before
   while (std::getline(lines, raw)) {
     ++number;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
@@ -60,17 +61,31 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptCommand>* comma
           c.number > kMaxScriptWaitSeconds * 60)
         return fail("frames needs a whole number, 0 to " +
                     std::to_string(static_cast<long long>(kMaxScriptWaitSeconds * 60)));
-    } else if (c.verb == "tap") {
+    } else if (c.verb == "tap" || c.verb == "down" || c.verb == "up" || c.verb == "move") {
       if (!ReadNumber(in, &c.x) || !ReadNumber(in, &c.y) || std::abs(c.x) > 1e6 ||
           std::abs(c.y) > 1e6)
-        return fail("tap needs X and Y (pixels)");
+        return fail(c.verb + " needs X and Y (pixels)");
+    } else if (c.verb == "screen") {
+      for (double& value : c.bounds)
+        if (!ReadNumber(in, &value) || std::abs(value) > 1e6)
+          return fail("screen needs MINX MINY MAXX MAXY (reference pixels)");
+      if (c.bounds[0] >= c.bounds[2] || c.bounds[1] >= c.bounds[3])
+        return fail("screen's minimum must lie below its maximum");
     } else if (c.verb == "click" || c.verb == "print") {
       if (!(in >> c.path)) return fail(c.verb + " needs an object path");
     } else if (c.verb == "type") {
       if (!(in >> c.path)) return fail("type needs an object path and a text");
       c.text = Rest(in);
-    } else if (c.verb == "key") {
-      if (!(in >> c.path)) return fail("key needs a key name");
+    } else if (c.verb == "key" || c.verb == "keydown") {
+      if (!(in >> c.path)) return fail(c.verb + " needs a key name");
+    } else if (c.verb == "seed") {
+      if (acted) return fail("seed belongs before the script's first action");
+      if (!(in >> c.text) || c.text.find_first_not_of("0123456789") != std::string::npos ||
+          c.text.size() > 20 || (c.text.size() == 20 && c.text > "18446744073709551615"))
+        return fail("seed needs a whole number, 0 to 18446744073709551615");
+    } else if (c.verb == "build") {
+      if (acted) return fail("build belongs before the script's first action");
+      c.text = Rest(in);
     } else if (c.verb == "until") {
       if (!(in >> c.path)) return fail("until needs an object path");
       c.number = 30;
@@ -84,11 +99,24 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptCommand>* comma
     } else {
       return fail("unknown command '" + c.verb + "'");
     }
-    if (c.verb != "type" && (in >> extra))
+    if (c.verb != "type" && c.verb != "build" && (in >> extra))
       return fail("unexpected '" + extra + "' after the command");
+    acted = acted || (c.verb != "seed" && c.verb != "build");
     commands->push_back(c);
   }
   return true;
+}
+
+std::optional<std::uint64_t> ScriptSeed(const std::vector<ScriptCommand>& commands) {
+  for (const ScriptCommand& c : commands)
+    if (c.verb == "seed") return std::stoull(c.text);
+  return std::nullopt;
+}
+
+std::string ScriptBuild(const std::vector<ScriptCommand>& commands) {
+  for (const ScriptCommand& c : commands)
+    if (c.verb == "build") return c.text;
+  return {};
 }
 
 }  // namespace dt

@@ -12,7 +12,8 @@ struct Options {
   std::string levels;  // level folder
   std::string save;    // store file; empty: the user's data directory
   std::optional<std::uint64_t> seed;
-  std::string input;  // input script
+  std::string input;   // input script
+  std::string record;  // the play is written here as an input script
   std::string log;
   std::string trace;
   double maxSeconds = 0;  // game clock limit; 0: none

@@ -10,6 +10,7 @@
 #include "platform/Input.h"
 #include "platform/InputField.h"
 #include "platform/Log.h"
+#include "platform/Screen.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
 
@@ -39,7 +40,39 @@ bool ScriptRunner::ReachedMaxSeconds() const {
 }
 
 void ScriptRunner::Frames(long long count) {
-  for (long long i = 0; i < count && !ReachedMaxSeconds(); ++i) step_({});
+  for (long long i = 0; i < count && !ReachedMaxSeconds(); ++i) Step({});
+}
+
+void ScriptRunner::Step(const std::function<void()>& feed) {
+  if (queued_.empty()) {
+    step_(feed);
+    return;
+  }
+  std::vector<std::function<void()>> queued = std::move(queued_);
+  queued_.clear();
+  step_([&] {
+    for (const auto& event : queued) event();
+    if (feed) feed();
+  });
+}
+
+void ScriptRunner::Deliver(Input::Event event, glm::vec2 reference) {
+  if (route_.pointer) {
+    route_.pointer(event, reference);
+  } else if (event == Input::Event::Down) {
+    Input::PointerDown(reference);
+  } else if (event == Input::Event::Up) {
+    Input::PointerUp(reference);
+  } else {
+    Input::PointerMove(reference);
+  }
+}
+
+void ScriptRunner::Deliver(Key key) {
+  if (route_.key)
+    route_.key(key);
+  else
+    Input::KeyDown(key);
 }
 
 bool ScriptRunner::Execute(const ScriptCommand& c, std::string* error, bool* quit) {
@@ -48,10 +81,16 @@ bool ScriptRunner::Execute(const ScriptCommand& c, std::string* error, bool* qui
     return *object != nullptr;
   };
   auto tapAt = [&](glm::vec2 reference) {
-    step_([reference] {
-      Input::PointerDown(reference);
-      Input::PointerUp(reference);
+    Step([this, reference] {
+      Deliver(Input::Event::Down, reference);
+      Deliver(Input::Event::Up, reference);
     });
+  };
+  auto keyOf = [&](Key* key) {
+    *key = KeyFromName(c.path);
+    if (*key != Key::None) return true;
+    *error = "unknown key '" + c.path + "'";
+    return false;
   };
 
   if (c.verb == "wait") {
@@ -61,6 +100,22 @@ bool ScriptRunner::Execute(const ScriptCommand& c, std::string* error, bool* qui
   } else if (c.verb == "tap") {
     // Scripts count from the top left; the game's screen space has y up.
     tapAt({static_cast<float>(c.x), Input::kReferenceHeight - static_cast<float>(c.y)});
+  } else if (c.verb == "down" || c.verb == "up" || c.verb == "move") {
+    // Worked out in double, so a recorded position (written as 1280 - y) comes back exactly.
+    const glm::vec2 reference(
+        static_cast<float>(c.x),
+        static_cast<float>(static_cast<double>(Input::kReferenceHeight) - c.y));
+    const Input::Event event = c.verb == "down" ? Input::Event::Down
+                               : c.verb == "up" ? Input::Event::Up
+                                                : Input::Event::Move;
+    queued_.push_back([this, event, reference] { Deliver(event, reference); });
+  } else if (c.verb == "screen") {
+    Screen::SetBounds(glm::vec4(static_cast<float>(c.bounds[0]), static_cast<float>(c.bounds[1]),
+                                static_cast<float>(c.bounds[2]), static_cast<float>(c.bounds[3])));
+  } else if (c.verb == "keydown") {
+    Key key;
+    if (!keyOf(&key)) return false;
+    queued_.push_back([this, key] { Deliver(key); });
   } else if (c.verb == "click") {
     GameObject* object;
     if (!find(&object)) return false;
@@ -84,13 +139,11 @@ bool ScriptRunner::Execute(const ScriptCommand& c, std::string* error, bool* qui
       return false;
     }
     field->SetText(c.text);
+    if (typeObserver_) typeObserver_(c.path, c.text);
   } else if (c.verb == "key") {
-    Key key = KeyFromName(c.path);
-    if (key == Key::None) {
-      *error = "unknown key '" + c.path + "'";
-      return false;
-    }
-    step_([key] { Input::KeyDown(key); });
+    Key key;
+    if (!keyOf(&key)) return false;
+    Step([this, key] { Deliver(key); });
   } else if (c.verb == "until") {
     const long long limit = std::llround(c.number / frameSeconds_);
     for (long long i = 0;; ++i) {
@@ -102,7 +155,7 @@ bool ScriptRunner::Execute(const ScriptCommand& c, std::string* error, bool* qui
         *error = "'" + c.path + "' was not shown within " + Format("{}", c.number) + " s";
         return false;
       }
-      step_({});
+      Step({});
     }
   } else if (c.verb == "print") {
     GameObject* object;

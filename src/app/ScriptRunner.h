@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/InputScript.h"
+#include "platform/Input.h"
 
 namespace dt {
 
@@ -27,15 +28,33 @@ class ScriptRunner {
   void SetMaxSeconds(double seconds) { maxSeconds_ = seconds; }
   [[nodiscard]] bool ReachedMaxSeconds() const;
 
+  // Where the script's presses, releases, moves and keys go: straight into Input (the default),
+  // or through a window's event queue as a person's would (so a recording sees them).
+  struct Route {
+    std::function<void(Input::Event event, glm::vec2 reference)> pointer;
+    std::function<void(Key key)> key;
+  };
+  void SetRoute(Route route) { route_ = std::move(route); }
+  // Hears each `type` command's text once it is set (a recording notes it).
+  using TypeObserver = std::function<void(const std::string& path, const std::string& text)>;
+  void SetTypeObserver(TypeObserver observer) { typeObserver_ = std::move(observer); }
+
  private:
   bool Execute(const ScriptCommand& c, std::string* error, bool* quit);
   void Frames(long long count);
+  // Runs one frame; the queued events arrive first, then feed's.
+  void Step(const std::function<void()>& feed);
+  void Deliver(Input::Event event, glm::vec2 reference);
+  void Deliver(Key key);
 
   Engine& engine_;
   const TypeRegistry& registry_;
   StepFrame step_;
   double frameSeconds_;
   double maxSeconds_ = 0;  // 0: no limit
+  Route route_;
+  TypeObserver typeObserver_;
+  std::vector<std::function<void()>> queued_;  // down, up, move, keydown: the next frame's
 };
 
 }  // namespace dt

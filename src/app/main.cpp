@@ -130,6 +130,10 @@ int main(int argc, char** argv) {
                          ->check(CLI::Validator(CheckSeed, "UINT64"));
   app.add_option("--input", options.input, "Input script to play")
       ->check(NonEmpty("an input script"));
+  app.add_option("--record", options.record,
+                 "Write the play to this file as an input script (its taps, keys and texts by "
+                 "frame, the seed and the build); the game runs on the fixed 1/60 s step")
+      ->check(NonEmpty("a recording file"));
   app.add_option("--log", options.log, "Also write the debug log to this file")
       ->check(NonEmpty("a log file"));
   app.add_option("--trace", options.trace, "Write JSON lines of what the platform did")

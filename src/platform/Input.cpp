@@ -1,6 +1,7 @@
 #include "platform/Input.h"
 
 #include <array>
+#include <utility>
 
 namespace dt {
 namespace {
@@ -13,6 +14,13 @@ struct InputState {
 InputState& State() {
   static InputState state;
   return state;
+}
+Input::Observer& TheObserver() {
+  static Input::Observer observer;
+  return observer;
+}
+void Tell(Input::Event event, glm::vec2 position, Key key = Key::None) {
+  if (TheObserver()) TheObserver()(event, position, key);
 }
 }  // namespace
 
@@ -42,27 +50,35 @@ bool Input::GetKeyDown(Key key) {
 }
 
 void Input::BeginFrame() {
+  Tell(Event::FrameStart, State().position);
   State().down = State().up = false;
   State().downClaimed = State().upClaimed = false;
   State().keys.fill(false);
 }
 void Input::PointerDown(glm::vec2 position) {
+  Tell(Event::Down, position);
   State().down = State().held = true;
   State().position = position;
 }
 void Input::PointerUp(glm::vec2 position) {
+  Tell(Event::Up, position);
   State().up = true;
   State().held = false;
   State().position = position;
 }
 void Input::PointerMove(glm::vec2 position) {
+  Tell(Event::Move, position);
   State().position = position;
 }
 void Input::KeyDown(Key key) {
+  if (key != Key::None) Tell(Event::Key, State().position, key);
   if (key != Key::None) State().keys[static_cast<int>(key)] = true;
 }
 void Input::Reset() {
   State() = InputState{};
+}
+void Input::SetObserver(Observer observer) {
+  TheObserver() = std::move(observer);
 }
 void Input::ClaimPointerDown() {
   State().downClaimed = true;

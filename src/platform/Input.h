@@ -3,6 +3,7 @@
 // primary pointer (first touch or left mouse button) and keys. Positions are pixels of the
 // 720x1280 portrait reference screen, origin bottom left, y up.
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <string_view>
 
@@ -31,6 +32,11 @@ class Input {
   static void PointerMove(glm::vec2 position);
   static void KeyDown(Key key);
   static void Reset();
+  // Sees every press, release, move and key fed in, and each new frame's start (a recording of
+  // the play); none by default.
+  enum class Event { Down, Up, Move, Key, FrameStart };
+  using Observer = std::function<void(Event event, glm::vec2 position, Key key)>;
+  static void SetObserver(Observer observer);
   // Engine side: this frame's press or release went to a button.
   static void ClaimPointerDown();
   static void ClaimPointerUp();

@@ -91,6 +91,7 @@ struct WindowFrontEnd::Impl {
   bool hidden = false;
   SDL_FingerID finger = kNoFinger;
   Ref<InputField> focused;
+  std::function<void(const InputField&)> typed;  // SetTypingHook
   bool swallowed = false;               // the pointer's press landed on a hidden developer control
   std::vector<Ref<InputField>> fields;  // drawn last frame, topmost last
   Uint64 start = 0;
@@ -167,6 +168,7 @@ struct WindowFrontEnd::Impl {
         std::string text = field->GetText();
         PopUtf8(text);
         field->SetText(std::move(text));
+        if (typed) typed(*field);
         return;
       }
       if (e.keysym.sym == SDLK_RETURN || e.keysym.sym == SDLK_KP_ENTER ||
@@ -181,7 +183,10 @@ struct WindowFrontEnd::Impl {
   }
 
   void OnText(const char* text) {
-    if (InputField* field = focused.Get()) field->SetText(field->GetText() + text);
+    if (InputField* field = focused.Get()) {
+      field->SetText(field->GetText() + text);
+      if (typed) typed(*field);
+    }
   }
 
   void OnWindowEvent(const SDL_WindowEvent& e) {
@@ -532,6 +537,31 @@ void WindowFrontEnd::InjectMouseButton(int x, int y, bool down) {
   e.button.x = x;
   e.button.y = y;
   SDL_PushEvent(&e);
+}
+
+void WindowFrontEnd::InjectMouseMotion(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = SDL_GetWindowID(impl_->window);
+  e.motion.which = 0;
+  e.motion.x = x;
+  e.motion.y = y;
+  SDL_PushEvent(&e);
+}
+
+glm::vec2 WindowFrontEnd::WindowPointOf(glm::vec2 reference) const {
+  const Letterbox& box = impl_->box;
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(impl_->window, &ww, &wh);
+  const float drawableX = reference.x * box.scale + static_cast<float>(box.x);
+  const float drawableY =
+      static_cast<float>(box.windowHeight) - (reference.y * box.scale + static_cast<float>(box.y));
+  return {drawableX * static_cast<float>(std::max(ww, 1)) / static_cast<float>(box.windowWidth),
+          drawableY * static_cast<float>(std::max(wh, 1)) / static_cast<float>(box.windowHeight)};
+}
+
+void WindowFrontEnd::SetTypingHook(std::function<void(const InputField& field)> hook) {
+  impl_->typed = std::move(hook);
 }
 
 void WindowFrontEnd::InjectFinger(long long fingerId, float x, float y, bool down) {

@@ -6,6 +6,7 @@
 // display) and SDL_AUDIODRIVER.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 
 namespace dt {
 
+class InputField;
 class Scene;
 
 class WindowFrontEnd {
@@ -93,6 +95,11 @@ class WindowFrontEnd {
   // handles them like real ones. Mouse positions are window coordinates (origin top left),
   // finger positions fractions of the window.
   void InjectMouseButton(int x, int y, bool down);
+  void InjectMouseMotion(int x, int y);
+  // The window point (origin top left) that shows the reference point (y up), for injecting.
+  [[nodiscard]] glm::vec2 WindowPointOf(glm::vec2 reference) const;
+  // Hears each text the player types into a field (a recording notes it); none by default.
+  void SetTypingHook(std::function<void(const InputField& field)> hook);
   void InjectFinger(long long fingerId, float x, float y, bool down);
   void InjectKey(Key key);
   void InjectText(const std::string& text);

@@ -168,8 +168,9 @@ struct WebFrontEnd::Impl {
   bool mouseDown = false;
   bool hidden = false;
   Ref<InputField> focused;
-  std::vector<Ref<InputField>> fields;  // drawn last frame, topmost last
-  bool swallowed = false;               // the pointer's press landed on a hidden developer control
+  std::function<void(const InputField&)> typed;  // SetTypingHook
+  std::vector<Ref<InputField>> fields;           // drawn last frame, topmost last
+  bool swallowed = false;  // the pointer's press landed on a hidden developer control
 
   // Matches the canvas's backing store to its CSS size at the density ResolutionScale gives.
   void UpdateSize() {
@@ -240,7 +241,10 @@ struct WebFrontEnd::Impl {
         OnKey(e.key);
         break;
       case EventKind::Text:
-        if (InputField* field = focused.Get()) field->SetText(field->GetText() + e.text);
+        if (InputField* field = focused.Get()) {
+          field->SetText(field->GetText() + e.text);
+          if (typed) typed(*field);
+        }
         break;
     }
   }
@@ -251,6 +255,7 @@ struct WebFrontEnd::Impl {
         std::string text = field->GetText();
         PopUtf8(text);
         field->SetText(std::move(text));
+        if (typed) typed(*field);
         return;
       }
       if (key != Key::Return && key != Key::Escape) return;
@@ -525,6 +530,10 @@ glm::vec2 WebFrontEnd::ToPage(glm::vec2 reference) const {
       static_cast<float>(box.windowHeight) - (static_cast<float>(box.y) + reference.y * box.scale);
   return {x * static_cast<float>(impl_->cssWidth / box.windowWidth),
           yDown * static_cast<float>(impl_->cssHeight / box.windowHeight)};
+}
+
+void WebFrontEnd::SetTypingHook(std::function<void(const InputField& field)> hook) {
+  impl_->typed = std::move(hook);
 }
 
 }  // namespace dt

@@ -6,6 +6,7 @@
 // game; the synthesised sounds through Web Audio once the page has been touched; haptics through
 // the Vibration API where the browser has it.
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 
 namespace dt {
 
+class InputField;
 class Scene;
 
 class WebFrontEnd {
@@ -46,6 +48,8 @@ class WebFrontEnd {
 
   // A point of the reference screen (y up) in the canvas's CSS pixels (y down), for tests.
   [[nodiscard]] glm::vec2 ToPage(glm::vec2 reference) const;
+  // Hears each text the player types into a field (a recording notes it); none by default.
+  void SetTypingHook(std::function<void(const InputField& field)> hook);
   // The front end that is open, or null.
   static WebFrontEnd* Current();
 

@@ -8,12 +8,20 @@
 
 #include "app/GameSession.h"
 #include "app/GameTypes.h"
+#include "app/InputRecorder.h"
 #include "app/ScriptRunner.h"
+#include "flow/LevelLoader.h"
+#include "platform/DeveloperMode.h"
 #include "platform/Engine.h"
+#include "platform/GameObject.h"
 #include "platform/Haptics.h"
+#include "platform/InputField.h"
+#include "platform/Log.h"
 #include "platform/Scene.h"
 #include "platform/Sound.h"
+#include "platform/Store.h"
 #include "web/WebFrontEnd.h"
+#include "web/WebStoreWatch.h"
 
 // clang-format off
 EM_JS(void, dt_show_error, (const char* message), {
@@ -38,6 +46,8 @@ EM_JS(void, dt_record_frame, (double ms), {
 namespace dt {
 namespace {
 constexpr double kFixedFrame = 1.0 / 60.0;
+// The session whose recording the page's developer download reads.
+GameSession* recordedSession = nullptr;
 // A fast run gives the page a turn at least this often, so its events and console keep flowing.
 constexpr double kFastSliceSeconds = 0.010;
 }  // namespace
@@ -56,7 +66,22 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
   Sound::SetDevice([front](std::string_view name) { front->PlaySound(name); });
   const bool scripted = !script.empty();
   const bool fast = scripted || options_.autoplay > 0;
-  front->SetFollowsPage(!fast);
+  // A developer's play is recorded for the page's download, on the fixed frame step (one step
+  // per animation frame), so that its script replays it frame for frame.
+  const bool recording = !fast && DeveloperMode::Enabled();
+  // A player's tab goes on from a level won in another tab, instead of playing an old one (whose
+  // win would then write over that tab's money and power).
+  const bool followOtherTabs = !fast && !recording;
+  // (A recording keeps to the motion its replay will have.)
+  front->SetFollowsPage(!fast && !recording);
+  if (followOtherTabs) WatchForChangesElsewhere(*store_, LevelLoader::kCurrentLevelIndexKey);
+  if (recording) {
+    StartRecording();
+    recordedSession = this;
+    front->SetTypingHook([this](const InputField& field) {
+      recorder_->Typed(PathOf(field.gameObject()), field.GetText());
+    });
+  }
   bool drew = false;
   engine_->SetDrawHook([&](Scene& scene) {
     if (fast && !front->FrameDue()) return;
@@ -67,14 +92,27 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
   double lastYield = last;
   bool ready = false;
   auto step = [&](const std::function<void()>& feed) {
+    if (followOtherTabs && TakeChangeElsewhere()) {
+      Log::Info("The save's level was changed in another tab; this tab goes on from there.");
+      engine_->LoadSceneNow(0);
+    }
     front->PumpEvents();
     if (feed) feed();
     const double now = front->Seconds();
-    double dt = fast ? kFixedFrame : now - last;
+    double dt = fast || recording ? kFixedFrame : now - last;
     last = now;
-    if (front->IsPaused() && !scripted) dt = 0;
+    if (front->IsPaused() && !scripted) {
+      // A recording has no frame of no time: a hidden page runs no frame at all.
+      if (recording) {
+        front->Yield(false);
+        return;
+      }
+      dt = 0;
+    }
     drew = false;
+    RecordScreen();
     engine_->Frame(dt);
+    RecordFrame();
     dt_record_frame((front->Seconds() - now) * 1000.0);
     if (!ready && drew) {
       ready = true;
@@ -101,6 +139,8 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
     for (;;) step({});
   }
   engine_->SetDrawHook(nullptr);
+  front->SetTypingHook(nullptr);
+  recordedSession = nullptr;
   Haptics::SetDevice(nullptr);
   Sound::SetDevice(nullptr);
   std::fflush(stdout);
@@ -109,3 +149,11 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
 }
 
 }  // namespace dt
+
+// The developer's play so far as an input script (empty when nothing is recorded), for the
+// page's download.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* dicetrail_recording() {
+  static std::string text;
+  text = dt::recordedSession ? dt::recordedSession->RecordedScript() : std::string();
+  return text.c_str();
+}

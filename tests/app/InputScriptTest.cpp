@@ -39,5 +39,59 @@ TEST(InputScriptTest, AMalformedCommandNamesItsLine) {
   }
 }
 
+TEST(InputScriptTest, ARecordingsHeaderAndSeparateEventsParse) {
+  std::vector<ScriptCommand> commands;
+  std::string error;
+  ASSERT_TRUE(
+      ParseInputScript("# recorded\nseed 18446744073709551615\nbuild abc123-dirty desktop\n"
+                       "frames 3\ndown 359.5 640.25\nmove 1e-7 -2\nup 0 0\n"
+                       "keydown V\nscreen -10 -20.5 730 1300\nframes 2\nquit\n",
+                       &commands, &error))
+      << error;
+  ASSERT_EQ(commands.size(), 10u);
+  EXPECT_EQ(ScriptSeed(commands), 18446744073709551615ull);
+  EXPECT_EQ(ScriptBuild(commands), "abc123-dirty desktop");
+  EXPECT_EQ(commands[3].verb, "down");
+  EXPECT_EQ(commands[3].x, 359.5);
+  EXPECT_EQ(commands[3].y, 640.25);
+  EXPECT_EQ(commands[4].x, 1e-7);
+  EXPECT_EQ(commands[6].path, "V");
+  EXPECT_EQ(commands[7].bounds[1], -20.5);
+  EXPECT_EQ(commands[7].bounds[3], 1300);
+  commands.clear();
+  ASSERT_TRUE(ParseInputScript("until MenuView\n", &commands, &error));
+  EXPECT_EQ(ScriptSeed(commands), std::nullopt);
+  EXPECT_EQ(ScriptBuild(commands), "");
+}
+
+TEST(InputScriptTest, AMalformedRecordingLineNamesItsLine) {
+  const char* bad[] = {"seed",
+                       "seed -1",
+                       "seed 18446744073709551616",
+                       "seed 1.5",
+                       "seed 7 8",
+                       "down 1",
+                       "up",
+                       "move 1 2 3",
+                       "keydown",
+                       "keydown V W",
+                       "screen 0 0 720",
+                       "screen 720 0 0 1280",
+                       "screen 0 0 720 1280 5"};
+  for (const char* line : bad) {
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    EXPECT_FALSE(ParseInputScript(std::string("# header\n") + line, &commands, &error)) << line;
+    EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
+  }
+  // The header belongs before the first action: a seed after one would come too late.
+  for (const char* late : {"seed 3", "build x"}) {
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    EXPECT_FALSE(ParseInputScript(std::string("frames 1\n") + late, &commands, &error)) << late;
+    EXPECT_NE(error.find("before the script's first action"), std::string::npos) << error;
+  }
+}
+
 }  // namespace
 }  // namespace dt

@@ -144,9 +144,9 @@ test("analytics events stay queued in the browser until the endpoint answers 2xx
   const endpoint = encodeURIComponent(server.base + "/collect");
   await page.goto(server.base + `/?seed=7&analytics=${endpoint}&script=/scripts/print-level.script`);
   await page.waitForFunction("window.dicetrailExitCode !== undefined", {timeout: 60000});
-  const queued = () => page.evaluate(() => Object.keys(localStorage)
-    .filter((key) => key.endsWith("-analytics"))
-    .map((key) => JSON.parse(localStorage.getItem(key)).length));
+  // Each outbox keeps its events as items of their own, named after it.
+  const queued = () => page.evaluate(() => Object.keys(Module.dicetrailOutboxes)
+    .map((outbox) => Object.keys(localStorage).filter((key) => key.startsWith(outbox + ":")).length));
   while (server.collected.length < 2) await frames(page, 5);
   const [failed, sent] = server.collected;
   assert.equal(failed.status, 503);
