@@ -175,7 +175,13 @@ test("a new build is fetched while playing and takes over only at the next start
   await page.waitForFunction(async () => {
     const keys = await caches.keys();
     return keys.length === 1 && keys[0] === "dicetrail-0123456789abcdef";
-  }, {timeout: 30000, polling: 100});
+  }, {timeout: 30000, polling: 100}).catch(async (e) => {
+    const state = await page.evaluate(async () => ({keys: await caches.keys(),
+      message: document.getElementById("message-text").textContent,
+      waiting: !!(await navigator.serviceWorker.getRegistration())?.waiting,
+      controller: navigator.serviceWorker.controller?.scriptURL}));
+    throw new Error(JSON.stringify(state) + "\n" + page.lines.slice(-8).join("\n") + "\n" + e);
+  });
   await waitForReady(page);
   await waitForShown(page, "MenuView");
   await context.close();
