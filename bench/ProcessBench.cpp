@@ -186,15 +186,26 @@ BENCHMARK(BM_AutoplayWindowedMemory)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
+// The game binary and, where the build has one, the window module beside it.
 void BM_BinarySize(benchmark::State& state) {
-  const std::string stripped = TheScratch().Path("dicetrail-stripped");
+  std::vector<std::string> files = {DICETRAIL_BINARY};
+  const fs::path module = fs::path(DICETRAIL_BINARY).parent_path() / "dicetrail-window.so";
+  if (fs::exists(module)) files.push_back(module.string());
   for (auto _ : state) {
-    const ChildResult run =
-        ChildProcess::Run({"/usr/bin/strip", "-o", stripped, DICETRAIL_BINARY}, {}, "");
-    if (!Check(state, run)) return;
-    state.SetIterationTime(run.exitSeconds);
-    state.counters["stripped_mb"] = static_cast<double>(fs::file_size(stripped)) / 1e6;
-    state.counters["unstripped_mb"] = static_cast<double>(fs::file_size(DICETRAIL_BINARY)) / 1e6;
+    double stripped = 0;
+    double unstripped = 0;
+    double seconds = 0;
+    for (const std::string& file : files) {
+      const std::string out = TheScratch().Path(fs::path(file).filename().string() + "-stripped");
+      const ChildResult run = ChildProcess::Run({"/usr/bin/strip", "-o", out, file}, {}, "");
+      if (!Check(state, run)) return;
+      seconds += run.exitSeconds;
+      stripped += static_cast<double>(fs::file_size(out)) / 1e6;
+      unstripped += static_cast<double>(fs::file_size(file)) / 1e6;
+    }
+    state.SetIterationTime(seconds);
+    state.counters["stripped_mb"] = stripped;
+    state.counters["unstripped_mb"] = unstripped;
   }
 }
 BENCHMARK(BM_BinarySize)->Iterations(1)->Repetitions(1)->UseManualTime();

@@ -171,7 +171,7 @@ def policemen():
 
 def train_killer():
     p = tile("TrainKillerTile", color(0.62, 0.6, 0.58), _trainView="train", _hittedFx="hittedFx",
-             _cameraPoint="cameraPoint")
+             _warning="warning")
     # The railway crosses the track on the ground, with a short crossing over the slab.
     p.add("railway", "tile", pos=[0, -0.02, 0], rot=[0, 90, 0], comps=[mesh("railway", WHITE)])
     p.add("crossingRails", "tile", pos=[0, TOP, 0], rot=[0, 90, 0], comps=[mesh("rails", WHITE)])
@@ -182,15 +182,13 @@ def train_killer():
     p.add("train", "tile", pos=[-4.2, -0.02, 0], rot=[0, 90, 0], comps=[C("TrainView", _speed=18.0)])
     p.add("trainModel", "train", scale=[0.8] * 3, comps=[mesh("train", WHITE, True)])
     fx(p, "hittedFx", "tile", color(1.0, 0.9, 0.3), [0, 0.5, -0.3], count=24, speed=2.2, lifetime=0.5, size=0.11)
-    # High behind the track and left of it, far enough back that even a narrow portrait view
-    # holds the waiting train and the figure it strikes, and over the figures and buildings of
-    # the tiles behind.
-    p.add("cameraPoint", "tile", name="HazardCameraPoint", pos=[-1.2, 4.6, -6.3], rot=[26, 0, 0])
+    # The railway, the train and the crossing's lights are laid by hand in the prefab: the railway
+    # runs diagonally through the character's close view, so the waiting train is seen from the
+    # start and its front reaches the figure as the fall's blow lands.
     p.write("tiles/train_killer_tile.json")
 
 def tree_killer():
-    p = tile("TreeKillerTile", color(0.45, 0.7, 0.35), _branchRigitbody="branch", _hittedFx="hittedFx",
-             _cameraPoint="cameraPoint")
+    p = tile("TreeKillerTile", color(0.45, 0.7, 0.35), _branchRigitbody="branch", _hittedFx="hittedFx")
     # Beside the track, clear of the tiles behind it in the far view; its branch reaches over.
     p.add("tree", "tile", pos=[1.45, -0.02, 0.2], scale=[1.15] * 3, comps=[mesh("tree", WHITE, True)])
     # The branch hangs over where the character stands and falls when physics takes it over.
@@ -199,9 +197,6 @@ def tree_killer():
     p.add("branchModel", "branch", pos=[0.3, 0, 0], scale=[0.6] * 3, comps=[mesh("branch", WHITE)])
     # A short burst of bright leaves where the branch strikes, over the figure rather than on it.
     fx(p, "hittedFx", "tile", color(0.5, 0.85, 0.3), [0, 0.9, -0.3], count=14, speed=1.6, lifetime=0.5, size=0.09)
-    # Left of the track and behind the figure, so the tree stands beyond it and the branch falls
-    # toward the camera's side of it, in plain view.
-    p.add("cameraPoint", "tile", name="HazardCameraPoint", pos=[-3.0, 3.2, -2.1], rot=[36, 59, 0])
     p.write("tiles/tree_killer_tile.json")
 
 def win():
@@ -211,7 +206,8 @@ def win():
         # tiles before the goal.
         p.add("flag" + ("L" if side < 0 else "R"), "tile", pos=[side * 0.68, TOP, 0.35], rot=[0, 0 if side > 0 else 180, 0],
               scale=[0.62] * 3, comps=[mesh("goal_flag", WHITE, True)])
-    p.add("trophy", "tile", pos=[0, TOP, 0.3], comps=[C("Animator", _triggers=[], _initialState="Spin")])
+    # At the far edge of the goal, clear of the figure that stops in its middle.
+    p.add("trophy", "tile", pos=[0, TOP, 0.62], comps=[C("Animator", _triggers=[], _initialState="Spin")])
     p.add("trophyModel", "trophy", scale=[0.9] * 3, comps=[mesh("trophy", WHITE, True)])
     p.add("confetti", "tile", pos=[0, 0.8, 0.2], active=False, comps=[
         particles(color(1.0, 0.4, 0.8), count=40, speed=2.5, lifetime=1.5, size=0.08, loop=True)])

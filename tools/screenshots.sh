@@ -4,7 +4,8 @@
 #   tools/screenshots.sh [BUILD_DIR] [OUT_DIR]
 # Each moment is an input script (tools/screenshots/*.script) played on a shipped or sandbox
 # level; the frame at the end of the script is written with --screenshot. Every level listed in
-# levels/build.json is also shot at its start and halfway along its track. Shots run in
+# levels/build.json is also shot at its start and halfway along its track, and a few moments are
+# shot as motion strips (see strip_frames). Shots run in
 # parallel (JOBS, default 6; SIZES picks sizes). The developer controls stay usable by the scripts but are not
 # drawn (--hide-dev).
 set -euo pipefail
@@ -37,6 +38,9 @@ moments=(
   "barbershop tests/levels/barbershop dialog"
   "shop_refused tests/levels/barbershop shop_refused"
   "boutique tests/levels/boutique dialog"
+  "boutique_tryon tests/levels/boutique shop_tryon"
+  "idle_start tests/levels/bandit level_start"
+  "idle_later tests/levels/bandit idle_later"
   "wheel tests/levels/spinner wheel"
   "wheel_result tests/levels/spinner wheel_result"
   "ticket tests/levels/train_win dialog"
@@ -69,6 +73,32 @@ SCRIPT
   moments+=("${name}_half $dir $dir/half.script")
 done < <(python3 -c 'import json; [print(s) for s in json.load(open("levels/build.json"))["scenes"] if s != "startup.json"]')
 
+# Motion strips: frames every 0.1 s through a moment, at the first size only (STRIPS=0 skips them).
+# Each strip is a script prefix, the wait before its first frame and the number of frames; frame k
+# is the prefix, a wait of start + k * 0.1 s, and the shot. They land as strip_NAME_KK.png.
+strip_frames() {  # name levels prefix start count
+  local k
+  for (( k = 0; k < $5; k++ )); do
+    local script="$work/strip_$1_$k.script"
+    printf '%s\nwait %s\nquit\n' "$3" "$(awk "BEGIN { print $4 + $k * 0.1 }")" > "$script"
+    moments+=("strip_$1_$(printf '%02d' "$k") $2 $script")
+  done
+}
+walk_one=$'until MenuView\ntap 360 640\nuntil InGameView._throwDicesButton\nclick InGameView._throwDicesButton\nuntil DicePicker\ntype DicePicker._cheatInputField 1\nclick DicePicker._dieceCheat'
+walk_nine=${walk_one% 1*}$' 9\nclick DicePicker._dieceCheat'
+strips=()
+if [ "${STRIPS:-1}" != 0 ]; then
+  saved=("${moments[@]}")
+  moments=()
+  strip_frames dialog_open tests/levels/bank "$walk_one" 0.5 12
+  strip_frames coin_flight tests/levels/money "$walk_one" 0.4 12
+  strip_frames fight_tap tests/levels/bandit "$walk_one"$'\nuntil TapToTime\nwait 0.48\ntap 20 640' 0 16
+  strip_frames train_hazard tests/levels/train_killer "$walk_one" 0.4 16
+  strip_frames win tests/levels/win "$walk_nine" 0.4 22
+  strips=("${moments[@]}")
+  moments=("${saved[@]}")
+fi
+
 shoot() {  # name levels script width height
   local script=$3 save
   [ -f "$script" ] || script="tools/screenshots/$3.script"
@@ -84,6 +114,9 @@ shoot() {  # name levels script width height
 export -f shoot
 export build out
 
-for size in "${sizes[@]}"; do
-  for moment in "${moments[@]}"; do echo "$moment ${size/:/ }"; done
-done | xargs -P "$jobs" -L 1 bash -c 'shoot "$@"' _
+{
+  for size in "${sizes[@]}"; do
+    for moment in "${moments[@]}"; do echo "$moment ${size/:/ }"; done
+  done
+  for moment in "${strips[@]}"; do echo "$moment ${sizes[0]/:/ }"; done
+} | xargs -P "$jobs" -L 1 bash -c 'shoot "$@"' _

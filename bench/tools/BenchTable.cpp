@@ -136,11 +136,14 @@ int main(int argc, char** argv) {
   auto atLeast = [](double limit) { return [limit](double v) { return v >= limit; }; };
   constexpr double kUs = 1e-3;
   constexpr double kMs = 1e-6;
+  constexpr double kMbToMib = 1e6 / 1048576.0;
 
   const auto flight = get("BM_FrameDiceFlight", "cpu_ns", kUs);
   const auto step = get("BM_PhysicsStepTwoDice", "cpu_ns", kUs);
   const auto render = get("BM_RenderFrame", "real_ns", kMs);
   const auto clear = get("BM_ClearOnlyFrame", "real_ns", kMs);
+  const auto windowStart = get("BM_StartupWindowed", "real_ns", kMs);
+  const auto clearStart = get("BM_StartupClearOnlyWindow", "real_ns", kMs);
   const std::vector<Row> rows = {
       {"Frame, two dice in flight (CPU)", flight, "µs", "≤ 2× physics step", nullptr},
       {"Bare physics step, same two dice (CPU)", step, "µs", "floor", nullptr},
@@ -149,7 +152,7 @@ int main(int argc, char** argv) {
       {"Frame, dialog waiting (CPU)", get("BM_FrameDialog", "cpu_ns", kUs), "µs", "", nullptr},
       {"Frame, fight meter swinging (CPU)", get("BM_FrameFight", "cpu_ns", kUs), "µs", "", nullptr},
       {"Simulation speed, 20 levels headless (wall)",
-       get("BM_Autoplay20Headless", "x_realtime_wall"), "× real time", "≥ 1000", atLeast(1000)},
+       get("BM_Autoplay20Headless", "x_realtime_wall"), "× real time", "≥ 2500", atLeast(2500)},
       {"Simulation speed, 20 levels headless (CPU)", get("BM_Autoplay20Headless", "x_realtime_cpu"),
        "× real time", "", nullptr},
       {"Heap allocations per frame, walk", get("BM_AllocsWalk", "allocs_per_frame"), "", "0",
@@ -162,10 +165,11 @@ int main(int argc, char** argv) {
        atMost(0)},
       {"Start-up to interactive menu, headless", get("BM_StartupHeadless", "real_ns", kMs), "ms",
        "≤ 50", atMost(50)},
-      {"Start-up to interactive menu, offscreen window", get("BM_StartupWindowed", "real_ns", kMs),
-       "ms", "≤ 150", atMost(150)},
-      {"Start-up floor: clear-only offscreen window, first frame",
-       get("BM_StartupClearOnlyWindow", "real_ns", kMs), "ms", "floor", nullptr},
+      {"Start-up to interactive menu, offscreen window", windowStart, "ms", "≤ 150", atMost(150)},
+      {"Start-up floor: clear-only offscreen window, first frame", clearStart, "ms", "floor",
+       nullptr},
+      {"Ratio offscreen window start / clear-only floor", ratio(windowStart, clearStart), "×",
+       "≤ 1.3", atMost(1.3)},
       {"Render frame 720x1280, offscreen (wall)", render, "ms", "≤ 3", atMost(3)},
       {"Clear-only frame 720x1280, offscreen (wall)", clear, "ms", "floor", nullptr},
       {"Ratio render frame / clear-only frame", ratio(render, clear), "×", "≤ 7", atMost(7)},
@@ -176,8 +180,8 @@ int main(int argc, char** argv) {
        nullptr},
       {"Render frame, start menu 720x1280, offscreen (wall)", get("BM_MenuFrame", "real_ns", kMs),
        "ms", "", nullptr},
-      {"Peak RSS, 20 levels headless", get("BM_Autoplay20Headless", "peak_rss_mb"), "MB", "≤ 30",
-       atMost(30)},
+      {"Peak RSS, 20 levels headless", get("BM_Autoplay20Headless", "peak_rss_mb", kMbToMib), "MiB",
+       "≤ 20", atMost(20)},
       {"Peak RSS, offscreen window autoplay", get("BM_AutoplayWindowedMemory", "peak_rss_mb"), "MB",
        "≤ 150", atMost(150)},
       {"Stripped binary size", get("BM_BinarySize", "stripped_mb"), "MB", "≤ 8", atMost(8)},

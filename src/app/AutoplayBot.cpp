@@ -1,12 +1,14 @@
 #include "app/AutoplayBot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <glm/gtx/quaternion.hpp>
 
 #include "board/Character.h"
 #include "board/CharacterView.h"
-#include "board/TileStakes.h"
+#include "board/CharacterViewElement.h"
+#include "board/Landing.h"
 #include "board/Tiles.h"
 #include "dice/DicePicker.h"
 #include "dice/InGameView.h"
@@ -47,25 +49,12 @@ glm::vec2 CentreOf(const Component& c) {
   return {p.x, p.y};
 }
 
-int ParseNumber(const std::string& text) {
-  int value = 0;
-  bool negative = false;
-  bool any = false;
-  for (char ch : text) {
-    if (ch == '-' && !any) negative = true;
-    if (ch >= '0' && ch <= '9') {
-      value = value * 10 + (ch - '0');
-      any = true;
-    }
-  }
-  return negative ? -value : value;
-}
-
-// The number a die button shows, read from its picture ("dice_4").
-int NumberOnPicture(const Image* image) {
+// The number a die button shows: which of the picker's six pictures it is.
+int NumberOnPicture(const DicePicker& picker, const Image* image) {
   if (!image) return 0;
-  const std::string& sprite = image->GetSprite();
-  return sprite.empty() ? 0 : ParseNumber(sprite);
+  for (std::size_t n = 0; n < picker._diceSprites.size(); ++n)
+    if (picker._diceSprites[n] == image->GetSprite()) return static_cast<int>(n) + 1;
+  return 0;
 }
 
 Button* ShownButton(const Ref<Button>& button) {
@@ -103,22 +92,28 @@ void AutoplayBot::Look(const Scene& scene) {
   views_.hud = scene.FindObjectOfType<InGameView>(true);
   views_.picker = scene.FindObjectOfType<DicePicker>(true);
   views_.board = scene.FindObjectOfType<Tiles>(true);
+  views_.character = scene.FindObjectOfType<Character>(true);
+  views_.looks = scene.FindObjectOfType<CharacterView>(true);
   views_.bank = scene.FindObjectOfType<BankView>(true);
   views_.gym = scene.FindObjectOfType<GymView>(true);
   views_.spinner = scene.FindObjectOfType<SpinnerView>(true);
   views_.ticket = scene.FindObjectOfType<TrainWinView>(true);
   views_.meters = all(static_cast<TapToTime*>(nullptr));
+  // A meter of a scene gone is watched no more.
+  if (std::none_of(views_.meters.begin(), views_.meters.end(),
+                   [&](const Ref<TapToTime>& m) { return m.Get() == watched_; }))
+    watched_ = nullptr;
   views_.shops = all(static_cast<LookShopView*>(nullptr));
 }
 
 int AutoplayBot::ShownMoney() const {
-  InGameView* hud = views_.hud.Get();
-  return hud && hud->_moneyText ? ParseNumber(hud->_moneyText->GetText()) : 0;
+  const Character* character = views_.character.Get();
+  return character ? character->Money() : 0;
 }
 
 int AutoplayBot::ShownPower() const {
-  InGameView* hud = views_.hud.Get();
-  return hud && hud->_powerText ? ParseNumber(hud->_powerText->GetText()) : 0;
+  const Character* character = views_.character.Get();
+  return character ? character->TotalPower() : 0;
 }
 
 void AutoplayBot::EndLevel(bool won) {
@@ -178,12 +173,26 @@ std::optional<glm::vec2> AutoplayBot::TimeTheMeter() {
     if (!Shown(meter)) continue;
     Transform* arrow = meter->_arrow.Get();
     if (!arrow) continue;
+    // The arrow keeps its last pose while the meter rests and in the first frame it is shown,
+    // so a person waits until they see it move, and then times the tap by where it stands now.
+    const glm::quat pose = arrow->LocalRotation();
+    if (watched_ != meter) {
+      watched_ = meter;
+      watchedPose_ = pose;
+      meterMoving_ = false;
+      return std::nullopt;
+    }
+    if (!meterMoving_) {
+      meterMoving_ = pose != watchedPose_;
+      watchedPose_ = pose;
+      if (!meterMoving_) return std::nullopt;
+    }
     // Where the arrow stands between the two ends of the swing, 0 to 1, either direction.
     const glm::quat left = math::Euler({meter->_minAngel, 90, 90});
     const glm::quat right = math::Euler({meter->_maxAnge, 90, 90});
     const float span = glm::angle(glm::inverse(left) * right);
     if (span <= 1e-4f) continue;
-    const float along = glm::angle(glm::inverse(left) * arrow->LocalRotation()) / span;
+    const float along = glm::angle(glm::inverse(left) * pose) / span;
     if (!meterAimed_) {
       // A less skilled player aims off the middle by up to half the swing.
       // Raw engine output, not a distribution: the same on every standard library.
@@ -193,11 +202,13 @@ std::optional<glm::vec2> AutoplayBot::TimeTheMeter() {
     }
     if (std::abs(along - meterTarget_) <= 0.02f) {
       meterAimed_ = false;
+      watched_ = nullptr;  // the next swing is watched from its start again
       return glm::vec2(Input::kReferenceWidth / 2, Input::kReferenceHeight / 2);
     }
     return std::nullopt;
   }
   meterAimed_ = false;
+  watched_ = nullptr;
   return std::nullopt;
 }
 
@@ -207,16 +218,16 @@ std::optional<glm::vec2> AutoplayBot::HandleDialog() {
     if (Button* claim = ShownButton(bank->_claim)) return CentreOf(*claim);
   }
   if (GymView* gym = views_.gym.Get(); gym && Shown(gym)) {
-    const int price = gym->_upgratePrice ? std::abs(ParseNumber(gym->_upgratePrice->GetText())) : 0;
-    Button* choice = money >= price ? ShownButton(gym->_claim) : ShownButton(gym->_close);
+    Button* choice = CanPayTheOffer() ? ShownButton(gym->_claim) : ShownButton(gym->_close);
     if (choice) return CentreOf(*choice);
   }
   for (auto& ref : views_.shops) {
     LookShopView* shop = ref.Get();
     if (!Shown(shop)) continue;
     for (ProductElement* row : shop->ProductElements()) {
-      if (!row || !row->_price || !Shown(row)) continue;
-      if (money >= ParseNumber(row->_price->GetText()))
+      const CharacterViewElement* look = row ? row->_characterViewElement.Get() : nullptr;
+      if (!look || !Shown(row)) continue;
+      if (money >= look->Price())
         if (Button* buy = ShownButton(row->_buyButton)) return CentreOf(*buy);
     }
     if (Button* close = ShownButton(shop->_closeButton)) return CentreOf(*close);
@@ -226,47 +237,67 @@ std::optional<glm::vec2> AutoplayBot::HandleDialog() {
     return std::nullopt;  // turning: wait
   }
   if (TrainWinView* ticket = views_.ticket.Get(); ticket && Shown(ticket)) {
-    const int price =
-        ticket->_trainPriceText ? std::abs(ParseNumber(ticket->_trainPriceText->GetText())) : 0;
-    Button* choice = money >= price ? ShownButton(ticket->_claim) : ShownButton(ticket->_close);
+    Button* choice = CanPayTheOffer() ? ShownButton(ticket->_claim) : ShownButton(ticket->_close);
     if (choice) return CentreOf(*choice);
   }
   return std::nullopt;
 }
 
-int AutoplayBot::ScoreMove(int steps) const {
+Landing::Player AutoplayBot::Self() const {
+  Landing::Player self;
+  self.power = ShownPower();
+  self.money = ShownMoney();
+  // What a tap of this bot's skill usually deals, as the chances of the two nearest steps.
+  const double step = (0.6 + 0.4 * skill_ - 0.2) / 0.2;  // 2 (strength 0.6) to 4 (1.0)
+  const std::size_t below = std::min<std::size_t>(static_cast<std::size_t>(step + 1e-9), 3);
+  const double above = std::clamp(step - static_cast<double>(below), 0.0, 1.0);
+  self.meter = {};
+  self.meter[below] = 1 - above;
+  self.meter[below + 1] = above;
+  self.looks = views_.looks.Get();
+  return self;
+}
+
+bool AutoplayBot::CanPayTheOffer() const {
+  // The dialog shown is the offer of the tile the figure stands on, which names its price.
+  Tiles* board = views_.board.Get();
+  if (!board || board->PlayerTile() < 0 ||
+      board->PlayerTile() >= static_cast<int>(board->Track().size()))
+    return false;
+  Landing landing;
+  if (!landing::Describe(*board->Track()[static_cast<std::size_t>(board->PlayerTile())], Self(),
+                         &landing))
+    return false;
+  const std::vector<int>& prices = landing.Prices();
+  return !prices.empty() && ShownMoney() >= *std::min_element(prices.begin(), prices.end());
+}
+
+double AutoplayBot::ScoreMove(int steps) const {
   Tiles* board = views_.board.Get();
   if (!board || board->Track().empty()) return 0;
   const auto& track = board->Track();
   const long long target = static_cast<long long>(board->PlayerTile()) + steps;
   if (target >= static_cast<long long>(track.size()) - 1) return 1000 + steps;  // the goal
-  Tile* tile = track[static_cast<std::size_t>(target)];
-  const int money = ShownMoney();
-  const int power = ShownPower();
-  // What a tap of this bot's skill usually deals.
-  const float strength = 0.6f + 0.4f * skill_;
-  auto fight = [&](int health) {
-    return strength * static_cast<float>(power) >= static_cast<float>(health);
-  };
-  // Each tile kind says what stopping on it means; the bot weighs it against its money and power.
-  const TileStakes stakes = tile->Stakes();
-  switch (stakes.kind) {
-    case TileStakes::Kind::Plain:
-      return 2;
-    case TileStakes::Kind::Reward:
-      return 10;
-    case TileStakes::Kind::Goal:
-      return 1000;
-    case TileStakes::Kind::Hazard:
-      return -1000;
-    case TileStakes::Kind::Fight:
-      if (fight(stakes.health)) return 20;
-      return stakes.payable && money >= stakes.payOff ? -5 : -800;
-    case TileStakes::Kind::Purchase:
-      if (stakes.winsLevel) return money >= stakes.price ? 500 : 0;
-      return money >= stakes.price ? 30 : 1;
+  const Tile* tile = track[static_cast<std::size_t>(target)];
+  // Each tile kind says what landing on it does; the bot weighs that against its money and
+  // power: an end of the level above all, then a gain, then nothing, then a loss.
+  const Landing::Player self = Self();
+  Landing landing;
+  if (!landing::Describe(*tile, self, &landing)) return 0;  // a kind that says nothing
+  double score = 0;
+  for (const Landing::Outcome& o : landing.Outcomes()) {
+    double value = 2;
+    if (o.end == Landing::End::Win || o.end == Landing::End::Ride)
+      value = 1000;
+    else if (o.end == Landing::End::Lose)
+      value = -1000;
+    else if (o.power > self.power || o.money > self.money)
+      value = 10;
+    else if (o.power < self.power || o.money < self.money)
+      value = -5;
+    score += o.chance * value;
   }
-  return 0;
+  return score;
 }
 
 std::optional<glm::vec2> AutoplayBot::PickDie() {
@@ -276,16 +307,16 @@ std::optional<glm::vec2> AutoplayBot::PickDie() {
   Button* right = ShownButton(picker->_dice2);
   if (!left && !right) return std::nullopt;
   if (!left || !right) return CentreOf(left ? *left : *right);
-  const int leftNumber = NumberOnPicture(picker->_dice1Image.Get());
-  const int rightNumber = NumberOnPicture(picker->_dice2Image.Get());
+  const int leftNumber = NumberOnPicture(*picker, picker->_dice1Image.Get());
+  const int rightNumber = NumberOnPicture(*picker, picker->_dice2Image.Get());
   if (pickPolicy_) {
     Tiles* board = views_.board.Get();
     const int chosen = pickPolicy_(board ? board->PlayerTile() : 0, ShownMoney(), ShownPower(),
                                    leftNumber, rightNumber);
     return CentreOf(chosen == leftNumber ? *left : *right);
   }
-  const int leftScore = ScoreMove(leftNumber) * 10 + leftNumber;
-  const int rightScore = ScoreMove(rightNumber) * 10 + rightNumber;
+  const double leftScore = ScoreMove(leftNumber) * 10 + leftNumber;
+  const double rightScore = ScoreMove(rightNumber) * 10 + rightNumber;
   return CentreOf(leftScore >= rightScore ? *left : *right);
 }
 

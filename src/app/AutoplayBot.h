@@ -3,22 +3,26 @@
 // looks at what is shown, taps the menu, throws, reads the two numbers on the picker's buttons
 // and picks one, times the meter's tap, buys what it can afford, spins the wheel, and presses
 // the win and lose screens' buttons. It never calls game code that changes the game; to plan a
-// move it reads what each tile kind says stopping on it means (Tile::Stakes).
+// move it reads what each tile kind says landing on it does (Tile::Model).
 
 #include <cstdint>
 #include <functional>
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "board/Landing.h"
 #include "platform/Ref.h"
 
 namespace dt {
 
 class Scene;
 class Tiles;
+class Character;
+class CharacterView;
 class WinView;
 class LoseView;
 class MenuView;
@@ -39,6 +43,8 @@ struct SceneViews {
   Ref<InGameView> hud;
   Ref<DicePicker> picker;
   Ref<Tiles> board;
+  Ref<Character> character;
+  Ref<CharacterView> looks;
   Ref<BankView> bank;
   Ref<GymView> gym;
   Ref<SpinnerView> spinner;
@@ -81,7 +87,11 @@ class AutoplayBot {
   std::optional<glm::vec2> PickDie();
   std::optional<glm::vec2> TimeTheMeter();
   std::optional<glm::vec2> HandleDialog();
-  int ScoreMove(int steps) const;
+  double ScoreMove(int steps) const;
+  // The bot as a player that a tile's description is about.
+  Landing::Player Self() const;
+  // Whether the money covers the price of the offer the figure stands on.
+  bool CanPayTheOffer() const;
   int ShownMoney() const;
   int ShownPower() const;
   void EndLevel(bool won);
@@ -95,6 +105,10 @@ class AutoplayBot {
   int waitFrames_ = 0;  // a person's pause before the next tap
   float meterTarget_ = 0.5f;
   bool meterAimed_ = false;
+  // The meter being watched, its arrow's pose last frame and whether it has moved since shown.
+  const TapToTime* watched_ = nullptr;
+  glm::quat watchedPose_{1, 0, 0, 0};
+  bool meterMoving_ = false;
   std::vector<LevelSummary> levels_;
   PickPolicy pickPolicy_;
 };

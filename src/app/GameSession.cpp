@@ -9,6 +9,8 @@
 #include "app/AutoplayBot.h"
 #include "app/GameTypes.h"
 #include "app/InputRecorder.h"
+#include "app/LevelCheckCache.h"
+#include "app/LevelRules.h"
 #include "app/ScriptRunner.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Engine.h"
@@ -25,13 +27,13 @@
 #include "platform/Trace.h"
 #include "platform/TypeRegistry.h"
 
-#if DICETRAIL_HAS_WINDOW && __has_include("render/WindowFrontEnd.h")
+#if DICETRAIL_HAS_WINDOW && !DICETRAIL_WEB
 #define DICETRAIL_WINDOW_FRONT_END 1
+#include "app/GameWindowLoader.h"
 #include "platform/GameObject.h"
 #include "platform/Haptics.h"
 #include "platform/InputField.h"
 #include "platform/Sound.h"
-#include "render/WindowFrontEnd.h"
 #endif
 
 namespace dt {
@@ -98,17 +100,23 @@ bool GameSession::SetUp(std::string* error) {
     *error = e.what();
     return false;
   }
-  // Every scene of the build is built once before the first starts: a bad file further on is
-  // found now, not after the player has won the levels before it. The browser build's levels
-  // are packed into it and checked when it is built (web/app-shell.mjs runs `validate` on them),
-  // so a phone does not repeat the check at every start.
+  // Every scene of the build is checked before the first starts, as `validate` checks it: a bad
+  // file further on is found now, not after the player has won the levels before it. A clean
+  // check of the same files by the same binary is remembered, and not done again. The browser
+  // build's levels are packed into it and checked when it is built (web/app-shell.mjs runs
+  // `validate` on them), so a phone does not repeat the check at every start.
 #ifndef DICETRAIL_WEB
-  std::vector<std::string> problems = levels_->Validate();
-  if (!problems.empty()) {
-    for (std::size_t i = 0; i + 1 < problems.size(); ++i)
-      std::fprintf(stderr, "dicetrail: %s\n", problems[i].c_str());
-    *error = problems.back();
-    return false;
+  const LevelCheckCache checks = LevelCheckCache::ForFolder(levels_->Folder());
+  if (!checks.RemembersCleanCheck()) {
+    std::vector<std::string> problems = CheckLevelFolder(*levels_);
+    if (!problems.empty()) {
+      for (std::size_t i = 0; i + 1 < problems.size(); ++i)
+        std::fprintf(stderr, "dicetrail: %s\n", problems[i].c_str());
+      *error = problems.back();
+      return false;
+    }
+    std::vector<LevelLibrary::FileRead> files;
+    if (levels_->FilesRead(files)) checks.RememberCleanCheck(files);
   }
 #endif
   engine_ = std::make_unique<Engine>(*levels_);
@@ -143,6 +151,12 @@ int GameSession::Run() {
                    options_.input.c_str(), build.c_str(), here.c_str());
     }
   }
+  [[maybe_unused]] const bool windowed =
+      options_.autoplay > 0 ? options_.window && !options_.headless : !options_.headless;
+#if DICETRAIL_WINDOW_FRONT_END
+  // The window's libraries load while the store, the levels and the first scene are made.
+  if (windowed) PreloadGameWindow();
+#endif
   std::string error;
   if (!SetUp(&error)) {
     std::fprintf(stderr, "dicetrail: %s\n", error.c_str());
@@ -151,8 +165,6 @@ int GameSession::Run() {
   try {
     engine_->LoadSceneNow(0);
 #if DICETRAIL_WINDOW_FRONT_END || DICETRAIL_WEB
-    const bool windowed =
-        options_.autoplay > 0 ? options_.window && !options_.headless : !options_.headless;
     if (windowed) return RunWindow(script);
 #endif
     return RunHeadless(script);
@@ -264,17 +276,17 @@ int GameSession::RunAutoplay(const std::function<void(const std::function<void()
 
 #if DICETRAIL_WINDOW_FRONT_END
 int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
-  WindowFrontEnd::Options windowOptions;
+  GameWindow::Options windowOptions;
   windowOptions.width = options_.width;
   windowOptions.height = options_.height;
-  if (options_.maxFps) windowOptions.maxFps = *options_.maxFps;
+  windowOptions.maxFps = options_.maxFps;
   std::string error;
-  auto window = WindowFrontEnd::Open(windowOptions, &error);
+  auto window = OpenGameWindow(windowOptions, &error);
   if (!window) {
     std::fprintf(stderr, "dicetrail: no window (%s); running headless\n", error.c_str());
     return RunHeadless(script);
   }
-  WindowFrontEnd* front = window.get();
+  GameWindow* front = window.get();
   Haptics::SetDevice([front](HapticPattern pattern) { front->SetRumble(pattern); });
   Sound::SetDevice([front](std::string_view name) { front->PlaySound(name); });
   engine_->SetDrawHook([front](Scene& scene) { front->Draw(scene); });

@@ -23,9 +23,11 @@
 #include "encounters/WinTile.h"
 #include "flow/GameService.h"
 #include "flow/LevelLoader.h"
+#include "flow/LevelMapView.h"
 #include "flow/LoseView.h"
 #include "flow/MenuView.h"
 #include "flow/SettingsView.h"
+#include "flow/TrackProgressView.h"
 #include "flow/TutorialScenario.h"
 #include "flow/WinView.h"
 #include "offers/BankTile.h"
@@ -58,6 +60,8 @@ void RegisterGameTypes(TypeRegistry& registry) {
   registry.Add<GameService>("GameService");
   registry.Add<LevelLoader>("LevelLoader");
   registry.Add<MenuView>("MenuView");
+  registry.Add<LevelMapView>("LevelMapView");
+  registry.Add<TrackProgressView>("TrackProgressView");
   registry.Add<WinView>("WinView");
   registry.Add<LoseView>("LoseView");
   registry.Add<SettingsView>("SettingsView");

@@ -4,6 +4,10 @@
 #include <tuple>
 #include <utility>
 
+#include "app/GameTypes.h"
+#include "app/LevelNames.h"
+#include "board/CharacterView.h"
+#include "board/Landing.h"
 #include "board/TileRules.h"
 #include "board/Tiles.h"
 #include "dice/InGameView.h"
@@ -28,9 +32,26 @@ class LevelChecker : public TileRules {
   }
 
   void Check(const Scene& scene) {
-    CheckOneGameService(scene);
-    GameService* service = scene.FindObjectOfType<GameService>(true);
-    Tiles* board = scene.FindObjectOfType<Tiles>(true);
+    // One walk over every component finds what the rules start from, each the first of its type
+    // in hierarchy order, as FindObjectOfType would.
+    std::vector<GameService*> services;
+    Tiles* board = nullptr;
+    MenuView* menu = nullptr;
+    for (Transform* root : scene.Roots()) {
+      for (Component* component : root->gameObject().GetComponentsInChildren<Component>(true)) {
+        if (auto* found = dynamic_cast<GameService*>(component)) {
+          services.push_back(found);
+          continue;
+        }
+        if (!board) {
+          board = dynamic_cast<Tiles*>(component);
+          if (board) continue;
+        }
+        if (!menu) menu = dynamic_cast<MenuView*>(component);
+      }
+    }
+    CheckOneGameService(services);
+    GameService* service = services.empty() ? nullptr : services.front();
     if (!service || !board) {
       problems_.push_back(file_ + ": a level scene needs a GameService and a board (Tiles)");
       return;
@@ -42,8 +63,11 @@ class LevelChecker : public TileRules {
     }
     if (!track.back()->IsGoal())
       Fail(*track.back(), "type", "the last tile of the track is not a goal (WinTile)");
+    // The goal ends the track: one before the end would win the level halfway.
+    for (std::size_t i = 0; i + 1 < track.size(); ++i)
+      if (track[i]->IsGoal())
+        Fail(*track[i], "type", "a goal (WinTile) before the last tile of the track");
 
-    MenuView* menu = scene.FindObjectOfType<MenuView>(true);
     GameObject* hudParent = menu ? menu->gameObject().Parent() : nullptr;
     hasHud = hudParent && hudParent->GetComponentInChildren<InGameView>(true);
     this->board = Board(*board);
@@ -54,21 +78,31 @@ class LevelChecker : public TileRules {
           Fail(*service, "_tutorialScenario", "the track is too short for the tutorial's walks");
           continue;
         }
-        if (MayEndTheLevel(*track[static_cast<std::size_t>(steps)]))
+        if (landing::MayEndTheLevel(*track[static_cast<std::size_t>(steps)],
+                                    scene.FindObjectOfType<CharacterView>(true), power, money))
           Fail(*track[static_cast<std::size_t>(steps)], "type",
                "the tutorial walks onto this tile (" + std::to_string(steps) +
                    " steps from the start), and it may end the level");
       }
     }
 
-    for (Tile* tile : track) tile->CheckRules(*this);
+    const CharacterView* looks = scene.FindObjectOfType<CharacterView>(true);
+    for (Tile* tile : track) {
+      tile->CheckRules(*this);
+      // What a player can have after the tile follows from what landing on it does.
+      Landing landing;
+      if (!landing::Describe(*tile, {}, &landing))
+        Fail(*tile, "type",
+             "the kind does not say what landing on it does (Tile::Model), so the analyser, "
+             "the generator and the bot cannot weigh it");
+      landing::Reach(*tile, looks, &power, &money);
+    }
     money += service->_levelReward;
   }
 
  private:
   // Each GameService runs its own level loop: two would count every win twice.
-  void CheckOneGameService(const Scene& scene) {
-    std::vector<GameService*> services = scene.FindObjectsOfType<GameService>(true);
+  void CheckOneGameService(const std::vector<GameService*>& services) {
     for (std::size_t i = 1; i < services.size(); ++i)
       Fail(*services[i], "type",
            "a second GameService in the scene (the first is on '" + services[0]->gameObject().Id() +
@@ -82,45 +116,51 @@ class LevelChecker : public TileRules {
     return context;
   }
 
-  static bool MayEndTheLevel(const Tile& tile) {
-    const TileStakes stakes = tile.Stakes();
-    switch (stakes.kind) {
-      case TileStakes::Kind::Goal:
-      case TileStakes::Kind::Hazard:
-      case TileStakes::Kind::Fight:
-        return true;
-      case TileStakes::Kind::Purchase:
-        return stakes.winsLevel;
-      case TileStakes::Kind::Plain:
-      case TileStakes::Kind::Reward:
-        return false;
-    }
-    return false;
-  }
-
   std::string file_;
   std::vector<std::string>& problems_;
+};
+
+// Checks the game rules of each level scene as the loader's check builds it, in build order.
+class RulesPass {
+ public:
+  explicit RulesPass(const LevelLibrary& library) : library_(library) {}
+
+  void Inspect(int buildIndex, const Scene& scene) {
+    if (buildIndex == 0) return;  // the start-up scene holds no level
+    LevelChecker checker(
+        library_.Folder() + "/" + library_.SceneFiles()[static_cast<std::size_t>(buildIndex)],
+        problems);
+    if (reach_) std::tie(checker.power, checker.money) = *reach_;
+    checker.Check(scene);
+    reach_.emplace(checker.power, checker.money);
+  }
+
+  std::vector<std::string> problems;
+
+ private:
+  const LevelLibrary& library_;
+  // What a player can have grows from level to level; the first level starts from the defaults.
+  // A scene that does not load is reported by the loader's check and skipped here.
+  std::optional<std::pair<long long, long long>> reach_;
 };
 
 }  // namespace
 
 std::vector<std::string> CheckLevelRules(LevelLibrary& library) {
-  std::vector<std::string> problems;
-  // What a player can have grows from level to level; the first level starts from the defaults.
-  std::optional<std::pair<long long, long long>> reach;
-  for (int i = 1; i < library.SceneCount(); ++i) {
-    Scene scene(i);
-    try {
-      library.Build(i, scene);
-    } catch (const LoadError&) {
-      continue;  // reported by the loader's own check
-    }
-    LevelChecker checker(library.Folder() + "/" + library.SceneFiles()[static_cast<std::size_t>(i)],
-                         problems);
-    if (reach) std::tie(checker.power, checker.money) = *reach;
-    checker.Check(scene);
-    reach.emplace(checker.power, checker.money);
-  }
+  RulesPass rules(library);
+  library.Validate([&](int buildIndex, const Scene& scene) { rules.Inspect(buildIndex, scene); });
+  return std::move(rules.problems);
+}
+
+std::vector<std::string> CheckLevelFolder(LevelLibrary& library) {
+  RulesPass rules(library);
+  std::vector<std::string> names;
+  std::vector<std::string> problems = library.Validate([&](int buildIndex, const Scene& scene) {
+    rules.Inspect(buildIndex, scene);
+    CheckSceneNames(library, buildIndex, scene, AllTypes(), names);
+  });
+  problems.insert(problems.end(), rules.problems.begin(), rules.problems.end());
+  problems.insert(problems.end(), names.begin(), names.end());
   return problems;
 }
 

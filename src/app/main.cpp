@@ -9,6 +9,7 @@
 
 #include "app/GameSession.h"
 #include "app/GameTypes.h"
+#include "app/LevelNames.h"
 #include "app/LevelRules.h"
 #include "app/OptionChecks.h"
 #include "app/Options.h"
@@ -33,9 +34,7 @@ int Validate(const std::string& folder) {
   try {
     dt::LevelLibrary library(folder, dt::AllTypes());
     dt::Log::SetStdout(false);
-    auto problems = library.Validate();
-    auto rules = dt::CheckLevelRules(library);
-    problems.insert(problems.end(), rules.begin(), rules.end());
+    auto problems = dt::CheckLevelFolder(library);
     dt::Log::SetStdout(true);
     for (auto& p : problems) std::fprintf(stderr, "%s\n", dt::PrintableText(p).c_str());
     if (!problems.empty()) return dt::kExitError;

@@ -11,7 +11,8 @@ namespace dt {
 
 void CharacterView::Describe(TypeBuilder<CharacterView>& type) {
   type.Field("_bodyViews", &CharacterView::_bodyViews)
-      .Field("_hairViews", &CharacterView::_hairViews);
+      .Field("_hairViews", &CharacterView::_hairViews)
+      .Field("_fittingView", &CharacterView::_fittingView);
 }
 namespace {
 
@@ -81,6 +82,20 @@ void CharacterView::SetBodySelected(CharacterViewElement& body) {
   if (index < 0) return;
   _selectedBodyIndex = index;
   SetActiveBody(index);
+}
+
+void CharacterView::TryOnHair(const CharacterViewElement* hair) {
+  const int index = hair ? IndexOf(_hairViews, *hair) : -1;
+  SetActiveHair(index >= 0 ? index : _selectedHairIndex);
+}
+
+void CharacterView::TryOnBody(const CharacterViewElement* body) {
+  const int index = body ? IndexOf(_bodyViews, *body) : -1;
+  SetActiveBody(index >= 0 ? index : _selectedBodyIndex);
+}
+
+void CharacterView::ShowFitting(bool shown) {
+  if (GameObject* view = _fittingView.Get()) view->SetActive(shown);
 }
 
 std::vector<CharacterViewElement*> CharacterView::GetRandomHairViews() const {

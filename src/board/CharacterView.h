@@ -6,6 +6,7 @@
 
 #include "board/CharacterViewElement.h"
 #include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Ref.h"
 
 namespace dt {
@@ -25,6 +26,13 @@ class CharacterView : public Component {
   // Make the given look the worn one; a look not in the list changes nothing.
   void SetHairSelected(CharacterViewElement& hair);
   void SetBodySelected(CharacterViewElement& body);
+  // Show a look of the list without making it the worn one; null (or a look not in the list)
+  // shows the worn one again.
+  void TryOnHair(const CharacterViewElement* hair);
+  void TryOnBody(const CharacterViewElement* body);
+  // Shows or hides the fitting view: a small window over a shop's dialog showing the figure
+  // from the front.
+  void ShowFitting(bool shown);
   // At most three looks of the list in random order, never the worn one.
   std::vector<CharacterViewElement*> GetRandomHairViews() const;
   std::vector<CharacterViewElement*> GetRandomBodyViews() const;
@@ -35,6 +43,8 @@ class CharacterView : public Component {
   std::vector<Ref<CharacterViewElement>> _hairViews;
   int _selectedHairIndex = 0;
   int _selectedBodyIndex = 0;
+  // The camera object of the fitting view (none: no fitting view).
+  Ref<GameObject> _fittingView;
 };
 
 }  // namespace dt

@@ -1,7 +1,10 @@
 #include "board/Tile.h"
 
+#include <typeinfo>
+
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "board/Landing.h"
 
 namespace dt {
 
@@ -14,9 +17,14 @@ void Tile::Initialize(const TileContext&) {}
 
 void Tile::CheckRules(TileRules&) const {}
 
-TileStakes Tile::Stakes() const {
-  return {};
+bool Tile::Model(Landing& landing) const {
+  // A kind that does not say what it does is not a plain tile.
+  if (typeid(*this) != typeid(Tile)) return false;
+  landing.Stay();
+  return true;
 }
+
+void Tile::Tune(TileTuning&) {}
 
 std::string_view EnumName(Tile::ResultType result) {
   switch (result) {

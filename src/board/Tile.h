@@ -5,7 +5,6 @@
 
 #include <string_view>
 
-#include "board/TileStakes.h"
 #include "platform/Component.h"
 #include "platform/Task.h"
 
@@ -13,8 +12,10 @@ namespace dt {
 
 class Character;
 class CameraMain;
+class Landing;
 class TileRules;
 struct TileContext;
+struct TileTuning;
 
 class Tile : public Component {
  public:
@@ -29,12 +30,18 @@ class Tile : public Component {
   // - what it takes from the board when the board is loaded (the kinds that need a dialog, the
   //   HUD or the camera store it through their own Initialize);
   virtual void Initialize(const TileContext& board);
-  // - what the level check reports on it and what it adds to a player's reach;
+  // - what the level check reports on it (the reach it adds follows from its Model);
   virtual void CheckRules(TileRules& rules) const;
-  // - what stopping on it means to a player planning a move;
-  [[nodiscard]] virtual TileStakes Stakes() const;
-  // - whether it is the goal that reacts when a walk runs past the end of the track.
+  // - what landing on it does, for every tool that plans or analyses (board/Landing.h); false
+  //   when a kind says nothing, which the tools refuse rather than guess. The plain tile says
+  //   that nothing happens; a kind derived from it must say its own;
+  [[nodiscard]] virtual bool Model(Landing& landing) const;
+  // - its numbers in a level the generator makes (board/TileTuning.h), if it has any;
+  virtual void Tune(TileTuning& tuning);
+  // - whether it is the goal that reacts when a walk runs past the end of the track;
   [[nodiscard]] virtual bool IsGoal() const { return false; }
+  // - the lose screen's short line when a level is lost on it (empty: the screen's own words).
+  [[nodiscard]] virtual std::string_view LossLine() const { return {}; }
 };
 
 std::string_view EnumName(Tile::ResultType result);

@@ -6,6 +6,7 @@
 
 #include "board/Tile.h"
 #include "board/Tiles.h"
+#include "platform/AssetNames.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/MathUtil.h"
@@ -21,9 +22,9 @@ void TrackScenery::Describe(TypeBuilder<TrackScenery>& type) {
       .Field("_skyColor", &TrackScenery::_skyColor)
       .Field("_groundColor", &TrackScenery::_groundColor)
       .Field("_pathColor", &TrackScenery::_pathColor)
-      .Field("_nearMeshes", &TrackScenery::_nearMeshes)
+      .Field("_nearMeshes", &TrackScenery::_nearMeshes, MeshNames())
       .Field("_nearColors", &TrackScenery::_nearColors)
-      .Field("_tallMeshes", &TrackScenery::_tallMeshes)
+      .Field("_tallMeshes", &TrackScenery::_tallMeshes, MeshNames())
       .Field("_nearScales", &TrackScenery::_nearScales)
       .Field("_tallColors", &TrackScenery::_tallColors)
       .Field("_tallScales", &TrackScenery::_tallScales)
@@ -31,7 +32,9 @@ void TrackScenery::Describe(TypeBuilder<TrackScenery>& type) {
       .Field("_cloudColor", &TrackScenery::_cloudColor)
       .Field("_waterColor", &TrackScenery::_waterColor)
       .Field("_waterSide", &TrackScenery::_waterSide)
-      .Field("_density", &TrackScenery::_density);
+      .Field("_density", &TrackScenery::_density)
+      .Field("_tileTreeMesh", &TrackScenery::_tileTreeMesh, MeshNames())
+      .Field("_tileBranchMesh", &TrackScenery::_tileBranchMesh, MeshNames());
 }
 namespace {
 // Nothing stands nearer than this to a tile's centre, so the track and the figure stay in view.
@@ -102,12 +105,81 @@ void SpreadSideBuildings(const std::vector<Tile*>& track) {
   }
 }
 
+// Two shops of one kind near each other would look like one building twice: the later one takes
+// a colour of its own (over the white its mesh is drawn with), in turn from these.
+constexpr float kRepeatDistance = 4.5f;
+constexpr glm::vec4 kRepeatTints[] = {{0.78f, 0.9f, 1.0f, 1}, {1.0f, 0.88f, 0.7f, 1}};
+
+void VaryRepeatedBuildings(const std::vector<Tile*>& track) {
+  const Transform* last = nullptr;
+  std::size_t repeats = 0;
+  for (const Tile* tile : track) {
+    Transform* building = SideBuilding(*tile);
+    if (!building) continue;
+    MeshRenderer& r = *building->gameObject().GetComponent<MeshRenderer>();
+    if (last && last->gameObject().GetComponent<MeshRenderer>()->_mesh == r._mesh &&
+        glm::distance(last->Position(), building->Position()) < kRepeatDistance &&
+        r._color == glm::vec4(1)) {
+      r._color = kRepeatTints[repeats++ % std::size(kRepeatTints)];
+    }
+    last = building;
+  }
+}
+
+// A sign a tile puts near the track edge (the level crossing's) that would stand in or just in
+// front of a building of the tiles around it moves: across the track, or to the near side of
+// its own tile, or both, whichever is clear first; with none clear it stays.
+constexpr float kSignClearance = 1.3f;
+
+bool ClearOfBuildings(glm::vec3 at, const std::vector<const Transform*>& buildings) {
+  for (const Transform* b : buildings) {
+    const glm::vec3 d = b->Position() - at;
+    if (d.x * d.x + d.z * d.z < kSignClearance * kSignClearance) return false;
+  }
+  return true;
+}
+
+void KeepSignsOffBuildings(const std::vector<Tile*>& track) {
+  for (std::size_t i = 0; i < track.size(); ++i) {
+    // The tile before, and the two after: from the camera behind, a sign also stands in front
+    // of what is one tile further on.
+    std::vector<const Transform*> near;
+    for (std::size_t k = i > 0 ? i - 1 : 0; k <= std::min(i + 2, track.size() - 1); ++k)
+      if (const Transform* b = SideBuilding(*track[k])) near.push_back(b);
+    if (near.empty()) continue;
+    for (MeshRenderer* r : track[i]->gameObject().GetComponentsInChildren<MeshRenderer>(true)) {
+      if (r->_mesh != "crossing_sign") continue;
+      Transform& sign = r->transform();
+      const glm::vec3 was = sign.LocalPosition();
+      const glm::vec3 places[] = {was,
+                                  {-was.x, was.y, was.z},
+                                  {was.x, was.y, -std::abs(was.z)},
+                                  {-was.x, was.y, -std::abs(was.z)}};
+      bool placed = false;
+      for (const glm::vec3& place : places) {
+        sign.SetLocalPosition(place);
+        if ((placed = ClearOfBuildings(sign.Position(), near))) break;
+      }
+      if (!placed) sign.SetLocalPosition(was);
+    }
+  }
+}
+
 glm::vec3 Flat(glm::vec3 v) {
   v.y = 0;
   const float length = glm::length(v);
   return length > 1e-4f ? v / length : glm::vec3(0, 0, 1);
 }
 }  // namespace
+
+void TrackScenery::DressTileTrees(const std::vector<Tile*>& track) const {
+  for (const Tile* tile : track) {
+    for (MeshRenderer* r : tile->gameObject().GetComponentsInChildren<MeshRenderer>(true)) {
+      if (r->_mesh == "tree") r->_mesh = _tileTreeMesh;
+      if (r->_mesh == "branch") r->_mesh = _tileBranchMesh;
+    }
+  }
+}
 
 void TrackScenery::Start() {
   Scene& scene = gameObject().scene();
@@ -118,6 +190,9 @@ void TrackScenery::Start() {
   if (!board || board->Track().empty()) return;
   const std::vector<Tile*>& track = board->Track();
   SpreadSideBuildings(track);
+  VaryRepeatedBuildings(track);
+  KeepSignsOffBuildings(track);
+  DressTileTrees(track);
   tiles_.clear();
   keepOut_.clear();
   for (const Tile* tile : track) tiles_.push_back(tile->transform().Position());

@@ -5,7 +5,7 @@
 // placement follows the track, straight or gently turning, keeps clear of the tiles and of what
 // the tiles put beside themselves, and is chosen by a hash of the level's own seed, never by the
 // game's random numbers, so every load of a level looks the same and the game plays the same.
-// It also paints the sky of the level's main camera.
+// It also paints the sky of the level's main camera and gives the tiles' trees the world's kind.
 
 #include <glm/glm.hpp>
 #include <string>
@@ -14,6 +14,8 @@
 #include "platform/Component.h"
 
 namespace dt {
+
+class Tile;
 
 class TrackScenery : public Component {
  public:
@@ -41,8 +43,13 @@ class TrackScenery : public Component {
   glm::vec4 _waterColor{0, 0, 0, 0};  // alpha 0: no water
   int _waterSide = -1;                // the side of the track the water lies on: -1 left, 1 right
   float _density = 1;                 // chance scale of every scenery slot
+  // The world's own kind of the trees the tiles bring (a hazard's "tree" and its "branch"), so
+  // a snowy world has no summer tree; by default the tiles' own.
+  std::string _tileTreeMesh = "tree";
+  std::string _tileBranchMesh = "branch";
 
  private:
+  void DressTileTrees(const std::vector<Tile*>& track) const;
   struct Row {
     glm::vec3 centre, forward, right;
     bool clear;  // a tile that reaches far to its sides (a railway, a parked train)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/AssetNames.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/TypeRegistry.h"
@@ -18,7 +19,7 @@ void DicePicker::Describe(TypeBuilder<DicePicker>& type) {
       .Field("_cheatInputField", &DicePicker::_cheatInputField)
       .Field("_diceCube1", &DicePicker::_diceCube1)
       .Field("_diceCube2", &DicePicker::_diceCube2)
-      .Field("_diceSprites", &DicePicker::_diceSprites);
+      .Field("_diceSprites", &DicePicker::_diceSprites, IconNames());
 }
 namespace {
 

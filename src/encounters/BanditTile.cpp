@@ -2,7 +2,9 @@
 
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "board/Landing.h"
 #include "board/TileRules.h"
+#include "board/TileTuning.h"
 #include "encounters/FightUtility.h"
 #include "platform/Log.h"
 #include "platform/TypeRegistry.h"
@@ -29,8 +31,8 @@ void BanditTile::Update() {
 }
 
 Task<Tile::ResultType> BanditTile::ReactTile(Character& character, CameraMain& cameraMain) {
-  const FightOutcome fight =
-      co_await FightUtility::Fight(*_tapToTime, _moveTime, _health, character, cameraMain);
+  const FightOutcome fight = co_await FightUtility::Fight(*_tapToTime, _moveTime, _health,
+                                                          character, cameraMain, _healthText);
   const ResultType result = fight.won ? ResultType::Null : ResultType::Lose;
   Log::Info("tap to time result {0} . damage {1} . heals {2} . result {3}", fight.strength,
             fight.damage, _health, result);
@@ -58,8 +60,14 @@ void BanditTile::CheckRules(TileRules& rules) const {
   rules.NeedLabel(*this, _healthText.Get() != nullptr, "_healthText");
 }
 
-TileStakes BanditTile::Stakes() const {
-  return {.kind = TileStakes::Kind::Fight, .health = _health};
+bool BanditTile::Model(Landing& landing) const {
+  FightUtility::ModelFight(landing, _moveTime, _health, std::nullopt);
+  return true;
+}
+
+void BanditTile::Tune(TileTuning& tuning) {
+  tuning.Set("_health", _health, FightUtility::TunedHealth(tuning));
+  tuning.UseMeter("_tapToTime");
 }
 
 }  // namespace dt

@@ -27,7 +27,9 @@ class BanditTile : public Tile {
   }
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
   void CheckRules(TileRules& rules) const override;
-  [[nodiscard]] TileStakes Stakes() const override;
+  [[nodiscard]] bool Model(Landing& landing) const override;
+  void Tune(TileTuning& tuning) override;
+  [[nodiscard]] std::string_view LossLine() const override { return "The bandit was too strong!"; }
 
   // The meter's swing time must be one a fight can use (FightUtility::CheckSwingTime).
   [[nodiscard]] static std::string Validate(const BanditTile& tile);

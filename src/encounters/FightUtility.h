@@ -2,6 +2,7 @@
 // The one-tap fight that the enemy tiles share, and the turn that keeps their health labels
 // readable from the camera.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,9 @@ namespace dt {
 
 class CameraMain;
 class Character;
+class Landing;
 class TapToTime;
+struct TileTuning;
 
 struct FightOutcome {
   float strength = 0.0f;
@@ -33,9 +36,18 @@ class FightUtility {
   // (named as "Type._field").
   [[nodiscard]] static std::string CheckSwingTime(std::string_view field, float moveTime);
   // Near camera, one tap on the meter, the damage shown for 1 s, far camera. The fight is won
-  // when strength x total power reaches the health; equality wins.
+  // when strength x total power reaches the health; equality wins. While the damage shows, the
+  // enemy's health label (optional) counts down by it, to no less than 0.
   [[nodiscard]] static Task<FightOutcome> Fight(TapToTime& meter, float moveTime, int health,
-                                                Character& character, CameraMain& cameraMain);
+                                                Character& character, CameraMain& cameraMain,
+                                                Ref<Text> healthText = nullptr);
+  // What a fight does, for the tools (Tile::Model of the fight tiles): each strength step of
+  // the meter reaches the health or not; a fight not won is paid off with the penalty when
+  // there is one and the player has the money, and otherwise loses the level.
+  static void ModelFight(Landing& landing, float moveTime, int health, std::optional<int> penalty);
+  // An enemy's health in a generated level: a share of the power a player has here, a larger
+  // one when harder, and never more than a player can have.
+  [[nodiscard]] static int TunedHealth(const TileTuning& tuning);
   // Points the label's forward axis at the camera, then turns it half round about its own up,
   // so its readable side faces the camera.
   static void FaceCamera(GameObject& label, const Transform& camera);

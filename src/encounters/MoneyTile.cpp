@@ -4,7 +4,9 @@
 
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "board/Landing.h"
 #include "board/TileRules.h"
+#include "board/TileTuning.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Saturating.h"
@@ -47,12 +49,21 @@ Task<Tile::ResultType> MoneyTile::ReactTile(Character& character, CameraMain& ca
 void MoneyTile::CheckRules(TileRules& rules) const {
   if (!rules.hasHud)
     rules.Fail(*this, "_inGameView", "the level has no HUD beside its menu for the icon to fly to");
-  rules.money += std::max(_maxValue - 1, _minValue);
   rules.NeedLabel(*this, _moneyCount.Get() != nullptr, "_moneyCount");
 }
 
-TileStakes MoneyTile::Stakes() const {
-  return {TileStakes::Kind::Reward};
+bool MoneyTile::Model(Landing& landing) const {
+  landing.Takes(0.7);  // the icon's flight
+  // A new scene draws the amount anew: to a player on their way here it is any of the range.
+  Landing::Draw(_minValue, _maxValue, 1.0, [&](double chance, int value) {
+    landing.Continue(chance, landing.Power(), SaturatingAdd(landing.Money(), value));
+  });
+  return true;
+}
+
+void MoneyTile::Tune(TileTuning& tuning) {
+  tuning.Set("_minValue", _minValue, 1 + static_cast<int>(tuning.money / 20));
+  tuning.Set("_maxValue", _maxValue, _minValue + 5);
 }
 
 }  // namespace dt

@@ -23,7 +23,8 @@ class MoneyTile : public Tile {
   }
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
   void CheckRules(TileRules& rules) const override;
-  [[nodiscard]] TileStakes Stakes() const override;
+  [[nodiscard]] bool Model(Landing& landing) const override;
+  void Tune(TileTuning& tuning) override;
 
   static void Describe(TypeBuilder<MoneyTile>& type);
 

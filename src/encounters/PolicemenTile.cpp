@@ -1,8 +1,13 @@
 #include "encounters/PolicemenTile.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "board/Landing.h"
 #include "board/TileRules.h"
+#include "board/TileTuning.h"
 #include "encounters/FightUtility.h"
 #include "platform/Log.h"
 #include "platform/Saturating.h"
@@ -32,8 +37,8 @@ void PolicemenTile::Update() {
 }
 
 Task<Tile::ResultType> PolicemenTile::ReactTile(Character& character, CameraMain& cameraMain) {
-  const FightOutcome fight =
-      co_await FightUtility::Fight(*_tapToTime, _moveTime, _health, character, cameraMain);
+  const FightOutcome fight = co_await FightUtility::Fight(*_tapToTime, _moveTime, _health,
+                                                          character, cameraMain, _healthText);
   _canvas->SetActive(false);
   if (fight.won) {
     Log::Info("tap to time result {0} . damage {1} . heals {2} . result {3}", fight.strength,
@@ -75,9 +80,18 @@ void PolicemenTile::CheckRules(TileRules& rules) const {
   rules.NeedLabel(*this, _healthText.Get() != nullptr, "_healthText");
 }
 
-TileStakes PolicemenTile::Stakes() const {
-  return {
-      .kind = TileStakes::Kind::Fight, .health = _health, .payable = true, .payOff = _moneyPenalti};
+bool PolicemenTile::Model(Landing& landing) const {
+  FightUtility::ModelFight(landing, _moveTime, _health, _moneyPenalti);
+  return true;
+}
+
+void PolicemenTile::Tune(TileTuning& tuning) {
+  tuning.Set("_health", _health, FightUtility::TunedHealth(tuning));
+  // The fine: a share of the money a player has here, more when harder.
+  tuning.Set(
+      "_moneyPenalti", _moneyPenalti,
+      std::max(1, static_cast<int>(std::lround(tuning.money * (0.3 + 0.9 * tuning.hardness) + 1))));
+  tuning.UseMeter("_tapToTime");
 }
 
 }  // namespace dt

@@ -4,7 +4,9 @@
 
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "board/Landing.h"
 #include "board/TileRules.h"
+#include "board/TileTuning.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Saturating.h"
@@ -47,12 +49,21 @@ Task<Tile::ResultType> PowerUpTile::ReactTile(Character& character, CameraMain& 
 void PowerUpTile::CheckRules(TileRules& rules) const {
   if (!rules.hasHud)
     rules.Fail(*this, "_inGameView", "the level has no HUD beside its menu for the icon to fly to");
-  rules.power += std::max(_maxValue - 1, _minValue);
   rules.NeedLabel(*this, _powerCount.Get() != nullptr, "_powerCount");
 }
 
-TileStakes PowerUpTile::Stakes() const {
-  return {TileStakes::Kind::Reward};
+bool PowerUpTile::Model(Landing& landing) const {
+  landing.Takes(0.7);  // the icon's flight
+  // A new scene draws the amount anew: to a player on their way here it is any of the range.
+  Landing::Draw(_minValue, _maxValue, 1.0, [&](double chance, int value) {
+    landing.Continue(chance, SaturatingAdd(landing.Power(), value), landing.Money());
+  });
+  return true;
+}
+
+void PowerUpTile::Tune(TileTuning& tuning) {
+  tuning.Set("_minValue", _minValue, 1 + static_cast<int>(tuning.power / 25));
+  tuning.Set("_maxValue", _maxValue, _minValue + 4);
 }
 
 }  // namespace dt

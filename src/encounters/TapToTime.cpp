@@ -17,17 +17,22 @@ void TapToTime::Describe(TypeBuilder<TapToTime>& type) {
       .Field("_minAngel", &TapToTime::_minAngel)
       .Field("_maxAnge", &TapToTime::_maxAnge)
       .Field("_damage", &TapToTime::_damage)
-      .Field("_tapCue", &TapToTime::_tapCue);
+      .Field("_tapCue", &TapToTime::_tapCue)
+      .Field("_rating", &TapToTime::_rating);
 }
 
 Task<float> TapToTime::StartMovingAsync(float moveTime) {
   if (GameObject* cue = _tapCue.Get()) cue->SetActive(true);
   // The last fight's damage would otherwise still show under the swinging needle.
   if (Text* damage = _damage.Get()) damage->SetText("");
+  if (Text* rating = _rating.Get()) rating->SetText("");
   gameObject().SetActive(true);
   std::optional<float> tap = co_await RunRoutine(StartMoving(moveTime));
   gameObject().SetActive(false);
   Haptics::Play(HapticPattern::Medium);
+  // The word waits, hidden with the meter, for the damage to show.
+  if (Text* rating = _rating.Get())
+    rating->SetText(RatingWord(CalculateDiscretValue(tap.value_or(0.0f))));
   co_return tap.value_or(0.0f);
 }
 
@@ -35,8 +40,24 @@ Task<> TapToTime::ShowDamage(float damage) {
   if (GameObject* cue = _tapCue.Get()) cue->SetActive(false);
   gameObject().SetActive(true);
   _damage->SetText(Format("{0}", damage));
+  // The blow lands: the meter jolts and settles (its place only; the wait is the same).
+  StartRoutine(Jolt());
   co_await WaitSeconds(1.0f);
   gameObject().SetActive(false);
+}
+
+Routine<> TapToTime::Jolt() {
+  constexpr float kJoltSeconds = 0.3f;
+  Transform& meter = transform();
+  const glm::vec3 rest = meter.LocalPosition();
+  const float start = Time::GameTime();
+  for (float t = 0; t < kJoltSeconds; t = Time::GameTime() - start) {
+    const float left = 1 - t / kJoltSeconds;
+    meter.SetLocalPosition(rest + glm::vec3(0.035f * left * left * std::sin(t * 70.0f),
+                                            0.02f * left * left * std::cos(t * 55.0f), 0));
+    co_await NextFrame();
+  }
+  meter.SetLocalPosition(rest);
 }
 
 Routine<std::optional<float>> TapToTime::StartMoving(float moveTime) {
@@ -76,6 +97,14 @@ Routine<std::optional<float>> TapToTime::StartMoving(float moveTime) {
 float TapToTime::ConvertValue(float value) {
   if (value < 0.5f) return 2.0f * value;
   return 2.0f * std::fabs(value - 1.0f);
+}
+
+const char* TapToTime::RatingWord(float strength) {
+  if (strength >= 1.0f) return "PERFECT!";
+  if (strength >= 0.8f) return "GREAT!";
+  if (strength >= 0.6f) return "GOOD";
+  if (strength >= 0.4f) return "OK";
+  return "WEAK";
 }
 
 float TapToTime::CalculateDiscretValue(float value) {

@@ -3,6 +3,7 @@
 // player taps; the closer the tap to the middle of a swing, the higher the raw value, which the
 // fight turns into one of five strength steps. The meter also shows the resulting damage.
 
+#include <array>
 #include <optional>
 
 #include "platform/Component.h"
@@ -25,12 +26,16 @@ class TapToTime : public Component {
   // the tap's raw value once, and ends. A half-swing time that is not positive cannot swing:
   // the routine ends at once without a tap value (StartMovingAsync then yields 0).
   [[nodiscard]] Routine<std::optional<float>> StartMoving(float moveTime);
+  // A short shake of the meter where it stands, as the damage shows.
+  [[nodiscard]] Routine<> Jolt();
 
   // Position within a half-swing (0 at its start, 1 at its end) to the raw value: 0 at either
   // end, 1 in the middle. Not clamped.
   [[nodiscard]] static float ConvertValue(float value);
   // Raw value to strength step 0.2, 0.4, 0.6, 0.8 or 1.0, each bound inclusive from below.
   [[nodiscard]] static float CalculateDiscretValue(float value);
+  // The strength steps, weakest first.
+  static constexpr std::array<float, 5> kStrengthSteps = {0.2f, 0.4f, 0.6f, 0.8f, 1.0f};
 
   static void Describe(TypeBuilder<TapToTime>& type);
 
@@ -39,6 +44,10 @@ class TapToTime : public Component {
   float _maxAnge = 0.0f;
   Ref<Text> _damage;
   Ref<GameObject> _tapCue;  // optional: pulses while the needle swings, hidden with the damage
+  Ref<Text> _rating;        // optional: a word for the tap's strength step, shown with the damage
+
+  // The word for a strength step ("PERFECT!" for 1.0 down to "WEAK" for 0.2).
+  [[nodiscard]] static const char* RatingWord(float strength);
 };
 
 }  // namespace dt

@@ -2,6 +2,9 @@
 
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "board/Landing.h"
+#include "platform/GameObject.h"
+#include "platform/Sound.h"
 #include "platform/TypeRegistry.h"
 
 namespace dt {
@@ -9,14 +12,14 @@ namespace dt {
 void TrainKillerTile::Describe(TypeBuilder<TrainKillerTile>& type) {
   type.Field("_trainView", &TrainKillerTile::_trainView)
       .Field("_hittedFx", &TrainKillerTile::_hittedFx)
-      .Field("_cameraPoint", &TrainKillerTile::_cameraPoint);
+      .Field("_warning", &TrainKillerTile::_warning);
 }
 
 Task<Tile::ResultType> TrainKillerTile::ReactTile(Character& character, CameraMain& cameraMain) {
-  if (const Transform* point = _cameraPoint.Get())
-    cameraMain.SetPosition(*point, character.transform());
-  else
-    cameraMain.SetPosition(character.CameraPosition());
+  cameraMain.SetPosition(character.CameraPosition());
+  // The warning shows while the camera glides in, before anything happens.
+  if (GameObject* warning = _warning.Get()) warning->SetActive(true);
+  Sound::Play("bell");
   co_await WaitSeconds(0.3f);
   if (TrainView* train = _trainView.Get()) train->StartMoving();
   character.SetAnimation(Character::Animations::Fall);
@@ -26,8 +29,10 @@ Task<Tile::ResultType> TrainKillerTile::ReactTile(Character& character, CameraMa
   co_return ResultType::Lose;
 }
 
-TileStakes TrainKillerTile::Stakes() const {
-  return {TileStakes::Kind::Hazard};
+bool TrainKillerTile::Model(Landing& landing) const {
+  landing.Takes(1.3);
+  landing.Lose(1.0);
+  return true;
 }
 
 }  // namespace dt

@@ -2,6 +2,9 @@
 
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "board/Landing.h"
+#include "platform/GameObject.h"
+#include "platform/Sound.h"
 #include "platform/TypeRegistry.h"
 
 namespace dt {
@@ -9,14 +12,14 @@ namespace dt {
 void TreeKillerTile::Describe(TypeBuilder<TreeKillerTile>& type) {
   type.Field("_branchRigitbody", &TreeKillerTile::_branchRigitbody)
       .Field("_hittedFx", &TreeKillerTile::_hittedFx)
-      .Field("_cameraPoint", &TreeKillerTile::_cameraPoint);
+      .Field("_warning", &TreeKillerTile::_warning);
 }
 
 Task<Tile::ResultType> TreeKillerTile::ReactTile(Character& character, CameraMain& cameraMain) {
-  if (const Transform* point = _cameraPoint.Get())
-    cameraMain.SetPosition(*point, character.transform());
-  else
-    cameraMain.SetPosition(character.CameraPosition());
+  cameraMain.SetPosition(character.CameraPosition());
+  // The warning shows while the camera glides in, before anything happens.
+  if (GameObject* warning = _warning.Get()) warning->SetActive(true);
+  Sound::Play("creak");
   co_await WaitSeconds(0.3f);
   _branchRigitbody->SetKinematic(false);
   character.SetAnimation(Character::Animations::Fall);
@@ -26,8 +29,10 @@ Task<Tile::ResultType> TreeKillerTile::ReactTile(Character& character, CameraMai
   co_return ResultType::Lose;
 }
 
-TileStakes TreeKillerTile::Stakes() const {
-  return {TileStakes::Kind::Hazard};
+bool TreeKillerTile::Model(Landing& landing) const {
+  landing.Takes(1.3);
+  landing.Lose(1.0);
+  return true;
 }
 
 }  // namespace dt

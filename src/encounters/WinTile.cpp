@@ -1,6 +1,7 @@
 #include "encounters/WinTile.h"
 
 #include "board/Character.h"
+#include "board/Landing.h"
 #include "platform/TypeRegistry.h"
 
 namespace dt {
@@ -16,8 +17,10 @@ Task<Tile::ResultType> WinTile::ReactTile(Character& character, CameraMain&) {
   co_return ResultType::Win;
 }
 
-TileStakes WinTile::Stakes() const {
-  return {TileStakes::Kind::Goal};
+bool WinTile::Model(Landing& landing) const {
+  landing.Takes(1.0);
+  landing.Win(1.0, landing.Power(), landing.Money());
+  return true;
 }
 
 }  // namespace dt

@@ -11,7 +11,7 @@ class WinTile : public Tile {
  public:
   // Leaves the camera where it is.
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
-  [[nodiscard]] TileStakes Stakes() const override;
+  [[nodiscard]] bool Model(Landing& landing) const override;
   [[nodiscard]] bool IsGoal() const override { return true; }
 
   static void Describe(TypeBuilder<WinTile>& type);

@@ -65,6 +65,11 @@ Task<> GameService::RunLevelLoop() {
     Log::Info("Chosed digit {0} .", moves);
     Tile::ResultType result = co_await _tiles->MoveCharacter(*_character, moves);
     if (result == Tile::ResultType::Lose) {
+      // The screen says what lost the level: the tile the character stands on.
+      const std::vector<Tile*>& track = _tiles->Track();
+      const int at = _tiles->PlayerTile();
+      if (at >= 0 && at < static_cast<int>(track.size()))
+        _loseView->SetReason(track[static_cast<std::size_t>(at)]->LossLine());
       co_await _loseView->ShowLoseView();
       Log::Info("{0}", result);
       AnalyticsExtension::ReportFinishLevel(AnalyticsClient::Instance(),

@@ -11,7 +11,18 @@ namespace dt {
 
 void LoseView::Describe(TypeBuilder<LoseView>& type) {
   type.Field("_restart", &LoseView::_restart)
-      .Field("_startShowDelay", &LoseView::_startShowDelay, kDurationBounds);
+      .Field("_startShowDelay", &LoseView::_startShowDelay, kDurationBounds)
+      .Field("_reason", &LoseView::_reason);
+}
+
+void LoseView::SetReason(std::string_view line) {
+  Text* reason = _reason.Get();
+  if (!reason) return;
+  if (!ownReasonKept_) {
+    ownReason_ = reason->GetText();
+    ownReasonKept_ = true;
+  }
+  reason->SetText(line.empty() ? ownReason_ : std::string(line));
 }
 
 Task<> LoseView::ShowLoseView() {

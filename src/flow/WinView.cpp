@@ -1,6 +1,9 @@
 #include "flow/WinView.h"
 
+#include <cmath>
+
 #include "common/ButtonUtility.h"
+#include "common/RoutineUtility.h"
 #include "flow/LevelLoader.h"
 #include "platform/GameObject.h"
 #include "platform/Haptics.h"
@@ -19,6 +22,30 @@ void WinView::Describe(TypeBuilder<WinView>& type) {
       .Field("_reward", &WinView::_reward);
 }
 
+Routine<> WinView::CountUp(Ref<Text> label, int reward) {
+  constexpr float kCountSeconds = 0.7f, kSwellSeconds = 0.25f;
+  Routine<> count = RoutineUtility::LerpRoutine(
+      [label, reward](float t) {
+        if (Text* text = label.Get()) {
+          const float eased = 1 - (1 - t) * (1 - t);
+          text->SetText(Format("+{0}", static_cast<long long>(std::lround(eased * reward))));
+        }
+      },
+      kCountSeconds);
+  co_await RunRoutine(std::move(count));
+  Routine<> swell = RoutineUtility::LerpRoutine(
+      [label](float t) {
+        if (Text* text = label.Get())
+          text->transform().SetLocalScale(glm::vec3(1 + 0.3f * std::sin(t * 3.14159265f)));
+      },
+      kSwellSeconds);
+  co_await RunRoutine(std::move(swell));
+  if (Text* text = label.Get()) {
+    text->SetText(Format("+{0}", reward));
+    text->transform().SetLocalScale(glm::vec3(1));
+  }
+}
+
 Task<> WinView::ShowWinView() {
   // The stored index advances only after this screen, so this is the level just won.
   return ShowWinView(LevelLoader::CurrentLevelIndex());
@@ -31,7 +58,11 @@ Task<> WinView::ShowWinView(int wonLevelIndex) {
   Sound::Play("win");
   gameObject().SetActive(true);
   _levelIndex->SetText(Format("Level {0}", SaturatingAdd(wonLevelIndex, 1)));
-  if (Text* reward = _reward.Get()) reward->SetText(Format("+{0}", reward_));
+  if (Text* reward = _reward.Get()) {
+    // The reward counts up from nothing as the card comes in, then swells once on its total.
+    reward->SetText("+0");
+    StartRoutine(CountUp(_reward, reward_));
+  }
   co_await ButtonUtility::WaitForClick(*_next);
   gameObject().SetActive(false);
 }

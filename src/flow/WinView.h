@@ -5,6 +5,7 @@
 #include "platform/Button.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
+#include "platform/Routine.h"
 #include "platform/Task.h"
 #include "platform/Text.h"
 
@@ -28,6 +29,8 @@ class WinView : public Component {
   Ref<Text> _reward;  // optional
 
  private:
+  // Counts the reward label up to reward, then swells it once.
+  [[nodiscard]] Routine<> CountUp(Ref<Text> label, int reward);
   int reward_ = 0;
 };
 

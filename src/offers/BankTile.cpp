@@ -4,8 +4,11 @@
 
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "board/Landing.h"
 #include "board/TileRules.h"
+#include "board/TileTuning.h"
 #include "platform/Random.h"
+#include "platform/Saturating.h"
 #include "platform/TypeRegistry.h"
 
 namespace dt {
@@ -24,11 +27,23 @@ Task<Tile::ResultType> BankTile::ReactTile(Character& character, CameraMain& cam
 
 void BankTile::CheckRules(TileRules& rules) const {
   rules.NeedDialog(*this, rules.board.bankView, "_bankView");
-  rules.money += std::max(_prizeMax - 1, _prizeMin);
 }
 
-TileStakes BankTile::Stakes() const {
-  return {TileStakes::Kind::Reward};
+bool BankTile::Model(Landing& landing) const {
+  landing.Takes(0.3);  // a tap on the dialog
+  if (!landing.Offer(0)) {
+    landing.Stay();
+    return true;
+  }
+  Landing::Draw(_prizeMin, _prizeMax, 1.0, [&](double chance, int prize) {
+    landing.Continue(chance, landing.Power(), SaturatingAdd(landing.Money(), prize));
+  });
+  return true;
+}
+
+void BankTile::Tune(TileTuning& tuning) {
+  tuning.Set("_prizeMin", _prizeMin, 2 + static_cast<int>(tuning.money / 15));
+  tuning.Set("_prizeMax", _prizeMax, _prizeMin + 4);
 }
 
 }  // namespace dt

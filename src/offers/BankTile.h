@@ -16,7 +16,8 @@ class BankTile : public Tile {
   }
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
   void CheckRules(TileRules& rules) const override;
-  [[nodiscard]] TileStakes Stakes() const override;
+  [[nodiscard]] bool Model(Landing& landing) const override;
+  void Tune(TileTuning& tuning) override;
 
   static void Describe(TypeBuilder<BankTile>& type);
 

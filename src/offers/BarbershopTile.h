@@ -17,7 +17,7 @@ class BarbershopTile : public Tile {
   }
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
   void CheckRules(TileRules& rules) const override;
-  [[nodiscard]] TileStakes Stakes() const override;
+  [[nodiscard]] bool Model(Landing& landing) const override;
 
   Ref<BarbershopView> _barbershopView;
 };

@@ -19,6 +19,9 @@ class BarbershopView : public LookShopView {
   void Wear(CharacterView& view, CharacterViewElement& look) const override {
     view.SetHairSelected(look);
   }
+  void TryOn(CharacterView& view, const CharacterViewElement* look) const override {
+    view.TryOnHair(look);
+  }
 };
 
 }  // namespace dt

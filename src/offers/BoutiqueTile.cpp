@@ -2,7 +2,10 @@
 
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "board/CharacterView.h"
+#include "board/Landing.h"
 #include "board/TileRules.h"
+#include "offers/LookShopView.h"
 
 namespace dt {
 
@@ -19,8 +22,11 @@ void BoutiqueTile::CheckRules(TileRules& rules) const {
   rules.NeedDialog(*this, rules.board.boutiqueView, "_boutiqueView");
 }
 
-TileStakes BoutiqueTile::Stakes() const {
-  return {TileStakes::Kind::Reward};
+bool BoutiqueTile::Model(Landing& landing) const {
+  landing.Takes(1.3);  // a tap, then the shop's second before the camera moves back
+  const CharacterView* looks = landing.Looks();
+  LookShopView::ModelPurchase(landing, looks ? &looks->_bodyViews : nullptr);
+  return true;
 }
 
 }  // namespace dt

@@ -19,6 +19,9 @@ class BoutiqueView : public LookShopView {
   void Wear(CharacterView& view, CharacterViewElement& look) const override {
     view.SetBodySelected(look);
   }
+  void TryOn(CharacterView& view, const CharacterViewElement* look) const override {
+    view.TryOnBody(look);
+  }
 };
 
 }  // namespace dt

@@ -18,12 +18,26 @@
 namespace dt {
 
 class Character;
+class Landing;
 
 class LookShopView : public Component {
  public:
+  // While the shop is open the figure tries on the looks on offer in turn, each for
+  // kTryOnSeconds of real time (a preview window over the dialog shows it); the worn look comes
+  // back when the shop closes without a purchase.
+  static constexpr float kTryOnSeconds = 1.4f;
+  void Update() override;
+  // The look the figure has on now while the shop is open (null when it is closed).
+  const CharacterViewElement* TriedOn() const { return triedOn_; }
+
   // Removes the close listener and the rows of this opening.
   void Clear();
   const std::vector<ProductElement*>& ProductElements() const { return _productElements; }
+
+  // What a visit does, for the tools (Tile::Model of both shop tiles): up to three of the looks
+  // not worn, in random order (the first of the list is worn until one is bought); the player
+  // buys the first row they take, paying its price for its power.
+  static void ModelPurchase(Landing& landing, const std::vector<Ref<CharacterViewElement>>* looks);
 
   template <class T>
   static void DescribeShop(TypeBuilder<T>& type) {
@@ -45,6 +59,8 @@ class LookShopView : public Component {
   [[nodiscard]] virtual std::vector<CharacterViewElement*> Offers(
       const CharacterView& view) const = 0;
   virtual void Wear(CharacterView& view, CharacterViewElement& look) const = 0;
+  // Shows a look on the figure without making it the worn one; null shows the worn one again.
+  virtual void TryOn(CharacterView& view, const CharacterViewElement* look) const = 0;
 
  private:
   void OnProductClicked(CharacterViewElement& look);
@@ -52,6 +68,9 @@ class LookShopView : public Component {
   std::vector<ProductElement*> _productElements;
   TaskCompletionSource<> _source;
   Character* shopper_ = nullptr;
+  std::vector<CharacterViewElement*> offers_;
+  const CharacterViewElement* triedOn_ = nullptr;
+  float openedAt_ = 0;
 };
 
 }  // namespace dt

@@ -4,7 +4,10 @@
 
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "board/Landing.h"
 #include "board/TileRules.h"
+#include "board/TileTuning.h"
+#include "platform/Saturating.h"
 #include "platform/TypeRegistry.h"
 
 namespace dt {
@@ -29,12 +32,28 @@ Task<Tile::ResultType> SpinnerTile::ReactTile(Character& character, CameraMain& 
 
 void SpinnerTile::CheckRules(TileRules& rules) const {
   rules.NeedDialog(*this, rules.board.spinnerView, "_spinnerView");
-  rules.power += std::max(_maxPower, _minPower);
-  rules.money += std::max(_maxMoney, _minMoney);
 }
 
-TileStakes SpinnerTile::Stakes() const {
-  return {TileStakes::Kind::Reward};
+bool SpinnerTile::Model(Landing& landing) const {
+  landing.Takes(5.3);  // one or two turns of 2 s and 1 s more, then the prize's pause
+  if (!landing.Offer(0)) {
+    landing.Stay();
+    return true;
+  }
+  // Eight equal segments: max power, max money, min power, min money, twice each.
+  const int power = landing.Power(), money = landing.Money();
+  landing.Continue(0.25, SaturatingAdd(power, _maxPower), money);
+  landing.Continue(0.25, power, SaturatingAdd(money, _maxMoney));
+  landing.Continue(0.25, SaturatingAdd(power, _minPower), money);
+  landing.Continue(0.25, power, SaturatingAdd(money, _minMoney));
+  return true;
+}
+
+void SpinnerTile::Tune(TileTuning& tuning) {
+  tuning.Set("_maxPower", _maxPower, 3 + static_cast<int>(tuning.power / 25));
+  tuning.Set("_minPower", _minPower, _maxPower + 1);
+  tuning.Set("_maxMoney", _maxMoney, 3 + static_cast<int>(tuning.money / 25));
+  tuning.Set("_minMoney", _minMoney, std::max(1, _maxMoney - 2));
 }
 
 }  // namespace dt

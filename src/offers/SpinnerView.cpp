@@ -4,6 +4,7 @@
 
 #include "board/Character.h"
 #include "common/RoutineUtility.h"
+#include "platform/AssetNames.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/MathUtil.h"
@@ -18,8 +19,8 @@ void SpinnerView::Describe(TypeBuilder<SpinnerView>& type) {
       .Field("_claimButton", &SpinnerView::_claimButton)
       .Field("_rulette", &SpinnerView::_rulette)
       .Field("_spinnerOptions", &SpinnerView::_spinnerOptions)
-      .Field("_moneySprite", &SpinnerView::_moneySprite)
-      .Field("_powerSprite", &SpinnerView::_powerSprite)
+      .Field("_moneySprite", &SpinnerView::_moneySprite, IconNames())
+      .Field("_powerSprite", &SpinnerView::_powerSprite, IconNames())
       .Field("_circleRotateTime", &SpinnerView::_circleRotateTime, kDurationBounds)
       .Field("_inGameView", &SpinnerView::_inGameView)
       .Field("_winGlow", &SpinnerView::_winGlow)

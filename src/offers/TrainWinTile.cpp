@@ -1,8 +1,14 @@
 #include "offers/TrainWinTile.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "board/CameraMain.h"
 #include "board/Character.h"
+#include "board/Landing.h"
 #include "board/TileRules.h"
+#include "board/TileTuning.h"
+#include "platform/Saturating.h"
 #include "platform/TypeRegistry.h"
 
 namespace dt {
@@ -24,8 +30,21 @@ void TrainWinTile::CheckRules(TileRules& rules) const {
   rules.NeedMoney(*this, "_ticketCost", _ticketCost);
 }
 
-TileStakes TrainWinTile::Stakes() const {
-  return {.kind = TileStakes::Kind::Purchase, .price = _ticketCost, .winsLevel = true};
+bool TrainWinTile::Model(Landing& landing) const {
+  landing.Takes(0.3);  // a tap on the dialog
+  if (landing.Offer(_ticketCost))
+    landing.Ride(1.0, landing.Power(), SaturatingSub(landing.Money(), _ticketCost));
+  else
+    landing.Stay();
+  return true;
+}
+
+void TrainWinTile::Tune(TileTuning& tuning) {
+  // Dearer when harder, but never more than a player can have here.
+  tuning.Set("_ticketCost", _ticketCost,
+             static_cast<int>(std::clamp<long long>(
+                 std::lround(tuning.money * (0.9 + 1.2 * tuning.hardness) + 4), 1,
+                 std::max<long long>(1, tuning.mostMoney))));
 }
 
 }  // namespace dt

@@ -18,7 +18,8 @@ class TrainWinTile : public Tile {
   // TrainWin after a purchase, Null after closing.
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
   void CheckRules(TileRules& rules) const override;
-  [[nodiscard]] TileStakes Stakes() const override;
+  [[nodiscard]] bool Model(Landing& landing) const override;
+  void Tune(TileTuning& tuning) override;
 
   static void Describe(TypeBuilder<TrainWinTile>& type);
 

@@ -37,13 +37,6 @@ std::string AnalyticsClient::TestCaFileFromEnvironment() {
   return Environment("DICETRAIL_ANALYTICS_TEST_CA_FILE");
 }
 
-#ifdef __EMSCRIPTEN__
-// The browser's queue is written before ReportEvent returns.
-bool AnalyticsClient::WaitUntilStored(std::chrono::milliseconds) {
-  return true;
-}
-#endif
-
 AnalyticsClient* AnalyticsClient::Instance() {
   return g_instance;
 }

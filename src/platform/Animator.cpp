@@ -1,5 +1,6 @@
 #include "platform/Animator.h"
 
+#include "platform/AssetNames.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
@@ -10,8 +11,8 @@ namespace dt {
 
 void Animator::Describe(TypeBuilder<Animator>& type) {
   type.Field("_triggers", &Animator::_triggers)
-      .Field("_clips", &Animator::_clips)
-      .Field("_initialState", &Animator::_initialState);
+      .Field("_clips", &Animator::_clips, AnimationStateNames())
+      .Field("_initialState", &Animator::_initialState, AnimationStateNames());
 }
 
 void Animator::Awake() {

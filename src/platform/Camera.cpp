@@ -19,7 +19,8 @@ void Camera::Describe(TypeBuilder<Camera>& type) {
       .Field("_depth", &Camera::_depth)
       .Field("_viewport", &Camera::_viewport)
       .Field("_drawWhileActive", &Camera::_drawWhileActive)
-      .Field("_drawsBackground", &Camera::_drawsBackground);
+      .Field("_drawsBackground", &Camera::_drawsBackground)
+      .Field("_overInterface", &Camera::_overInterface);
 }
 
 Camera* Camera::Main() {

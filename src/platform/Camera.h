@@ -41,6 +41,9 @@ class Camera : public Component {
   // An overlay camera without a background draws its objects over the views below it (the dice
   // tray lying over the level) instead of filling its rectangle with its sky.
   bool _drawsBackground = true;
+  // An overlay camera over the interface is drawn after it, in a window of its own on top of a
+  // dialog (a shop's preview of the figure), not under the dialog's dimming.
+  bool _overInterface = false;
 
  private:
   Ref<Transform> watched_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -10,8 +12,11 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 #ifdef __GLIBC__
 #include <malloc.h>  // malloc_trim
 #endif
@@ -35,12 +40,55 @@ class DocumentCache {
   // The same, read and parsed afresh and not kept: for scene files, each built only now and
   // then, so the parsed copies of every level need not stay in memory.
   [[nodiscard]] nlohmann::json Read(const std::string& relativePath) const;
+  // Every file asked for so far with the digest of what it read; false when one did not read, or
+  // read different bytes at different times.
+  bool FilesRead(std::vector<LevelLibrary::FileRead>& files) const;
 
  private:
   std::string folder_;
   std::mutex mutex_;
+  mutable std::mutex readMutex_;
+  // The digest of each file's bytes as read; no value for a file that could not be read, and
+  // none either for one that read different bytes at different times.
+  mutable std::map<std::string, std::optional<std::uint64_t>> read_;
   // A map: references to its values stay valid while other files are added.
   std::map<std::string, nlohmann::json> documents_;
+};
+
+// A prefab built once on its own for the check of a whole build, its own fields set, so that
+// each further instance is a copy of it rather than a build from its file again: the level frame
+// alone is most of every level's objects. Only the check uses copies; a scene that is played is
+// always built from its files.
+struct PrefabTemplate {
+  std::unique_ptr<Scene> scene;  // its objects; the prefab's first objects are the roots
+  std::string file;              // the prefab's path as first written, named in messages
+  std::string scope;             // the id prefix it was built under
+  // Its objects in hierarchy order, each with the registered types of its components.
+  struct Object {
+    const GameObject* object;
+    std::vector<const TypeInfo*> types;
+  };
+  std::vector<Object> objects;
+  // Its components in the order they were made: the object (by its place in `objects`), the
+  // component's place on it and the file that lists it.
+  struct Made {
+    std::size_t object;
+    std::size_t component;
+    const std::string* file;
+  };
+  std::vector<Made> made;
+  std::vector<std::string> groups;  // group instances inside it, by id without the prefix
+  std::size_t objectCount = 0;
+};
+
+// The templates of a check, by prefab file and depth; null where the prefab does not build on
+// its own (its instances are then built from the file, and fail there if they do). The checking
+// threads share them: a template is made under the lock (a prefab inside it takes the lock
+// again), and never changes once made.
+class PrefabTemplates {
+ public:
+  std::recursive_mutex mutex;
+  std::map<std::pair<std::string, int>, std::unique_ptr<PrefabTemplate>> byPrefab;
 };
 
 namespace {
@@ -60,44 +108,64 @@ bool IsInsideFolder(const std::string& path) {
   return true;
 }
 
+// Where an entry was written, for messages: the file and the object's id, and for an override
+// its key and the prefab it changes. It points into the parsed files and the builder's own
+// strings, so nothing is put together unless something fails.
+struct Site {
+  const std::string* file = nullptr;
+  const std::string* id = nullptr;
+  const std::string* overrideKey = nullptr;
+  const std::string* overridePath = nullptr;
+
+  [[nodiscard]] std::string Text() const {
+    std::string text = *file + ": object '" + *id + "'";
+    if (overrideKey) text += " (override of '" + *overrideKey + "' in " + *overridePath + ")";
+    return text;
+  }
+};
+
 // One field value waiting for every object to exist before it is set.
 struct PendingField {
   Component* component;
   const FieldInfo* field;
   const nlohmann::json* value;
-  std::string scope;  // id prefix of the file the value was written in
-  std::string where;  // "file: object 'id'" for messages
-  std::string typeName;
+  const std::string* scope;  // id prefix of the file the value was written in
+  Site where;
+  const std::string* typeName;
 };
 
 // A component made from a file, to be checked once every field is set.
 struct MadeComponent {
   Component* component;
-  std::string file;  // the file that lists the component (a prefab's own file for its objects)
+  const std::string* file;  // the file that lists it (a prefab's own file for its objects)
 };
 
 class Builder : public RefResolver {
  public:
-  Builder(LevelLibrary& library, const TypeRegistry& registry, Scene& scene)
-      : library_(library), registry_(registry), scene_(scene) {}
+  Builder(LevelLibrary& library, const TypeRegistry& registry, Scene& scene,
+          PrefabTemplates* templates = nullptr)
+      : library_(library), registry_(registry), scene_(scene), templates_(templates) {}
 
   void BuildFile(const std::string& file) {
     const nlohmann::json doc = library_.Documents().Read(file);
     file_ = file;
     including_.push_back(fs::path(file).lexically_normal().string());
-    BuildObjects(file, doc, "", nullptr, 0, nullptr);
+    BuildObjects(file_, doc, kNoScope, nullptr, 0, nullptr);
     for (auto& pending : pending_) Apply(pending);
     for (auto& made : made_) Check(made);
   }
 
   GameObject* FindObject(const std::string& id) const override {
-    auto it = objects_.find(currentScope_ + id);
+    auto it = objects_.find(*currentScope_ + id);
     return it == objects_.end() ? nullptr : it->second;
   }
 
  private:
   [[noreturn]] static void Fail(const std::string& where, const std::string& what) {
     throw LoadError(where + ": " + what);
+  }
+  [[noreturn]] static void Fail(const Site& where, const std::string& what) {
+    Fail(where.Text(), what);
   }
 
   static std::string Where(const std::string& file, const std::string& id) {
@@ -111,14 +179,15 @@ class Builder : public RefResolver {
       Fail(file, "expected an object with an \"objects\" array");
     const auto& list = doc["objects"];
     if (root && list.empty()) Fail(file, "a prefab needs at least one object");
-    std::set<std::string> seen;
+    // The ids listed so far; they point into the parsed file.
+    std::unordered_set<std::string_view> seen;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const auto& entry = list[i];
       if (!entry.is_object())
         Fail(file, "entry " + std::to_string(i) + " of \"objects\" is not an object");
-      std::string id = ReadId(file, entry, i);
-      if (!seen.insert(id).second) Fail(Where(file, id), "the id is used twice in this file");
-      std::string where = Where(file, id);
+      const std::string& id = ReadId(file, entry, i);
+      const Site where{&file, &id};
+      if (!seen.insert(id).second) Fail(where, "the id is used twice in this file");
 
       Transform* under = parent;
       if (entry.contains("parent") && !entry["parent"].is_null()) {
@@ -138,9 +207,10 @@ class Builder : public RefResolver {
         if (++objectCount_ > kMaxObjects)
           Fail(where, "the scene makes more than " + std::to_string(kMaxObjects) + " objects");
         std::string name = entry.contains("name") ? ReadString(where, entry, "name") : id;
-        object = &scene_.CreateObject(name, under);
-        object->SetId(scope + id);
-        objects_[scope + id] = object;
+        object = &scene_.CreateObject(std::move(name), under);
+        std::string fullId = scope + id;
+        object->SetId(fullId);
+        objects_[std::move(fullId)] = object;
         ApplyPose(where, *object, entry);
         if (entry.contains("components"))
           AddComponents(file, where, *object, entry["components"], scope);
@@ -149,13 +219,13 @@ class Builder : public RefResolver {
     }
   }
 
-  GameObject* BuildPrefab(const std::string& file, const std::string& where,
-                          const nlohmann::json& entry, const std::string& scope,
-                          const std::string& id, Transform* under, int depth) {
+  GameObject* BuildPrefab(const std::string& file, const Site& where, const nlohmann::json& entry,
+                          const std::string& scope, const std::string& id, Transform* under,
+                          int depth) {
     if (depth >= kMaxPrefabDepth)
       Fail(where, "prefabs are nested too deeply (a prefab that includes itself?)");
     if (!entry["prefab"].is_string()) Fail(where, "field 'prefab': expected a path");
-    std::string path = entry["prefab"].get<std::string>();
+    const std::string& path = entry["prefab"].get_ref<const std::string&>();
     CheckInsideFolder(where, path);
     const std::string normal = fs::path(path).lexically_normal().string();
     for (const std::string& outer : including_)
@@ -173,11 +243,13 @@ class Builder : public RefResolver {
               {"id", "name", "parent", "active", "position", "rotation", "scale", "prefab",
                "fields", "overrides"});
     // The prefab's own ids live under "<instance id>/"; its root takes the instance's id.
-    std::string inner = scope + id + "/";
+    const std::string& inner = Intern(scope + id + "/");
     GameObject* root = nullptr;
-    including_.push_back(normal);
-    BuildObjects(path, prefab, inner, under, depth + 1, &root);
-    including_.pop_back();
+    if (!CopyTemplate(path, normal, prefab, inner, under, depth + 1, &root)) {
+      including_.push_back(normal);
+      BuildObjects(path, prefab, inner, under, depth + 1, &root);
+      including_.pop_back();
+    }
     std::string rootInnerId = prefab["objects"][0].value("id", "");
     objects_[scope + id] = root;
     root->SetId(scope + id);
@@ -191,7 +263,9 @@ class Builder : public RefResolver {
         std::string target =
             innerId.empty() || innerId == rootInnerId ? scope + id : inner + innerId;
         auto it = objects_.find(target);
-        std::string overrideWhere = where + " (override of '" + innerId + "' in " + path + ")";
+        Site overrideWhere = where;
+        overrideWhere.overrideKey = &innerId;
+        overrideWhere.overridePath = &path;
         if (it == objects_.end()) Fail(overrideWhere, "the prefab has no object with this id");
         if (!change.is_object()) Fail(overrideWhere, "expected an object");
         CheckKeys(overrideWhere, change,
@@ -209,21 +283,25 @@ class Builder : public RefResolver {
   // A group prefab ("group": true) lays several objects side by side where it is instanced,
   // under the instance's parent; the instance adds no object of its own. Its objects are named
   // by path from the instance ("frame/board"), as parents and as reference targets.
-  GameObject* BuildGroup(const std::string& where, const nlohmann::json& entry,
-                         const std::string& path, const std::string& normal,
-                         const nlohmann::json& prefab, const std::string& scope,
-                         const std::string& id, Transform* under, int depth) {
+  GameObject* BuildGroup(const Site& where, const nlohmann::json& entry, const std::string& path,
+                         const std::string& normal, const nlohmann::json& prefab,
+                         const std::string& scope, const std::string& id, Transform* under,
+                         int depth) {
     CheckKeys(where, entry, {"id", "parent", "prefab", "overrides"});
-    std::string inner = scope + id + "/";
-    including_.push_back(normal);
-    BuildObjects(path, prefab, inner, under, depth + 1, nullptr);
-    including_.pop_back();
+    const std::string& inner = Intern(scope + id + "/");
+    if (!CopyTemplate(path, normal, prefab, inner, under, depth + 1, nullptr)) {
+      including_.push_back(normal);
+      BuildObjects(path, prefab, inner, under, depth + 1, nullptr);
+      including_.pop_back();
+    }
     groups_.insert(scope + id);
     if (!entry.contains("overrides")) return nullptr;
     const auto& overrides = entry["overrides"];
     if (!overrides.is_object()) Fail(where, "field 'overrides': expected an object");
     for (auto& [innerPath, change] : overrides.items()) {
-      std::string overrideWhere = where + " (override of '" + innerPath + "' in " + path + ")";
+      Site overrideWhere = where;
+      overrideWhere.overrideKey = &innerPath;
+      overrideWhere.overridePath = &path;
       auto it = objects_.find(inner + innerPath);
       if (innerPath.empty() || it == objects_.end())
         Fail(overrideWhere, "the group has no object with this path");
@@ -238,59 +316,172 @@ class Builder : public RefResolver {
     return nullptr;
   }
 
+  // Makes the objects of a prefab instance as copies of the prefab's template (made now if this
+  // is its first instance), with their ids under `inner`, as BuildObjects would have made them:
+  // the same hierarchy, names, poses, components and field values, the prefab's own references
+  // pointing at the copies. False where there are no templates or the prefab does not build on
+  // its own; the caller then builds it from its file.
+  bool CopyTemplate(const std::string& path, const std::string& normal,
+                    const nlohmann::json& prefab, const std::string& inner, Transform* under,
+                    int depth, GameObject** root) {
+    if (!templates_) return false;
+    const PrefabTemplate* found = nullptr;
+    {
+      const std::lock_guard lock(templates_->mutex);
+      const std::pair<std::string, int> key{normal, depth};
+      auto it = templates_->byPrefab.find(key);
+      if (it == templates_->byPrefab.end()) {
+        std::unique_ptr<PrefabTemplate> made =
+            MakeTemplate(path, normal, prefab, inner, depth, root != nullptr);
+        it = templates_->byPrefab.emplace(key, std::move(made)).first;
+      }
+      found = it->second.get();
+    }
+    if (!found) return false;
+    const PrefabTemplate& made = *found;
+    // Past the limit, the build from the file says where.
+    if (objectCount_ + made.objectCount > kMaxObjects) return false;
+    objectCount_ += made.objectCount;
+    // The copies in the template's hierarchy order: a parent always before its children.
+    ObjectMap copies;
+    std::vector<GameObject*> copied;
+    copied.reserve(made.objects.size());
+    for (const PrefabTemplate::Object& from : made.objects) {
+      const GameObject& original = *from.object;
+      Transform* parent = original.Parent() ? &copies.at(original.Parent())->transform() : under;
+      GameObject& to = scene_.CreateObject(original.Name(), parent);
+      std::string id = inner;
+      id.append(original.Id(), made.scope.size());
+      to.SetId(id);
+      objects_[std::move(id)] = &to;
+      to.SetActive(original.ActiveSelf());
+      to.transform().SetLocalPosition(original.transform().LocalPosition());
+      to.transform().SetLocalRotation(original.transform().LocalRotation());
+      to.transform().SetLocalScale(original.transform().LocalScale());
+      for (const auto& component : original.Components()) {
+        auto copy = registry_.Create(component->TypeName());
+        copy->SetEnabled(component->Enabled());
+        to.Attach(std::move(copy));
+      }
+      copies.emplace(&original, &to);
+      copied.push_back(&to);
+      if (root && !*root) *root = &to;
+    }
+    for (std::size_t i = 0; i < made.objects.size(); ++i) {
+      const PrefabTemplate::Object& from = made.objects[i];
+      for (std::size_t c = 0; c < from.types.size(); ++c)
+        for (const FieldInfo& field : from.types[c]->fields)
+          field.Copy(*from.object->Components()[c], *copied[i]->Components()[c], copies);
+    }
+    for (const PrefabTemplate::Made& component : made.made)
+      made_.push_back(
+          {copied[component.object]->Components()[component.component].get(), component.file});
+    for (const std::string& group : made.groups) groups_.insert(inner + group);
+    (void)path;
+    (void)prefab;
+    return true;
+  }
+
+  // Builds a prefab alone into a scene of its own and sets its fields; null where that fails.
+  std::unique_ptr<PrefabTemplate> MakeTemplate(const std::string& path, const std::string& normal,
+                                               const nlohmann::json& prefab,
+                                               const std::string& inner, int depth, bool single) {
+    auto made = std::make_unique<PrefabTemplate>();
+    made->scene = std::make_unique<Scene>();
+    // The path is kept here: the file that named it first may be gone by the next instance.
+    made->file = path;
+    made->scope = inner;
+    Builder alone(library_, registry_, *made->scene, templates_);
+    alone.file_ = file_;
+    alone.including_ = including_;
+    alone.including_.push_back(normal);
+    try {
+      GameObject* first = nullptr;
+      alone.BuildObjects(made->file, prefab, made->scope, nullptr, depth,
+                         single ? &first : nullptr);
+      for (auto& pending : alone.pending_) alone.Apply(pending);
+    } catch (const LoadError&) {
+      return nullptr;
+    }
+    // Hierarchy order, from the roots down.
+    std::unordered_map<const Component*, std::pair<std::size_t, std::size_t>> places;
+    auto walk = [&](auto& self, const GameObject& object) -> void {
+      PrefabTemplate::Object entry{&object, {}};
+      for (std::size_t c = 0; c < object.Components().size(); ++c) {
+        const Component& component = *object.Components()[c];
+        entry.types.push_back(registry_.Find(component.TypeName()));
+        places[&component] = {made->objects.size(), c};
+      }
+      made->objects.push_back(std::move(entry));
+      for (Transform* child : object.transform().Children()) self(self, child->gameObject());
+    };
+    for (Transform* root : made->scene->Roots()) walk(walk, root->gameObject());
+    for (const MadeComponent& component : alone.made_) {
+      const auto [object, index] = places.at(component.component);
+      made->made.push_back({object, index, component.file});
+    }
+    for (const std::string& group : alone.groups_)
+      made->groups.push_back(group.substr(made->scope.size()));
+    made->objectCount = alone.objectCount_;
+    return made;
+  }
+
   static bool IsGroup(const nlohmann::json& doc) {
     return doc.is_object() && doc.contains("group") && doc["group"] == true;
   }
 
   // "parent" names an object listed earlier in this file, or an object inside an instance
   // listed earlier, by path ("frame/board", "hud/picker").
-  Transform* ResolveParent(const std::string& where, const nlohmann::json& value,
-                           const std::string& scope, const std::set<std::string>& seen) {
+  Transform* ResolveParent(const Site& where, const nlohmann::json& value, const std::string& scope,
+                           const std::unordered_set<std::string_view>& seen) {
     if (!value.is_string()) Fail(where, "field 'parent': expected an id");
-    const std::string parentPath = value.get<std::string>();
-    const std::string first = parentPath.substr(0, parentPath.find('/'));
+    const std::string& parentPath = value.get_ref<const std::string&>();
+    const std::string_view first = std::string_view(parentPath).substr(0, parentPath.find('/'));
     if (!seen.count(first))
       Fail(where, "field 'parent': '" + parentPath + "' is not an object listed before it");
-    if (groups_.count(scope + parentPath))
+    const std::string key = scope + parentPath;
+    if (groups_.count(key))
       Fail(where, "field 'parent': '" + parentPath +
                       "' is a group of objects; name one of them by its path, as in '" +
                       parentPath + "/board'");
-    auto it = objects_.find(scope + parentPath);
+    auto it = objects_.find(key);
     if (it == objects_.end())
-      Fail(where, "field 'parent': '" + first + "' has no object at the path '" + parentPath + "'");
+      Fail(where, "field 'parent': '" + std::string(first) + "' has no object at the path '" +
+                      parentPath + "'");
     return &it->second->transform();
   }
 
-  void CheckInsideFolder(const std::string& where, const std::string& path) {
+  void CheckInsideFolder(const Site& where, const std::string& path) {
     if (!IsInsideFolder(path))
       Fail(where, "field 'prefab': '" + path + "' must be a relative path inside the level folder");
   }
 
-  static void CheckKeys(const std::string& where, const nlohmann::json& entry,
+  static void CheckKeys(const Site& where, const nlohmann::json& entry,
                         std::initializer_list<const char*> allowed) {
-    for (auto& [key, value] : entry.items()) {
+    if (!entry.is_object()) return;
+    for (const auto& [key, value] : entry.get_ref<const nlohmann::json::object_t&>()) {
       bool known = false;
       for (const char* a : allowed) known = known || key == a;
       if (!known) Fail(where, "field '" + key + "' is not known here");
     }
   }
 
-  static std::string ReadId(const std::string& file, const nlohmann::json& entry,
-                            std::size_t index) {
-    if (!entry.contains("id") || !entry["id"].is_string() || entry["id"].get<std::string>().empty())
+  static const std::string& ReadId(const std::string& file, const nlohmann::json& entry,
+                                   std::size_t index) {
+    const auto found = entry.find("id");
+    if (found == entry.end() || !found->is_string() || found->get_ref<const std::string&>().empty())
       Fail(file, "object " + std::to_string(index) + ": field 'id': expected a non-empty string");
-    std::string id = entry["id"].get<std::string>();
+    const std::string& id = found->get_ref<const std::string&>();
     if (id.find('/') != std::string::npos) Fail(Where(file, id), "field 'id': may not contain '/'");
     return id;
   }
 
-  static std::string ReadString(const std::string& where, const nlohmann::json& entry,
-                                const char* key) {
+  static std::string ReadString(const Site& where, const nlohmann::json& entry, const char* key) {
     if (!entry[key].is_string()) Fail(where, std::string("field '") + key + "': expected a string");
     return entry[key].get<std::string>();
   }
 
-  void ApplyPose(const std::string& where, GameObject& object, const nlohmann::json& entry) {
+  void ApplyPose(const Site& where, GameObject& object, const nlohmann::json& entry) {
     struct NoRefs : RefResolver {
       GameObject* FindObject(const std::string&) const override { return nullptr; }
     } none;
@@ -314,14 +505,14 @@ class Builder : public RefResolver {
     if (entry.contains("scale")) object.transform().SetLocalScale(readVec("scale"));
   }
 
-  void AddComponents(const std::string& file, const std::string& where, GameObject& object,
+  void AddComponents(const std::string& file, const Site& where, GameObject& object,
                      const nlohmann::json& list, const std::string& scope) {
     if (!list.is_array()) Fail(where, "field 'components': expected an array");
     for (auto& entry : list) {
       if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
         Fail(where, "field 'components': each entry needs a \"type\"");
       CheckKeys(where, entry, {"type", "fields", "enabled"});
-      std::string type = entry["type"].get<std::string>();
+      const std::string& type = entry["type"].get_ref<const std::string&>();
       auto component = registry_.Create(type);
       if (!component) Fail(where, "component type '" + type + "' is not known");
       if (entry.contains("enabled")) {
@@ -330,13 +521,13 @@ class Builder : public RefResolver {
         component->SetEnabled(entry["enabled"].get<bool>());
       }
       Component& added = object.Attach(std::move(component));
-      made_.push_back({&added, file});
+      made_.push_back({&added, &file});
       if (entry.contains("fields"))
         QueueComponentFields(where, added, type, entry["fields"], scope);
     }
   }
 
-  void QueueFields(const std::string& where, GameObject& object, const nlohmann::json& byType,
+  void QueueFields(const Site& where, GameObject& object, const nlohmann::json& byType,
                    const std::string& scope) {
     if (!byType.is_object()) Fail(where, "field 'fields': expected an object of component types");
     for (auto& [type, fields] : byType.items()) {
@@ -351,14 +542,14 @@ class Builder : public RefResolver {
     }
   }
 
-  void QueueComponentFields(const std::string& where, Component& component, const std::string& type,
+  void QueueComponentFields(const Site& where, Component& component, const std::string& type,
                             const nlohmann::json& fields, const std::string& scope) {
     if (!fields.is_object()) Fail(where, "fields of '" + type + "': expected an object");
     const TypeInfo* info = registry_.Find(type);
     for (auto& [name, value] : fields.items()) {
       const FieldInfo* field = info->FindField(name);
       if (!field) Fail(where, "field '" + type + "." + name + "' is not a field of " + type);
-      pending_.push_back({&component, field, &value, scope, where, type});
+      pending_.push_back({&component, field, &value, &scope, where, &info->name});
     }
   }
 
@@ -367,7 +558,7 @@ class Builder : public RefResolver {
     try {
       p.field->Read(*p.component, JsonFieldReader(*p.value), *this);
     } catch (const FieldError& e) {
-      Fail(p.where, "field '" + p.typeName + "." + p.field->name + "': " + e.what());
+      Fail(p.where, "field '" + *p.typeName + "." + p.field->name + "': " + e.what());
     }
   }
 
@@ -387,21 +578,28 @@ class Builder : public RefResolver {
     if (problem.empty() && info->validate) problem = info->validate(*made.component);
     if (problem.empty()) return;
     std::string where = Where(file_, made.component->gameObject().Id());
-    if (made.file != file_) where += " (made by " + made.file + ")";
+    if (*made.file != file_) where += " (made by " + *made.file + ")";
     Fail(where, problem);
   }
 
   LevelLibrary& library_;
   const TypeRegistry& registry_;
   Scene& scene_;
+  PrefabTemplates* templates_;  // none: every prefab instance is built from its file
   std::string file_;
-  std::map<std::string, GameObject*> objects_;
-  std::set<std::string> groups_;  // instances of group prefabs, which are no object themselves
+  std::unordered_map<std::string, GameObject*> objects_;
+  std::unordered_set<std::string>
+      groups_;  // instances of group prefabs, which are no object themselves
   std::vector<PendingField> pending_;
   std::vector<MadeComponent> made_;
   std::vector<std::string> including_;  // the file being built and the prefabs it is inside
   std::size_t objectCount_ = 0;
-  std::string currentScope_;
+  const std::string* currentScope_ = &kNoScope;
+  // The id prefixes of the instances built, kept while their fields wait to be set.
+  std::deque<std::string> scopes_;
+  static inline const std::string kNoScope;
+
+  const std::string& Intern(std::string scope) { return scopes_.emplace_back(std::move(scope)); }
 };
 
 }  // namespace
@@ -452,12 +650,29 @@ const nlohmann::json& DocumentCache::Document(const std::string& relativePath) {
   return documents_.emplace(relativePath, Read(relativePath)).first->second;
 }
 
+bool DocumentCache::FilesRead(std::vector<LevelLibrary::FileRead>& files) const {
+  const std::lock_guard lock(readMutex_);
+  files.clear();
+  for (const auto& [path, digest] : read_) {
+    if (!digest) return false;
+    files.push_back({path, *digest});
+  }
+  return true;
+}
+
 nlohmann::json DocumentCache::Read(const std::string& relativePath) const {
   fs::path path = fs::path(folder_) / relativePath;
   std::string text;
   std::string error;
-  if (!ReadTextFile(path.string(), kMaxTextFileBytes, text, error))
-    throw LoadError(relativePath + ": the file cannot be read (" + error + ")");
+  const bool read = ReadTextFile(path.string(), kMaxTextFileBytes, text, error);
+  {
+    const std::lock_guard lock(readMutex_);
+    std::optional<std::uint64_t> digest;
+    if (read) digest = ContentDigest(text);
+    auto [it, first] = read_.try_emplace(relativePath, digest);
+    if (!first && it->second != digest) it->second.reset();
+  }
+  if (!read) throw LoadError(relativePath + ": the file cannot be read (" + error + ")");
   std::string jsonError;
   nlohmann::json doc = ParseJson(text, jsonError);
   if (!jsonError.empty()) throw LoadError(relativePath + ": not valid JSON (" + jsonError + ")");
@@ -471,7 +686,11 @@ void LevelLibrary::Build(int buildIndex, Scene& scene) {
 }
 
 void LevelLibrary::BuildFile(const std::string& file, Scene& scene) {
-  Builder builder(*this, registry_, scene);
+  BuildFile(file, scene, nullptr);
+}
+
+void LevelLibrary::BuildFile(const std::string& file, Scene& scene, PrefabTemplates* templates) {
+  Builder builder(*this, registry_, scene, templates);
   try {
     builder.BuildFile(file);
   } catch (const LoadError& e) {
@@ -481,10 +700,15 @@ void LevelLibrary::BuildFile(const std::string& file, Scene& scene) {
   }
 }
 
-std::vector<std::string> LevelLibrary::Validate() {
+bool LevelLibrary::FilesRead(std::vector<FileRead>& files) const {
+  return documents_->FilesRead(files);
+}
+
+std::vector<std::string> LevelLibrary::Validate(const SceneInspector& inspect) {
   // The scenes are built apart from each other, on several threads at once: the wait before the
-  // menu shrinks with the cores. Problems are reported in build order all the same. Where no
-  // thread can be started, this thread builds them all.
+  // menu shrinks with the cores. Problems are reported in build order all the same, and each
+  // built scene is shown to `inspect` in build order: a thread that built a scene waits for the
+  // one before it to be inspected. Where no thread can be started, this thread builds them all.
   // Each thread holds a scene under construction in an allocator arena of its own, which the
   // peak memory pays for: four threads take the check from about 100 ms to 30, and what their
   // arenas keep afterwards is handed back below, so the levels played next find the process no
@@ -495,20 +719,48 @@ std::vector<std::string> LevelLibrary::Validate() {
   std::atomic<int> next{0};
   std::mutex failureMutex;
   std::exception_ptr failure;
+  // The build index whose turn it is to be inspected; scenes are taken in rising order, so the
+  // scene whose turn it is is always held by a thread that is not waiting.
+  std::mutex turnMutex;
+  std::condition_variable turnChanged;
+  int turn = 0;
+  auto inspectInTurn = [&](int i, const Scene* scene) {
+    std::unique_lock lock(turnMutex);
+    turnChanged.wait(lock, [&] { return turn >= i; });
+    if (turn > i) return;  // the check was abandoned
+    try {
+      if (scene && inspect) inspect(i, *scene);
+    } catch (...) {
+      ++turn;
+      turnChanged.notify_all();
+      throw;
+    }
+    ++turn;
+    turnChanged.notify_all();
+  };
+  // Each prefab is built once for the whole check; its instances are copies of it.
+  auto templates = std::make_unique<PrefabTemplates>();
   auto buildScenes = [&](bool helper) {
     try {
       for (int i = next++; i < count; i = next++) {
         Scene scene(i);
+        bool built = false;
         try {
-          Build(i, scene);
+          BuildFile(scenes_[static_cast<std::size_t>(i)], scene, templates.get());
+          built = true;
         } catch (const LoadError& e) {
           found[static_cast<std::size_t>(i)] = e.what();
         }
+        inspectInTurn(i, built ? &scene : nullptr);
       }
     } catch (...) {
       const std::lock_guard lock(failureMutex);
       if (!failure) failure = std::current_exception();
       next = count;
+      // The turns of scenes nobody will take now: the threads waiting for them go on.
+      const std::lock_guard turnLock(turnMutex);
+      turn = count;
+      turnChanged.notify_all();
     }
     if (helper) ReleaseThreadTaskBlocks();
   };
@@ -526,6 +778,7 @@ std::vector<std::string> LevelLibrary::Validate() {
     }
     buildScenes(false);
     for (std::thread& thread : threads) thread.join();
+    templates.reset();
 #ifdef __GLIBC__
     if (helpers > 0) malloc_trim(0);
 #endif

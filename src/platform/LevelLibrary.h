@@ -14,6 +14,8 @@
 // instanced (a level's standard frame), under the instance's "parent"; the instance itself is no
 // object and takes only "id", "parent", "prefab" and "overrides" (keyed by path in the group).
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,8 @@ namespace dt {
 class TypeRegistry;
 // The parsed files of a level folder; what is in them stays inside the engine layer.
 class DocumentCache;
+// Prefabs built once during a check, copied for their further instances.
+class PrefabTemplates;
 
 class LevelLibrary : public SceneProvider {
  public:
@@ -39,12 +43,25 @@ class LevelLibrary : public SceneProvider {
 
   const std::string& Folder() const { return folder_; }
   const std::vector<std::string>& SceneFiles() const { return scenes_; }
+  // Called with each scene of the build that built, in build order, before it is torn down.
+  using SceneInspector = std::function<void(int buildIndex, const Scene& scene)>;
   // Builds every scene of the build into throwaway scenes; returns one message per problem.
-  std::vector<std::string> Validate();
+  // `inspect` sees each scene that built, one at a time and in build order.
+  std::vector<std::string> Validate(const SceneInspector& inspect = {});
+  // A file of the folder that was read, with the digest of the bytes read (ContentDigest).
+  struct FileRead {
+    std::string path;  // inside the folder
+    std::uint64_t digest = 0;
+  };
+  // Every file read so far (build.json, scene files, prefabs), sorted by path; false when one
+  // of them could not be read, or read different bytes at different times.
+  bool FilesRead(std::vector<FileRead>& files) const;
   // Each file of the folder is parsed once, when a build first needs it.
   DocumentCache& Documents() { return *documents_; }
 
  private:
+  void BuildFile(const std::string& relativePath, Scene& scene, PrefabTemplates* templates);
+
   std::string folder_;
   const TypeRegistry& registry_;
   std::vector<std::string> scenes_;

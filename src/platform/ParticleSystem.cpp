@@ -15,7 +15,8 @@ void ParticleSystem::Describe(TypeBuilder<ParticleSystem>& type) {
       .Field("_size", &ParticleSystem::_size)
       .Field("_loop", &ParticleSystem::_loop)
       .Field("_gravity", &ParticleSystem::_gravity)
-      .Field("_area", &ParticleSystem::_area);
+      .Field("_area", &ParticleSystem::_area)
+      .Field("_delay", &ParticleSystem::_delay);
 }
 
 void ParticleSystem::OnEnable() {
@@ -29,7 +30,7 @@ void ParticleSystem::Play() {
 }
 
 bool ParticleSystem::IsPlaying() const {
-  return startedAt_ >= 0 && (_loop || Age() < _lifetime);
+  return startedAt_ >= 0 && (_loop || Age() < _delay + _lifetime);
 }
 
 float ParticleSystem::Age() const {

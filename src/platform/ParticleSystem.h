@@ -30,6 +30,8 @@ class ParticleSystem : public Component {
   // Width and height of the rectangle around the object the particles start in (0: a point).
   // Particles from a rectangle fade in, so a shower never pops up.
   glm::vec2 _area{0, 0};
+  // Seconds from the play to the first particle drawn (an impact's burst waits for the blow).
+  float _delay = 0;
 
  private:
   double startedAt_ = -1;

@@ -56,6 +56,21 @@ BodyDef StaticBoxDef(glm::vec3 center, glm::vec3 halfExtents, glm::quat rotation
   return def;
 }
 
+namespace {
+// Bullet keeps a pool of contact manifolds and one of collision algorithms, one entry per pair
+// of bodies whose bounds overlap (a resting die and the tray's floor, the two dice). Its defaults,
+// 4,096 of each, take over 4 MB for every world, and every scene has one; the game's scenes hold
+// two dice among a few static boxes, so a few dozen pairs at most. Should a scene ever have more,
+// Bullet takes the further entries from the heap: slower, never wrong.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  constexpr int kPairsAtOnce = 64;
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = kPairsAtOnce;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = kPairsAtOnce;
+  return info;
+}
+}  // namespace
+
 struct PhysicsWorld::Impl {
   struct Body {
     BodyId id = 0;
@@ -68,7 +83,7 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btRigidBody> rigid;
   };
 
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

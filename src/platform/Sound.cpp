@@ -1,6 +1,10 @@
 #include "platform/Sound.h"
 
+#include <string>
 #include <utility>
+
+#include "platform/AssetNames.h"
+#include "platform/Log.h"
 
 namespace dt {
 namespace {
@@ -15,6 +19,10 @@ SoundState& State() {
 }  // namespace
 
 void Sound::Play(std::string_view name) {
+  if (!SoundNames().Holds(name)) {
+    Log::Warning("no sound is declared as '" + std::string(name) + "'");
+    return;
+  }
   if (State().enabled && State().device) State().device(name);
 }
 void Sound::SetEnabled(bool enabled) {

@@ -1,5 +1,6 @@
 #pragma once
-// Sound effects by name ("dice_hit", "step", "coin", "power", "hit", "win", "lose", "tap").
+// Sound effects by name ("dice_hit", "step", "coin", "power", "hit", "win", "lose", "tap",
+// "bell", "creak").
 // The game asks for an effect; the window front end synthesises it, headless runs play
 // nothing. Sound can be switched off by the player.
 

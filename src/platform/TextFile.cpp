@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 namespace dt {
 
@@ -30,6 +31,7 @@ bool ReadTextFile(const std::string& path, std::size_t maxBytes, std::string& te
     return false;
   }
   text.clear();
+  text.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -50,6 +52,10 @@ bool ReadTextFile(const std::string& path, std::size_t maxBytes, std::string& te
   }
   ::close(fd);
   return true;
+}
+
+std::uint64_t ContentDigest(std::string_view bytes) {
+  return std::hash<std::string_view>{}(bytes) ^ (bytes.size() * 0x9E3779B97F4A7C15ull);
 }
 
 }  // namespace dt

@@ -35,6 +35,8 @@
 
 namespace dt {
 
+struct NameList;
+
 // Bad level data; the message names the field (the loader adds the file and the object).
 class FieldError : public std::runtime_error {
  public:
@@ -242,7 +244,7 @@ template <class V>
 void CheckBounds(const V& value, const FieldBounds& bounds) {
   if constexpr (std::is_arithmetic_v<V>) {
     CheckBound(static_cast<double>(value), bounds);
-  } else if constexpr (requires { value.length(); }) {
+  } else if constexpr (requires { V::length(); }) {
     for (int i = 0; i < value.length(); ++i) CheckBound(static_cast<double>(value[i]), bounds);
   } else {
     static_assert(std::is_arithmetic_v<V>, "bounds are for numbers and vectors");
@@ -275,14 +277,16 @@ class FieldAccess {
   // For a reference field: the object it refers to now (null when empty); null otherwise.
   virtual GameObject* Target(const Component& c) const = 0;
   [[nodiscard]] virtual bool IsReference() const = 0;
+  // The text of a string field, or every entry of a string list; nothing for any other field.
+  [[nodiscard]] virtual std::vector<std::string> Strings(const Component& c) const = 0;
 };
 
 namespace registry_detail {
 
-// A field of value type V, reached through a pointer to a member of Component. The pointer is
-// converted from the declaring type's (a base of Component's derived class never changes the
-// member it points to), so one class per value type serves every component type: the whole
-// program has one of these per V, not a set of closures per field.
+// A field of value type V. The member pointer is kept as a pointer to a member of Component,
+// cast from the declaring class's; it is only applied to components of the registered type, which
+// hold the member, so the cast is sound. One class per value type then serves every component
+// type: the program has one of these per V, not a set of closures per field.
 template <class V>
 class MemberField final : public FieldAccess {
  public:
@@ -291,7 +295,7 @@ class MemberField final : public FieldAccess {
 
   void Read(Component& c, const FieldReader& r, const RefResolver& resolver) const override {
     V value = Codec<V>::Read(r, resolver);
-    if constexpr (std::is_arithmetic_v<V> || requires { value.length(); }) {
+    if constexpr (std::is_arithmetic_v<V> || requires { V::length(); }) {
       if (bounds_) CheckBounds(value, *bounds_);
     }
     c.*member_ = std::move(value);
@@ -314,6 +318,15 @@ class MemberField final : public FieldAccess {
     }
   }
   bool IsReference() const override { return IsRef<V>::value; }
+  std::vector<std::string> Strings(const Component& c) const override {
+    if constexpr (std::is_same_v<V, std::string>) {
+      return {c.*member_};
+    } else if constexpr (std::is_same_v<V, std::vector<std::string>>) {
+      return c.*member_;
+    } else {
+      return {};
+    }
+  }
 
  private:
   V Component::*member_;
@@ -327,6 +340,9 @@ struct FieldInfo {
   std::string kind;
   std::shared_ptr<const FieldAccess> access;
   bool required = false;
+  // For a field that names art or sound: the declared names it must come from (`validate`
+  // reports any other).
+  const NameList* names = nullptr;
 
   void Read(Component& c, const FieldReader& r, const RefResolver& resolver) const {
     access->Read(c, r, resolver);
@@ -339,6 +355,9 @@ struct FieldInfo {
   [[nodiscard]] bool IsReference() const { return access->IsReference(); }
   // For a reference field: the object it refers to now (null when empty).
   GameObject* Target(const Component& c) const { return access->Target(c); }
+  [[nodiscard]] std::vector<std::string> Strings(const Component& c) const {
+    return access->Strings(c);
+  }
 };
 
 struct TypeInfo {
@@ -370,6 +389,16 @@ class TypeBuilder {
       const std::string& name, V C::*member, RequiredField) {
     Add(name, member, std::nullopt);
     info_.fields.back().required = true;
+    return *this;
+  }
+
+  // A field that names art or sound (one name, or a list of them) from a declared list.
+  template <class V, class C>
+  requires std::is_base_of_v<C, T> &&
+      (std::is_same_v<V, std::string> || std::is_same_v<V, std::vector<std::string>>)
+          TypeBuilder& Field(const std::string& name, V C::*member, const NameList& names) {
+    Add(name, member, std::nullopt);
+    info_.fields.back().names = &names;
     return *this;
   }
 

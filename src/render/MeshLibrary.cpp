@@ -13,6 +13,7 @@
 #include "render/PrimitiveMeshes.h"
 #include "render/PropMeshes.h"
 #include "render/SceneryMeshes.h"
+#include "render/ThemedTreeMeshes.h"
 
 namespace dt {
 
@@ -23,6 +24,7 @@ NamedMeshes BuildGameMeshes(bool farDetail, std::size_t* firstFigure) {
   AddPrimitiveMeshes(all);
   AddPropMeshes(all);
   AddSceneryMeshes(all);
+  AddThemedTreeMeshes(all);
   if (firstFigure) *firstFigure = all.size();
   AddPeopleMeshes(all);
   return all;

@@ -34,6 +34,7 @@ ParticleSettings SettingsOf(const ParticleSystem& system) {
   s.loop = system._loop;
   s.gravity = system._gravity;
   s.area = system._area;
+  s.delay = system._delay;
   return s;
 }
 
@@ -45,6 +46,7 @@ std::uint32_t ParticleSeed(std::string_view name, int playCount) {
 
 void EmitParticles(const ParticleSettings& s, glm::vec3 origin, float age, std::uint32_t seed,
                    std::vector<ParticleSprite>& out) {
+  age -= s.delay;
   if (s.count <= 0 || s.lifetime <= 0 || age < 0) return;
   const int count = std::min(s.count, 2000);
   for (int i = 0; i < count; ++i) {

@@ -27,6 +27,7 @@ struct ParticleSettings {
   bool loop = false;
   float gravity = -3.0f;  // down is -y
   glm::vec2 area{0, 0};   // the rectangle (x, y) the particles start in, centred on the origin
+  float delay = 0;        // seconds after the play before the burst shows
 };
 
 [[nodiscard]] ParticleSettings SettingsOf(const ParticleSystem& system);

@@ -191,7 +191,8 @@ void AddPeopleMeshes(NamedMeshes& out) {
                 PartTransform({0, 0.5f, -0.2f}, {1, 1.2f, 0.7f}));  // loot bag on the back
   out.push_back({"bandit", std::move(bandit)});
 
-  MeshData police = Figure({kBlue, kNavy, kCharcoal, true, -1});
+  // A pale uniform shirt under a navy cap, never the hero's bright blue tee.
+  MeshData police = Figure({Tinted({0.68f, 0.76f, 0.86f}), kNavy, kCharcoal, true, -1});
   police.Append(shapes::Cylinder(kHeadRadius * 1.05f, 0.1f, 16, kNavy),
                 PartTransform({0, kHeadY + 0.12f, 0}));
   police.Append(shapes::Cylinder(kHeadRadius * 1.2f, 0.03f, 16, kNavy),

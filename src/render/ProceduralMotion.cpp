@@ -18,17 +18,6 @@ constexpr float kKnockOutTime = 0.9f;
 // A shouted word (a "KO!" over a beaten enemy) bursts out, drifts up and is gone after this long.
 constexpr float kShoutTime = 1.1f;
 
-bool Contains(std::string_view text, std::string_view word) {
-  if (word.size() > text.size()) return false;
-  for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
-    bool match = true;
-    for (std::size_t k = 0; k < word.size() && match; ++k)
-      match = std::tolower(static_cast<unsigned char>(text[i + k])) == word[k];
-    if (match) return true;
-  }
-  return false;
-}
-
 glm::mat4 Translate(glm::vec3 v) {
   return glm::translate(glm::mat4(1), v);
 }
@@ -57,9 +46,9 @@ float Bounce(float t) {
   return 1 - 0.025f * std::sin(kPi * (t - 0.85f) / 0.15f);
 }
 
-// The fall: a shocked hop, then a topple forward onto the face.
-constexpr float kShock = 0.12f;
-constexpr float kTopple = 0.45f;
+// The fall: a shocked hop until the blow lands, then a topple forward onto the face.
+constexpr float kShock = kImpactSeconds;
+constexpr float kTopple = 0.35f;
 // How far a fallen figure is lifted: the half thickness of its body over the tile's top.
 constexpr float kLyingLift = 0.26f;
 
@@ -80,20 +69,8 @@ glm::mat4 Raise(float degrees, bool left) {
 }  // namespace
 
 MotionKind MotionForState(std::string_view state) {
-  if (Contains(state, "shout")) return MotionKind::Shout;
-  if (Contains(state, "knockout") || Contains(state, "defeat")) return MotionKind::KnockOut;
-  if (Contains(state, "fall")) return MotionKind::Fall;
-  if (Contains(state, "walk") || Contains(state, "run")) return MotionKind::Walk;
-  if (Contains(state, "win") || Contains(state, "dance") || Contains(state, "jump"))
-    return MotionKind::Win;
-  if (Contains(state, "kick") || Contains(state, "attack") || Contains(state, "punch"))
-    return MotionKind::Kick;
-  if (Contains(state, "bite")) return MotionKind::Bite;
-  if (Contains(state, "spin") || Contains(state, "rotate")) return MotionKind::Spin;
-  if (Contains(state, "collect") || Contains(state, "pop")) return MotionKind::Collect;
-  if (Contains(state, "hover") || Contains(state, "float")) return MotionKind::Hover;
-  if (Contains(state, "idle")) return MotionKind::Idle;
-  return MotionKind::None;
+  const std::optional<AnimationState> declared = FindAnimationState(state);
+  return declared ? declared->motion : MotionKind::None;
 }
 
 glm::mat4 MotionTransform(MotionKind kind, float t) {
@@ -129,7 +106,8 @@ glm::mat4 MotionTransform(MotionKind kind, float t) {
       return Translate({0, 0.08f * lean, 0.2f * lean}) * Rotate(20 * lean, {1, 0, 0});
     }
     case MotionKind::Fall: {
-      // A shocked hop, then flat on the face (forward, away from the camera behind), bouncing.
+      // A shocked hop until the blow lands, then flat on the face (forward, away from the camera
+      // behind), bouncing.
       float hop = t < kShock ? std::sin(kPi * t / kShock) : 0;
       float topple = Bounce((t - kShock) / kTopple);
       // The figure stands on a tile's top, so it lies down on it, not in it.
@@ -164,6 +142,12 @@ glm::mat4 MotionTransform(MotionKind kind, float t) {
       float size = 1 - SmoothStep(0.6f, 1.0f, k);
       return Translate({0, 1.4f * arc, -2.2f * k}) * Rotate(-420 * k, {1, 0, 0}) * Scale(size);
     }
+    case MotionKind::Blink:
+    case MotionKind::BlinkOther:
+      // A warning lamp swells a little as it lights.
+      return Scale(MotionHides(kind, t) ? 1.0f : 1.15f);
+    case MotionKind::ShoutOnImpact:
+      return MotionTransform(MotionKind::Shout, t - kImpactSeconds);
     case MotionKind::Shout: {
       // Bursts out past its size and settles, with a wobble that dies away; drifts up and shrinks
       // away at the end.
@@ -179,6 +163,11 @@ glm::mat4 MotionTransform(MotionKind kind, float t) {
 }
 
 bool MotionHides(MotionKind kind, float t) {
+  // Warning lamps light in turn, twice a second each.
+  if (kind == MotionKind::Blink) return std::fmod(t, 0.5f) >= 0.25f;
+  if (kind == MotionKind::BlinkOther) return std::fmod(t, 0.5f) < 0.25f;
+  if (kind == MotionKind::ShoutOnImpact)
+    return t < kImpactSeconds || t >= kImpactSeconds + kShoutTime;
   if (kind == MotionKind::Collect) return t >= kPopTime;
   if (kind == MotionKind::KnockOut) return t >= kKnockOutTime;
   if (kind == MotionKind::Shout) return t >= kShoutTime;

@@ -1,9 +1,10 @@
 #pragma once
 // Motion drawn on top of an animated object's pose, chosen by its animator's state name: a bob
-// while idle, a striding walk, jumps for a win, a punch for a kick, a shocked hop and a topple
-// onto the face for a fall, a lunge for a bite, a turn for a spin, a pop for a collected pickup,
-// a knock-out for a beaten enemy and a shout for a word that bursts out over a moment. Only the
-// picture moves; game transforms stay as they are.
+// while idle, a striding walk, jumps for a win, a punch for a kick, a shocked hop until the
+// blow lands and a topple onto the face for a fall, a lunge for a bite, a turn for a spin, a pop
+// for a collected pickup, a knock-out for a beaten enemy and a shout for a word that bursts out
+// over a moment (at once, or when a fall's blow lands). Only the picture moves; game transforms
+// stay as they are.
 //
 // A figure's limbs swing with the clip of the nearest animator above them: objects named
 // "LegLeft", "LegRight", "ArmLeft" and "ArmRight" turn about their own origin (the hip or the
@@ -12,27 +13,18 @@
 #include <glm/glm.hpp>
 #include <string_view>
 
+#include "platform/AssetNames.h"
+
 namespace dt {
 
-enum class MotionKind {
-  None,
-  Idle,
-  Walk,
-  Win,
-  Kick,
-  Fall,
-  Bite,
-  Spin,
-  Hover,
-  Collect,
-  KnockOut,
-  Shout
-};
+// A fall's blow lands this long after the fall starts: the figure is startled first, then thrown.
+// A word shouted on impact (an "OUCH!") bursts out then, and the level data times what strikes the
+// figure to it (a train's run to the figure, a branch's drop onto its head).
+inline constexpr float kImpactSeconds = 0.25f;
 enum class Limb { None, LeftLeg, RightLeg, LeftArm, RightArm };
 
-// The motion for a state name (case-insensitive: "Idle", "Walk"/"Run", "Win"/"Dance"/"Jump",
-// "Kick"/"Attack"/"Punch", "Fall"/"FallDown", "Bite", "Spin"/"Rotate", "Hover"/"Float",
-// "Collect"/"Pop", "KnockOut"/"Defeat", "Shout").
+// The motion of a declared animation state (AnimationStates in platform/AssetNames.h, letter
+// case aside); None for any other name.
 [[nodiscard]] MotionKind MotionForState(std::string_view state);
 // The extra transform in the object's own frame (its origin is the pivot) after seconds in the
 // state.

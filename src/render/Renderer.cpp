@@ -154,7 +154,21 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
   // Behind an opaque backdrop over the whole window (a title screen) the 3D views would be
   // drawn only to be covered.
   const std::size_t drawnViews = painter_.CoversWindow() ? 0 : views_.size();
-  for (std::size_t i = 0; i < drawnViews; ++i) {
+  for (std::size_t i = 0; i < drawnViews; ++i)
+    if (!views_[i].camera->_overInterface) DrawView(i, box);
+  // The interface covers the whole window: anchored widgets and backdrops reach into the room
+  // beside the reference screen.
+  glViewport(0, 0, box.windowWidth, box.windowHeight);
+  glScissor(0, 0, box.windowWidth, box.windowHeight);
+  uiPass_.Draw(batch_, glyphTexture_, {box.x, box.y}, box.windowWidth, box.windowHeight);
+  stats_.uiVertices = batch_.Vertices().size();
+  for (std::size_t i = 0; i < views_.size(); ++i)
+    if (views_[i].camera->_overInterface) DrawView(i, box);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::DrawView(std::size_t i, const Letterbox& box) {
+  {
     const View& v = views_[i];
     const glm::vec3 background(v.camera->_background);
     glViewport(v.x, v.y, v.width, v.height);
@@ -184,13 +198,6 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
     stats_.meshTriangles += meshPass_.Triangles();
     sprites_.Draw(glyphTexture_, v.viewProjection, v.sprites.badges, true);
   }
-  // The interface covers the whole window: anchored widgets and backdrops reach into the room
-  // beside the reference screen.
-  glViewport(0, 0, box.windowWidth, box.windowHeight);
-  glScissor(0, 0, box.windowWidth, box.windowHeight);
-  uiPass_.Draw(batch_, glyphTexture_, {box.x, box.y}, box.windowWidth, box.windowHeight);
-  stats_.uiVertices = batch_.Vertices().size();
-  glDisable(GL_SCISSOR_TEST);
 }
 
 void Renderer::RecordFrame(const Letterbox& box) {

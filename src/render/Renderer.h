@@ -85,6 +85,8 @@ class Renderer {
 
   // What decides the picture of the frame being built, for Draw's repeat check.
   void RecordFrame(const Letterbox& box);
+  // Draws the 3D view of views_[i] into its rectangle of the window.
+  void DrawView(std::size_t i, const Letterbox& box);
 
   std::vector<View> views_;
   // The interface's boxes in the pixels of the view being built (kept to reuse its memory).

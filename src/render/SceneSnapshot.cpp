@@ -12,6 +12,8 @@
 #include "platform/ParticleSystem.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
+#include "platform/Time.h"
+#include "render/AmbientMotion.h"
 #include "render/MeshLibrary.h"
 #include "render/ProceduralMotion.h"
 
@@ -85,7 +87,9 @@ void SceneSnapshot::Visit(const GameObject& object, const glm::mat4& parentMotio
   } else {
     if (animator) {
       MotionKind kind = MotionForState(animator->CurrentState());
-      const float seconds = animator->StateTime();
+      float seconds = animator->StateTime();
+      // A hover starts where the thing stands, so pickups in a row do not bob in step.
+      if (kind == MotionKind::Hover) seconds += 3 * PlacePhase(object.transform().Position());
       if (MotionHides(kind, seconds)) {
         texts.resize(firstText);
         particles.resize(firstParticle);
@@ -107,9 +111,13 @@ void SceneSnapshot::Visit(const GameObject& object, const glm::mat4& parentMotio
     }
     if (renderer || texts.size() > firstText || particles.size() > firstParticle) {
       const glm::mat4 world = motion * object.transform().LocalToWorld();
-      if (renderer)
-        meshes.push_back(
-            {MeshId(*renderer, object), world, renderer->_color, renderer->_shadow, &object});
+      if (renderer) {
+        const glm::mat4 life = AmbientTransform(renderer->_mesh, Time::UnscaledTimeExact(),
+                                                PlacePhase(object.transform().Position()),
+                                                clip.kind == static_cast<int>(MotionKind::Idle));
+        meshes.push_back({MeshId(*renderer, object), world * life, renderer->_color,
+                          renderer->_shadow, &object});
+      }
       for (std::size_t i = firstText; i < texts.size(); ++i) texts[i].world = world;
       for (std::size_t i = firstParticle; i < particles.size(); ++i)
         particles[i].position = glm::vec3(world[3]);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/AssetNames.h"
+
 namespace dt {
 namespace {
 constexpr float kTwoPi = 6.2831853f;
@@ -52,7 +54,8 @@ void Render(std::vector<float>& out, int rate, const Tone& t, Noise& noise) {
 }  // namespace
 
 std::vector<std::string_view> SoundSynth::Names() {
-  return {"dice_hit", "step", "coin", "power", "hit", "win", "lose", "tap"};
+  const auto& declared = SoundNames().names;
+  return {declared.begin(), declared.end()};
 }
 
 std::vector<float> SoundSynth::Make(std::string_view name, int rate) {
@@ -78,6 +81,12 @@ std::vector<float> SoundSynth::Make(std::string_view name, int rate) {
     for (int i = 0; i < 3; ++i)
       tones.push_back({0.18f * i, i == 2 ? 0.5f : 0.2f, notes[i],
                        i == 2 ? notes[i] * 0.94f : notes[i], 0.4f, 4, 0.5f, 0});
+  } else if (name == "bell") {
+    // A crossing's warning bell: two bright rings.
+    for (int i = 0; i < 2; ++i) tones.push_back({0.14f * i, 0.14f, 1760, 1760, 0.35f, 16, 0.9f, 0});
+  } else if (name == "creak") {
+    // Wood giving way: a low, rough groan that bends down.
+    tones = {{0, 0.28f, 180, 110, 0.5f, 6, 0.9f, 0.35f}};
   } else if (name == "tap") {
     tones = {{0, 0.03f, 1400, 1100, 0.35f, 90, 0.2f, 0}};
   } else {

@@ -1,6 +1,6 @@
 #pragma once
 // The game's sound effects, synthesised in code: "dice_hit", "step", "coin", "power", "hit",
-// "win", "lose" and "tap", as mono samples in -1..1.
+// "win", "lose", "tap", "bell" and "creak", as mono samples in -1..1.
 
 #include <string_view>
 #include <vector>

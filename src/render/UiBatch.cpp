@@ -26,6 +26,12 @@ void UiBatch::Clear(float scale) {
   runs_.clear();
 }
 
+void UiBatch::ScaleFrom(std::size_t first, glm::vec2 pivot, float factor) {
+  const glm::vec2 at = pivot * scale_;
+  for (std::size_t i = first; i < vertices_.size(); ++i)
+    vertices_[i].position = at + (vertices_[i].position - at) * factor;
+}
+
 void UiBatch::AddIndices(std::initializer_list<std::uint32_t> indices, bool glyph) {
   if (runs_.empty() || runs_.back().glyphs != glyph)
     runs_.push_back({static_cast<std::uint32_t>(indices_.size()), 0, glyph});

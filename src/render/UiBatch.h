@@ -53,6 +53,9 @@ class UiBatch {
   };
 
   const std::vector<UiVertex>& Vertices() const { return vertices_; }
+  // Shrinks or grows what was painted from vertex `first` on about `pivot` (reference units):
+  // a card easing in or out scales as one piece, its edges and glyphs with it.
+  void ScaleFrom(std::size_t first, glm::vec2 pivot, float factor);
   // Adds the batch to a frame's record.
   void Record(FrameRecord& record) const;
   const std::vector<Run>& Runs() const { return runs_; }

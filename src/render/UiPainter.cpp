@@ -26,6 +26,18 @@ constexpr float kRefusalHintSeconds = 1.4f;
 constexpr float kUnavailableFade = 0.6f;
 // Labels on an unavailable button: dark ink that stays readable on its light grey face.
 constexpr glm::vec3 kUnavailableInk{0.27f, 0.29f, 0.34f};
+// A card swells in over this long and shrinks away over the shorter time.
+constexpr float kCardIn = 0.24f;
+constexpr float kCardOut = 0.15f;
+// A new scene comes out of the interface's navy over this long.
+constexpr float kSceneFade = 0.3f;
+constexpr glm::vec3 kSceneNavy{0.08f, 0.1f, 0.24f};
+
+// Overshoots a little past 1 and settles: a card pops into place.
+float EaseOutBack(float t) {
+  const float c = 1.7f, u = t - 1;
+  return 1 + (c + 1) * u * u * u + c * u * u;
+}
 
 glm::vec4 Shade(glm::vec4 c, float f) {
   return {c.x * f, c.y * f, c.z * f, c.w};
@@ -72,15 +84,112 @@ void UiPainter::Paint(const SceneSnapshot& snapshot, const UiFrame& frame, UiBat
   hints_.clear();
   solidBoxes_.clear();
   coversWindow_ = false;
-  for (const CanvasItem& item : snapshot.canvases)
-    PaintObject(*item.root, glm::vec2(0), 1.0f, false);
+  now_ = Time::UnscaledTime();
+  // Every canvas drawn last frame is gone: a new scene. Its cards are simply there, and the
+  // whole picture comes out of navy (never a frame of an empty world).
+  bool sceneGone = drewCanvas_;
+  for (const Ref<GameObject>& marker : sceneMarkers_) sceneGone = sceneGone && !marker;
+  if (sceneGone && !snapshot.canvases.empty()) {
+    sceneStart_ = true;
+    sceneShownAt_ = now_;
+    cards_.clear();
+  }
+  for (std::size_t i = 0; i < sceneMarkers_.size(); ++i)
+    sceneMarkers_[i] =
+        i < snapshot.canvases.size() ? const_cast<GameObject*>(snapshot.canvases[i].root) : nullptr;
+  drewCanvas_ = drewCanvas_ || !snapshot.canvases.empty();
+  for (Card& card : cards_) card.painted = false;
+  for (const CanvasItem& item : snapshot.canvases) PaintObject(*item.root, Look{});
+  PaintClosingCards();
+  sceneStart_ = false;
   for (const RefusalHint& hint : hints_) PaintRefusalHint(hint);
+  const float sinceScene = now_ - sceneShownAt_;
+  if (sceneShownAt_ >= 0 && sinceScene >= 0 && sinceScene < kSceneFade) {
+    const glm::vec4 window = Screen::Bounds();
+    const float k = 1 - sinceScene / kSceneFade;
+    batch.RoundRect({(window.x + window.z) * 0.5f, (window.y + window.w) * 0.5f},
+                    {window.z - window.x + 2, window.w - window.y + 2}, 0,
+                    glm::vec4(kSceneNavy, k * k));
+  }
 }
 
-void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fade,
-                            bool unavailable) {
-  if (!object.ActiveInHierarchy()) return;
+bool UiPainter::CardLook(const GameObject& object, const Look& look, float& scale, float& fade) {
+  scale = fade = 1;
+  if (look.inCard) return false;
+  const Image* image = object.GetComponent<Image>();
+  if (!image || !image->Enabled() || !SpriteIcons::IsPlain(image->GetSprite())) return false;
+  const glm::vec4 r = image->ScreenRect();
+  const glm::vec2 size = glm::abs(glm::vec2(r.z - r.x, r.w - r.y));
+  // Dialog panels, cards and bands: big and solid; backdrops that dim the world count too, but
+  // a solid one over the whole window is a screen of its own, there at once.
+  if (std::min(size.x, size.y) <= 150 || image->Color().w < 0.3f) return false;
+  const glm::vec4 window = Screen::Bounds();
+  const bool wide = size.x >= window.z - window.x - 1;
+  if (wide && size.y >= window.w - window.y - 1 && image->Color().w >= 1) return false;
+  Card* card = nullptr;
+  for (Card& c : cards_)
+    if (c.key == &object && c.object.Get() == &object) card = &c;
+  if (!card) {
+    cards_.push_back(
+        {const_cast<GameObject*>(&object), &object, sceneStart_ ? -1e9f : now_, -1, false});
+    card = &cards_.back();
+  }
+  if (look.closing) {
+    const float k = std::clamp((now_ - card->closedAt) / kCardOut, 0.0f, 1.0f);
+    scale = 1 - 0.1f * k;
+    fade = 1 - k;
+    return true;
+  }
+  if (card->closedAt >= 0) {  // shown again
+    card->shownAt = now_;
+    card->closedAt = -1;
+  }
+  card->painted = true;
+  const float k = std::clamp((now_ - card->shownAt) / kCardIn, 0.0f, 1.0f);
+  if (k >= 1) return true;
+  // Panels as wide as the window only fade; the others swell from a little smaller.
+  scale = wide ? 1.0f : 0.82f + 0.18f * EaseOutBack(k);
+  fade = std::min(1.0f, k / 0.6f);
+  return true;
+}
+
+void UiPainter::PaintClosingCards() {
+  for (std::size_t i = 0; i < cards_.size();) {
+    Card& card = cards_[i];
+    const GameObject* object = card.object.Get();
+    if (!card.painted && card.closedAt < 0) card.closedAt = now_;
+    const bool gone = !object || (card.closedAt >= 0 && now_ - card.closedAt >= kCardOut);
+    if (gone) {
+      cards_[i] = cards_.back();
+      cards_.pop_back();
+      continue;
+    }
+    // A card still in the picture, or one inside a hidden dialog: nothing to fade out.
+    if (!card.painted && object->ActiveSelf() == false && object->transform().Parent() &&
+        object->transform().Parent()->gameObject().ActiveInHierarchy()) {
+      Look look;
+      look.closing = true;
+      PaintObject(*object, look);
+    }
+    ++i;
+  }
+}
+
+void UiPainter::PaintObject(const GameObject& object, Look look) {
+  const bool root = look.closing && !look.inCard;
+  if (look.closing ? !root && !object.ActiveSelf() : !object.ActiveInHierarchy()) return;
   if (!DeveloperMode::Shown() && object.GetComponent<DeveloperOnly>()) return;
+  float cardScale = 1, cardFade = 1;
+  const bool card = (!look.closing || root) && CardLook(object, look, cardScale, cardFade);
+  if (card) {
+    look.inCard = true;
+    look.fade *= cardFade;
+    if (look.fade <= 0.003f) return;
+  }
+  const std::size_t firstVertex = batch_->Vertices().size();
+  glm::vec2 offset = look.offset;
+  const float fade = look.fade;
+  const bool unavailable = look.unavailable;
   UiBatch& batch = *batch_;
   const Button* button = nullptr;
   const Image* image = nullptr;
@@ -109,8 +218,8 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
     // A press on a button that looks unavailable shakes it (and its label) sideways while its
     // face flashes red.
     const float refused = Time::UnscaledTime() - button->RefusedAt();
-    if (button->RefusedAt() >= 0 && refused >= 0 && refused < kRefusalHintSeconds &&
-        !button->RefusalHint().empty()) {
+    if (!look.closing && button->RefusedAt() >= 0 && refused >= 0 &&
+        refused < kRefusalHintSeconds && !button->RefusalHint().empty()) {
       const Rect r = RectOf(*button, offset);
       hints_.push_back({{r.centre, r.size}, &button->RefusalHint(), refused});
     }
@@ -122,7 +231,8 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
       flash = left;
     }
     PaintButton(*button, offset, fade, flash);
-    if (button->Color().w * fade >= 0.9f) solidBoxes_.push_back(BoxOf(RectOf(*button, offset)));
+    if (!look.closing && button->Color().w * fade >= 0.9f)
+      solidBoxes_.push_back(BoxOf(RectOf(*button, offset)));
     // The label and icon sink with a pressed button; on a disabled one the icons fade and the
     // labels turn to dark ink.
     if (button == frame_.pressed) childOffset.y -= kButtonLip * 0.6f;
@@ -132,12 +242,13 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
   if (image) {
     Rect r = RectOf(*image, childOffset);
     glm::vec4 color = Faded(image->Color(), childFade * (childUnavailable ? kUnavailableFade : 1));
-    if (color.w >= 0.9f && angle == 0) solidBoxes_.push_back(BoxOf(r));
+    if (!look.closing && color.w >= 0.9f && angle == 0) solidBoxes_.push_back(BoxOf(r));
     const Sprite& sprite = image->GetSprite();
     if (SpriteIcons::IsPlain(sprite)) {
       float radius = PanelRadius(r.size);
       const glm::vec4 window = Screen::Bounds();
-      if (color.w >= 1.0f && angle == 0 && r.centre.x - r.size.x * 0.5f <= window.x + 0.5f &&
+      if (!look.closing && color.w >= 1.0f && angle == 0 &&
+          r.centre.x - r.size.x * 0.5f <= window.x + 0.5f &&
           r.centre.x + r.size.x * 0.5f >= window.z - 0.5f &&
           r.centre.y - r.size.y * 0.5f <= window.y + 0.5f &&
           r.centre.y + r.size.y * 0.5f >= window.w - 0.5f)
@@ -160,7 +271,10 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
       text_.Draw(batch, sprite, r.centre, size, ink, r.size * 0.9f, TextAlign::Center, angle);
     }
   }
-  if (field) PaintInputField(*field, childOffset, childFade);
+  if (field) {
+    PaintInputField(*field, childOffset, childFade);
+    if (look.closing) fields_.pop_back();  // a closed card's field takes no typing
+  }
   if (text) {
     Rect r = RectOf(*text, childOffset);
     float size = text->_fontSize * std::abs(object.transform().LossyScale().y);
@@ -195,10 +309,18 @@ void UiPainter::PaintObject(const GameObject& object, glm::vec2 offset, float fa
     }
   }
 
+  Look childLook = look;
+  childLook.offset = childOffset;
+  childLook.fade = childFade;
+  childLook.unavailable = childUnavailable;
   for (const Transform* child : object.transform().Children()) {
     const GameObject& next = child->gameObject();
     if (next.GetComponent<Canvas>()) continue;  // a nested canvas is drawn in its own turn
-    PaintObject(next, childOffset, childFade, childUnavailable);
+    PaintObject(next, childLook);
+  }
+  if (card && cardScale != 1) {
+    const glm::vec4 r = object.GetComponent<Image>()->ScreenRect();
+    batch_->ScaleFrom(firstVertex, glm::vec2(r.x + r.z, r.y + r.w) * 0.5f + look.offset, cardScale);
   }
 }
 

@@ -2,12 +2,17 @@
 // Paints the screen-space user interface of a frame into a UiBatch: every canvas in draw order,
 // and under it images (plain panels or sprite pictures), buttons with a raised look that sinks
 // while pressed and fades when not interactable, input fields with a caret when focused, texts
-// and particle bursts, each in hierarchy order so later objects lie on top.
+// and particle bursts, each in hierarchy order so later objects lie on top. Cards (dialog panels,
+// screens, the picker) ease in with a swell and a fade when they appear, and out when they go;
+// only the picture moves, so buttons take input exactly as the game lets them. A new scene
+// fades in from the interface's navy.
 
+#include <array>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
+#include "platform/Ref.h"
 #include "render/ParticleBurst.h"
 #include "render/TextPainter.h"
 #include "render/UiBatch.h"
@@ -40,8 +45,20 @@ class UiPainter {
   const std::vector<glm::vec4>& SolidBoxes() const { return solidBoxes_; }
 
  private:
-  // unavailable: the object lies on a button that cannot be pressed (or looks so).
-  void PaintObject(const GameObject& object, glm::vec2 offset, float fade, bool unavailable);
+  // How an object's subtree is painted: shifted, faded, on an unavailable button, inside a card
+  // that eases (no card inside it eases again), or as a closed card fading out (its objects are
+  // inactive, and it is only painted, never reported as drawn).
+  struct Look {
+    glm::vec2 offset{0};
+    float fade = 1;
+    bool unavailable = false;
+    bool inCard = false;
+    bool closing = false;
+  };
+  void PaintObject(const GameObject& object, Look look);
+  // A card's swell and fade now (1, 1 when it is at rest); false when it is not a card.
+  bool CardLook(const GameObject& object, const Look& look, float& scale, float& fade);
+  void PaintClosingCards();
   // flash (0 to 1) turns the face red: a refused press.
   void PaintButton(const Button& button, glm::vec2 offset, float fade, float flash);
   void PaintInputField(const InputField& field, glm::vec2 offset, float fade);
@@ -63,6 +80,21 @@ class UiPainter {
   std::vector<ParticleSprite> sprites_;
   std::vector<RefusalHint> hints_;
   std::vector<glm::vec4> solidBoxes_;
+
+  // The cards painted lately: when each was shown, and when it closed (-1 while shown).
+  struct Card {
+    Ref<GameObject> object;
+    const GameObject* key = nullptr;
+    float shownAt = 0, closedAt = -1;
+    bool painted = false;
+  };
+  std::vector<Card> cards_;
+  float now_ = 0;
+  bool sceneStart_ = true;  // cards already there on a scene's first frame do not ease in
+  // Canvases of the scene drawn last; all gone when the scene changed.
+  std::array<Ref<GameObject>, 4> sceneMarkers_;
+  bool drewCanvas_ = false;
+  float sceneShownAt_ = -1;  // when a scene replaced another (-1: the first scene)
 };
 
 // Turning of a screen-space widget about the screen's z axis, radians counter-clockwise.

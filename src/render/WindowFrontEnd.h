@@ -76,7 +76,7 @@ class WindowFrontEnd {
   void Finish();
 
   [[nodiscard]] double Seconds() const;
-  // "dice_hit", "step", "coin", "power", "hit", "win", "lose", "tap"; others are ignored.
+  // The names SoundSynth makes ("dice_hit", "coin", "bell", ...); others are ignored.
   void PlaySound(std::string_view name);
   // Plays the pattern on a plugged-in game controller's rumble (nothing without one).
   void SetRumble(HapticPattern pattern);

@@ -309,6 +309,11 @@ void AnalyticsClient::SendNow() {
   dt_analytics_send(impl_->item.c_str(), impl_->settings.endpointUrl.c_str());
 }
 
+// The browser's queue is in localStorage before ReportEvent returns.
+bool AnalyticsClient::WaitUntilStored(std::chrono::milliseconds) {
+  return true;
+}
+
 std::size_t AnalyticsClient::QueuedCount() const {
   return static_cast<std::size_t>(dt_analytics_count(impl_->item.c_str()));
 }

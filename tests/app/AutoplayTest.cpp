@@ -70,7 +70,7 @@ TEST_F(AutoplayTest, ASeededRunGivesTheSameLogTraceAndSaveEveryTime) {
   // What this seeded run prints, traces and saves, hashed. A change that alters what the game
   // does (a rule, a tuning value, a level file, the bot's choices) changes it: when that is the
   // intent, check the new output by hand, then put the hash from this test's failure here.
-  constexpr std::uint64_t kExpectedHash = 0x81a04c150f8bb1e7;
+  constexpr std::uint64_t kExpectedHash = 0x3a34e7c4f56bc06b;
   std::vector<std::uint64_t> hashes;
   for (int i = 0; i < 2; ++i) {
     fs::path save = dir / ("run" + std::to_string(i) + ".db");

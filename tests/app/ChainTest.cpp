@@ -4,23 +4,65 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <numeric>
+#include <string>
 
 #include "app/analysis/Chain.h"
+#include "board/Tile.h"
+#include "encounters/BanditTile.h"
+#include "encounters/PolicemenTile.h"
+#include "encounters/TrainKillerTile.h"
+#include "encounters/TreeKillerTile.h"
+#include "encounters/WinTile.h"
+#include "offers/TrainWinTile.h"
 
 namespace dt {
 namespace {
 
-using K = TileKind;
+// A tile of a real kind with its numbers: health and penalty of a fight, price of a ticket.
+struct Spec {
+  std::string kind;
+  int first = 0, second = 0;
+};
 
-LevelModel Track(std::vector<TileModel> tiles) {
+std::unique_ptr<Tile> Make(const Spec& s) {
+  if (s.kind == "bandit") {
+    auto bandit = std::make_unique<BanditTile>();
+    bandit->_health = s.first;
+    return bandit;
+  }
+  if (s.kind == "policemen") {
+    auto police = std::make_unique<PolicemenTile>();
+    police->_health = s.first;
+    police->_moneyPenalti = s.second;
+    return police;
+  }
+  if (s.kind == "ticket") {
+    auto ticket = std::make_unique<TrainWinTile>();
+    ticket->_ticketCost = s.first;
+    return ticket;
+  }
+  if (s.kind == "tree") return std::make_unique<TreeKillerTile>();
+  if (s.kind == "train") return std::make_unique<TrainKillerTile>();
+  if (s.kind == "goal") return std::make_unique<WinTile>();
+  return std::make_unique<Tile>();
+}
+
+// The chain reads what each tile's own kind says landing on it does.
+LevelModel Track(const std::vector<Spec>& specs) {
   LevelModel level;
-  level.track = std::move(tiles);
+  auto tiles = std::make_shared<std::vector<std::unique_ptr<Tile>>>();
+  for (const Spec& s : specs) {
+    tiles->push_back(Make(s));
+    level.track.push_back(DescribeTile(*tiles->back(), nullptr));
+  }
+  level.owner = tiles;
   return level;
 }
 
 TEST(ChainTest, WinChancesMatchTheCountsByHand) {
-  const TileModel plain{K::Plain}, hazard{K::TreeKiller}, goal{K::Win};
+  const Spec plain{"plain"}, hazard{"tree"}, goal{"goal"};
   const StrengthSteps halfFull = {0, 0, 0, 0.5, 0.5};  // 0.8 or 1.0, equally often
   struct Case {
     const char* what;
@@ -35,20 +77,20 @@ TEST(ChainTest, WinChancesMatchTheCountsByHand) {
       {"a hazard after a plain tile", Track({plain, plain, hazard, goal}), 3, 3, halfFull,
        (32.0 + 3 * 35.0 / 36) / 36, 1.0 / 6 * 5.0 / 6 + 4.0 / 6},
       // Health 2 at power 2: 1.0 wins, 0.8 deals 1.6 and loses.
-      {"a bandit", Track({plain, {K::Bandit, 2}, goal}), 2, 3, halfFull, 1 - 0.5 / 36,
+      {"a bandit", Track({plain, {"bandit", 2}, goal}), 2, 3, halfFull, 1 - 0.5 / 36,
        5.0 / 6 + 0.5 / 6},
       // The lost fight is paid off when the money is there, exactly the penalty included.
-      {"policemen paid", Track({plain, {K::Policemen, 100, 3}, goal}), 2, 3, halfFull, 1, 1},
-      {"policemen unpaid", Track({plain, {K::Policemen, 100, 3}, goal}), 2, 2, halfFull, 35.0 / 36,
+      {"policemen paid", Track({plain, {"policemen", 100, 3}, goal}), 2, 3, halfFull, 1, 1},
+      {"policemen unpaid", Track({plain, {"policemen", 100, 3}, goal}), 2, 2, halfFull, 35.0 / 36,
        5.0 / 6},
       // Only a 1 reaches the ticket; every other number lands on a hazard.
       {"a ticket bought",
-       Track({plain, {K::TrainWin, 3}, hazard, hazard, hazard, hazard, hazard, goal}), 2, 3,
-       halfFull, 11.0 / 36, 1.0 / 6},
+       Track({plain, {"ticket", 3}, hazard, hazard, hazard, hazard, hazard, goal}), 2, 3, halfFull,
+       11.0 / 36, 1.0 / 6},
       // Declined for want of money: from the ticket only a 6 reaches the goal.
       {"a ticket too dear",
-       Track({plain, {K::TrainWin, 3}, hazard, hazard, hazard, hazard, hazard, goal}), 2, 2,
-       halfFull, 11.0 / 36 * 11.0 / 36, 1.0 / 36},
+       Track({plain, {"ticket", 3}, hazard, hazard, hazard, hazard, hazard, goal}), 2, 2, halfFull,
+       11.0 / 36 * 11.0 / 36, 1.0 / 36},
       // Landing on a last tile that is no goal: the next turn wins at once.
       {"no goal at the end", Track({plain, hazard, plain}), 3, 3, halfFull, 35.0 / 36, 5.0 / 6},
   };
@@ -73,14 +115,8 @@ TEST(ChainTest, WinChancesMatchTheCountsByHand) {
 
 TEST(ChainTest, TheTutorialWalksTwoThenThreeAndItsTilesNeverEndTheLevel) {
   // Tiles 2 and 5 are hazards here: the tutorial's walks land on them and go on.
-  LevelModel level = Track({{K::Plain},
-                            {K::Plain},
-                            {K::TreeKiller},
-                            {K::Plain},
-                            {K::Plain},
-                            {K::TrainKiller},
-                            {K::Plain},
-                            {K::Win}});
+  LevelModel level =
+      Track({{"plain"}, {"plain"}, {"tree"}, {"plain"}, {"plain"}, {"train"}, {"plain"}, {"goal"}});
   level.tutorial = true;
   ChainInput in;
   in.level = &level;
@@ -95,7 +131,7 @@ TEST(ChainTest, TheTutorialWalksTwoThenThreeAndItsTilesNeverEndTheLevel) {
 
 TEST(ChainTest, ASpreadStartWeighsEachStartAndTheGoalSpreadFeedsTheNextLevel) {
   // The penalty of 3 is paid with 3 money and not with 2.
-  LevelModel level = Track({{K::Plain}, {K::Policemen, 100, 3}, {K::Win}});
+  LevelModel level = Track({{"plain"}, {"policemen", 100, 3}, {"goal"}});
   ChainInput in;
   in.level = &level;
   in.start = {{2, 3, 0.25}, {2, 2, 0.75}};
@@ -112,7 +148,7 @@ TEST(ChainTest, ASpreadStartWeighsEachStartAndTheGoalSpreadFeedsTheNextLevel) {
 }
 
 TEST(ChainTest, TheBetterDieIsTheOneWithTheHigherChance) {
-  LevelModel level = Track({{K::Plain}, {K::TreeKiller}, {K::Plain}, {K::Win}});
+  LevelModel level = Track({{"plain"}, {"tree"}, {"plain"}, {"goal"}});
   ChainInput in;
   in.level = &level;
   Chain chain(in);

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/TextFile.h"
+
 namespace dt {
 namespace {
 
@@ -40,9 +42,11 @@ class HeadlessRunTest : public ::testing::Test {
     // An empty script leaves --input to extra.
     std::ofstream(dir / "script.txt") << script;
     const std::string input = script.empty() ? "" : " --input " + (dir / "script.txt").string();
+    // The remembered level checks go to a cache folder of the test's own.
     std::string command =
-        std::string(DICETRAIL_BINARY) + " --headless --seed 7 --no-analytics --save " +
-        (dir / "save.db").string() + " --levels " + levels + input + " " + extra + " 2>&1";
+        "XDG_CACHE_HOME=" + (dir / "cache").string() + " " + std::string(DICETRAIL_BINARY) +
+        " --headless --seed 7 --no-analytics --save " + (dir / "save.db").string() + " --levels " +
+        levels + input + " " + extra + " 2>&1";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     std::array<char, 4096> buffer;
@@ -168,6 +172,131 @@ TEST_F(HeadlessRunTest, EveryLevelFileIsCheckedBeforeTheFirstLevelStarts) {
     EXPECT_NE(r.output.find(c.said), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("_currentSceneIndex"), std::string::npos) << "a level started";
   }
+}
+
+// The check at start is the check of `validate`: a level it refuses does not start either.
+TEST_F(HeadlessRunTest, ALevelWithTwoGameServicesIsRefusedAtStart) {
+  const fs::path levels = dir / "levels";
+  fs::copy(fs::path(DICETRAIL_SOURCE_DIR) / "tests/levels/win_loop", levels,
+           fs::copy_options::recursive);
+  std::ifstream in(levels / "level.json", std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+  const std::string service = R"({"id": "game", "name": "GameService", )";
+  const std::size_t at = text.find(service);
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t lineEnd = text.find('\n', at);
+  std::string second = text.substr(at, lineEnd - at);
+  if (second.back() == ',') second.pop_back();
+  second.replace(second.find(R"("id": "game")"), 12, R"("id": "game2")");
+  // Right after the first, whether more objects follow it or not.
+  text.insert(at + second.size() - 1, ",\n    " + second);
+  std::ofstream(levels / "level.json", std::ios::binary | std::ios::trunc) << text;
+
+  RunResult r = Run("until MenuView\nquit\n", "", levels.string());
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("level.json: object 'game2': field 'GameService.type': a second "
+                          "GameService"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("_currentSceneIndex"), std::string::npos) << "a level started";
+}
+
+// So is an art name that validate finds undeclared.
+TEST_F(HeadlessRunTest, ALevelWithAnUndeclaredMeshIsRefusedAtStart) {
+  const fs::path levels = dir / "levels";
+  fs::copy(fs::path(DICETRAIL_SOURCE_DIR) / "tests/levels/win_loop", levels,
+           fs::copy_options::recursive);
+  std::ifstream in(levels / "prefabs/dice.json", std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  in.close();
+  const std::string mesh = R"("_mesh": "dice_tray")";
+  const std::size_t at = text.find(mesh);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, mesh.size(), R"("_mesh": "no_such_mesh")");
+  std::ofstream(levels / "prefabs/dice.json", std::ios::binary | std::ios::trunc) << text;
+
+  RunResult r = Run("until MenuView\nquit\n", "", levels.string());
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("level.json: object '"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("field 'MeshRenderer._mesh': 'no_such_mesh' is not a declared mesh"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("_currentSceneIndex"), std::string::npos) << "a level started";
+}
+
+// A clean check is remembered, but only for the files as they were: a level spoilt after a
+// clean start, or an entry that is damaged or of another build, means the full check again.
+TEST_F(HeadlessRunTest, ARememberedCheckNeverHidesABrokenLevel) {
+  const fs::path levels = dir / "levels";
+  fs::copy(fs::path(DICETRAIL_SOURCE_DIR) / "tests/levels/win_loop", levels,
+           fs::copy_options::recursive);
+  for (const char* copy : {"level2.json", "level3.json"})
+    fs::copy_file(levels / "level.json", levels / copy);
+  std::ofstream(levels / "build.json")
+      << R"({"scenes": ["startup.json", "level.json", "level2.json", "level3.json"]})";
+  const std::string script = "until MenuView\nprint MenuView._levelCounter\nquit\n";
+  RunResult clean = Run(script, "", levels.string());
+  ASSERT_EQ(clean.exitCode, 0) << clean.output;
+  const fs::path cache = dir / "cache" / "dicetrail";
+  ASSERT_TRUE(fs::exists(cache));
+  fs::path entry;
+  for (const auto& file : fs::directory_iterator(cache)) entry = file.path();
+  ASSERT_FALSE(entry.empty());
+  std::ifstream entryIn(entry, std::ios::binary);
+  const std::string remembered{std::istreambuf_iterator<char>(entryIn),
+                               std::istreambuf_iterator<char>()};
+  entryIn.close();
+  // A second clean start is told by the cache; the game plays the same.
+  RunResult again = Run(script, "", levels.string());
+  ASSERT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_NE(again.output.find("\"LEVEL 1\""), std::string::npos) << again.output;
+
+  // Level 3 breaks: the start is refused before level 1, with the place named.
+  std::ofstream(levels / "level3.json") << "{\"objects\": [\n  {\"id\": }\n]}";
+  const std::string said = "level3.json: not valid JSON (line 2, column 10: ";
+  auto expectRefused = [&](const char* what) {
+    SCOPED_TRACE(what);
+    RunResult r = Run(script, "", levels.string());
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find(said), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("_currentSceneIndex"), std::string::npos) << "a level started";
+  };
+  expectRefused("after a clean start");
+
+  // Entries that would pass the broken file off as the checked one: the digest of level3.json
+  // put in, then the entry damaged, or made by another build.
+  std::ifstream brokenIn(levels / "level3.json", std::ios::binary);
+  const std::string broken{std::istreambuf_iterator<char>(brokenIn),
+                           std::istreambuf_iterator<char>()};
+  std::string forged = remembered.substr(0, remembered.rfind("end "));
+  const std::size_t line = forged.find(" level3.json\n");
+  ASSERT_NE(line, std::string::npos);
+  char digest[17];
+  std::snprintf(digest, sizeof digest, "%016llx",
+                static_cast<unsigned long long>(ContentDigest(broken)));
+  forged.replace(line - 16, 16, digest);
+  auto write = [&](const std::string& body, bool sealed) {
+    char end[17];
+    std::snprintf(end, sizeof end, "%016llx",
+                  static_cast<unsigned long long>(ContentDigest(body) ^ (sealed ? 0 : 1)));
+    std::ofstream(entry, std::ios::binary | std::ios::trunc) << body << "end " << end << "\n";
+  };
+  write(forged, false);
+  expectRefused("a damaged entry");
+  std::string otherBuild = forged;
+  const std::size_t build = otherBuild.find("build ") + 6;
+  otherBuild.replace(build, otherBuild.find('\n', build) - build, "gnu-00");
+  write(otherBuild, true);
+  expectRefused("an entry of another build");
+  fs::remove(entry);
+  fs::create_directory(entry);  // neither readable nor writable as an entry
+  expectRefused("an entry that cannot be read");
+  // The forged entry, sealed and of this build, is what the game would have trusted.
+  fs::remove(entry);
+  write(forged, true);
+  RunResult trusted = Run(script, "", levels.string());
+  EXPECT_EQ(trusted.exitCode, 0) << "the forged entries above were not taken for this build's";
 }
 
 TEST_F(HeadlessRunTest, ALevelFileWithAByteOrderMarkLoads) {

@@ -186,6 +186,91 @@ TEST_F(TrackSceneryTest, BuildingsOfNeighbouringTilesStandOnAlternateSides) {
   }
 }
 
+TEST_F(TrackSceneryTest, ACrossingSignNeverStandsInANeighboursBuilding) {
+  // Crossing signs at the track's right edge, half a tile on, on a long track; each case puts
+  // buildings beside the tiles around the sign's tile (7) and says where the sign ends up.
+  struct Building {
+    int tile;
+    float side, along;  // its place beside its tile
+  };
+  struct Case {
+    const char* what;
+    std::vector<Building> buildings;
+    glm::vec3 sign;  // the sign's place on its tile
+  };
+  const Case cases[] = {
+      {"nothing near", {{3, 1.75f, 0.15f}}, {1, 0, 0.5f}},
+      {"a shop on the next tile", {{8, 1.75f, 0.15f}}, {-1, 0, 0.5f}},
+      {"shops by the next tile and the one before",
+       {{8, 1.75f, 0.15f}, {6, -1.75f, 0.85f}},
+       {1, 0, -0.5f}},
+      {"shops all around: it stays",
+       {{6, 1.75f, 0.15f}, {7, -1.75f, -0.6f}, {8, 1.75f, -0.5f}, {9, -1.75f, -1.2f}},
+       {1, 0, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Transform* sign = nullptr;
+    Load(14, 0, true, [&](Scene& s, std::vector<GameObject*>& tiles) {
+      auto beside = [&](int at, const char* mesh, glm::vec3 local) {
+        GameObject& o = s.CreateObject(mesh, &tiles[static_cast<std::size_t>(at)]->transform());
+        o.transform().SetLocalPosition(local);
+        o.AddComponent<MeshRenderer>()._mesh = mesh;
+        return &o.transform();
+      };
+      sign = beside(7, "crossing_sign", {1.0f, 0, 0.5f});
+      for (const Building& b : c.buildings) beside(b.tile, "boutique", {b.side, 0, b.along});
+    });
+    EXPECT_NEAR(glm::distance(sign->LocalPosition(), c.sign), 0, 1e-5f)
+        << sign->LocalPosition().x << ", " << sign->LocalPosition().z;
+  }
+}
+
+TEST_F(TrackSceneryTest, ShopsOfOneKindNearEachOtherNeverLookTheSame) {
+  // Boutiques beside tiles 1, 2 and 3, a bank beside 4, a boutique far on beside 12; the bank
+  // keeps a colour of its own.
+  std::vector<MeshRenderer*> shops;
+  Load(14, 0, true, [&](Scene& s, std::vector<GameObject*>& tiles) {
+    for (int at : {1, 2, 3, 4, 12}) {
+      GameObject& o = s.CreateObject("Beside", &tiles[static_cast<std::size_t>(at)]->transform());
+      o.transform().SetLocalPosition({1.75f, 0, 0.15f});
+      shops.push_back(&o.AddComponent<MeshRenderer>());
+      shops.back()->_mesh = at == 4 ? "bank" : "boutique";
+      if (at == 4) shops.back()->_color = {0.9f, 0.9f, 0.8f, 1};
+    }
+  });
+  const glm::vec4 white(1);
+  EXPECT_EQ(shops[0]->_color, white);
+  EXPECT_NE(shops[1]->_color, white);
+  EXPECT_NE(shops[2]->_color, white);
+  EXPECT_NE(shops[1]->_color, shops[2]->_color) << "three in a row: each its own";
+  EXPECT_EQ(shops[3]->_color, glm::vec4(0.9f, 0.9f, 0.8f, 1));
+  EXPECT_EQ(shops[4]->_color, white) << "far from the others";
+}
+
+TEST_F(TrackSceneryTest, TheTilesTreesTakeTheWorldsKind) {
+  std::vector<MeshRenderer*> parts;
+  auto tilesWithATree = [&](Scene& s, std::vector<GameObject*>& tiles) {
+    for (const char* mesh : {"tree", "branch", "bank"}) {
+      GameObject& o = s.CreateObject(mesh, &tiles[3]->transform());
+      parts.push_back(&o.AddComponent<MeshRenderer>());
+      parts.back()->_mesh = mesh;
+    }
+  };
+  Load(6, 0, true, tilesWithATree, [](TrackScenery& world) {
+    world._tileTreeMesh = "tree_snow";
+    world._tileBranchMesh = "branch_snow";
+  });
+  EXPECT_EQ(parts[0]->_mesh, "tree_snow");
+  EXPECT_EQ(parts[1]->_mesh, "branch_snow");
+  EXPECT_EQ(parts[2]->_mesh, "bank");
+  // A world without a kind of its own keeps the tiles' trees.
+  parts.clear();
+  Load(6, 0, true, tilesWithATree);
+  EXPECT_EQ(parts[0]->_mesh, "tree");
+  EXPECT_EQ(parts[1]->_mesh, "branch");
+}
+
 TEST_F(TrackSceneryTest, BeyondTheShoreThereIsOnlyWater) {
   Load(12, 0, true, nullptr, [](TrackScenery& world) {
     world._waterColor = {0.2f, 0.6f, 1, 1};

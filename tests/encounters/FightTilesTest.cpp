@@ -291,5 +291,41 @@ TEST_F(FightTilesTest, TheHealthLabelTurnsItsReadableSideToTheCameraEveryFrame) 
   }
 }
 
+// While the damage shows, a word names the tap's strength step and the enemy's health label runs
+// down by the damage (to no less than 0) within half a second; once the fight is over the label
+// says the health again.
+TEST_F(FightTilesTest, TheBlowIsNamedAndTheHealthCountsDown) {
+  struct Case {
+    int tapFrame, power, health;
+    const char* word;
+    const char* healthLeft;
+  };
+  const Case cases[] = {{kStrength10, 3, 5, "PERFECT!", "2"},
+                        {kStrength08, 5, 9, "GREAT!", "5"},
+                        {kStrength06, 5, 2, "GOOD", "0"},
+                        {kStrength04, 5, 9, "OK", "7"},
+                        {kStrength02, 5, 9, "WEAK", "8"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    FightCase fight{};
+    fight.kind = Kind::Bandit;
+    fight.power = c.power;
+    fight.health = c.health;
+    Build(fight);
+    meter_->_rating = &scene().CreateObject("Rating", &meter_->transform()).AddComponent<Text>();
+    Task<Tile::ResultType> reaction = tile_->ReactTile(*world_.character, *world_.cameraMain);
+    EXPECT_EQ(meter_->_rating->GetText(), "") << "no word while the needle swings";
+    StepFrames(c.tapFrame - 1);
+    TapAt({10, 10});
+    StepFrames(1);
+    EXPECT_EQ(meter_->_rating->GetText(), c.word);
+    EXPECT_EQ(health_->GetText(), std::to_string(c.health)) << "it starts from the health";
+    StepFrames(33);
+    EXPECT_EQ(health_->GetText(), c.healthLeft);
+    ASSERT_TRUE(RunUntil([&] { return reaction.IsDone(); }, 5.0));
+    EXPECT_EQ(health_->GetText(), std::to_string(c.health));
+  }
+}
+
 }  // namespace
 }  // namespace dt

@@ -1,6 +1,7 @@
 // The train hazard (with and without a train), the train's run, and the goal: fixed game-time
 // waits, the results, and where the camera is meanwhile.
 #include <glm/glm.hpp>
+#include <initializer_list>
 
 #include "encounters/EncounterWorld.h"
 #include "encounters/TrainKillerTile.h"
@@ -82,19 +83,24 @@ TEST_F(HazardTilesTest, TheTrainHazardLosesAfterAThirdOfASecondAndOneMore) {
   }
 }
 
-TEST_F(HazardTilesTest, TheTrainHazardWatchesFromItsOwnCameraPointWhenItHasOne) {
+TEST_F(HazardTilesTest, BothHazardsShowTheirWarningAsTheCameraGlidesToTheCloseView) {
   Build(true);
-  Transform& point = scene().CreateObject("HazardView", &trainTile_->transform()).transform();
-  trainTile_->_cameraPoint = &point;
-  Task<Tile::ResultType> reaction = trainTile_->ReactTile(*world_.character, *world_.cameraMain);
-  EXPECT_TRUE(world_.CameraTargetIs(point));
-  // The timings are those of the close view.
-  StepFrames(19);
-  EXPECT_TRUE(train_->IsMoving());
-  StepFrames(60);
-  ASSERT_TRUE(reaction.IsDone());
-  EXPECT_EQ(reaction.Result(), Tile::ResultType::Lose);
-  EXPECT_TRUE(world_.CameraFar());
+  GameObject& lights = scene().CreateObject("Lights", &trainTile_->transform());
+  GameObject& bough = scene().CreateObject("Bough", &treeTile_->transform());
+  lights.SetActive(false);
+  bough.SetActive(false);
+  trainTile_->_warning = &lights;
+  treeTile_->_warning = &bough;
+  for (Tile* tile : std::initializer_list<Tile*>{trainTile_, treeTile_}) {
+    GameObject& warning = tile == trainTile_ ? lights : bough;
+    Task<Tile::ResultType> reaction = tile->ReactTile(*world_.character, *world_.cameraMain);
+    EXPECT_TRUE(world_.CameraTargetIs(world_.character->CameraPosition()));
+    EXPECT_TRUE(warning.ActiveSelf()) << "before the 0.3 s wait";
+    StepFrames(80);
+    ASSERT_TRUE(reaction.IsDone());
+    EXPECT_EQ(reaction.Result(), Tile::ResultType::Lose);
+    EXPECT_TRUE(world_.CameraFar());
+  }
 }
 
 TEST_F(HazardTilesTest, TheBranchFallsAfterAThirdOfASecondAndTheLevelIsLost) {

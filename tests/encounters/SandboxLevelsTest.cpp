@@ -1,12 +1,17 @@
 // Each sandbox level (tests/levels/<kind>) built from the real prefabs: the character walks one
 // tile onto the kind, the player does what the kind asks through the real dialogs and meter,
 // and the turn ends with the kind's result.
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
+#include "board/CameraMain.h"
 #include "board/Character.h"
 #include "board/CharacterView.h"
+#include "board/SmoothDampTransform.h"
 #include "board/Tiles.h"
 #include "dice/InGameView.h"
 #include "encounters/MoneyTile.h"
@@ -22,6 +27,8 @@
 #include "offers/SpinnerTile.h"
 #include "offers/SpinnerView.h"
 #include "offers/TrainWinView.h"
+#include "platform/Camera.h"
+#include "render/ProceduralMotion.h"
 #include "support/GameFixture.h"
 
 namespace dt {
@@ -167,6 +174,68 @@ TEST_F(SandboxLevelsTest, EachKindPlaysThroughItsPrefabs) {
       EXPECT_EQ(line.rfind("Warning", 0), std::string::npos) << line;
       EXPECT_EQ(line.rfind("Unhandled", 0), std::string::npos) << line;
     }
+  }
+}
+
+// The hazards watch from the character's close view, from the first frame of the reaction until
+// its last second is over; the camera is there well before the blow, the train runs through that
+// view and reaches the figure as the blow lands, and the view goes back to the far one at the end.
+TEST_F(SandboxLevelsTest, TheHazardsWatchFromTheCharactersCloseViewWhereTheTrainStrikes) {
+  for (const char* kind : {"train_killer", "tree_killer"}) {
+    SCOPED_TRACE(kind);
+    Load(kind, 0, 1);
+    const SmoothDampTransform& rig = *Find<CameraMain>()._smoothDampTransform;
+    const Transform& camera = rig.transform();
+    const Transform& nearPoint = character_->CameraPosition();
+    auto aimsNear = [&] {
+      return glm::distance(rig.TargetPosition(), nearPoint.Position()) < 1e-4f;
+    };
+    Task<Tile::ResultType> turn = board_->MoveCharacter(*character_, 1);
+    ASSERT_TRUE(RunUntil(aimsNear, 3.0)) << "the reaction aims at the character's close view";
+    TrainView* train = std::string(kind) == "train_killer"
+                           ? static_cast<TrainKillerTile&>(Stop())._trainView.Get()
+                           : nullptr;
+    const glm::vec3 figure = character_->transform().Position();
+    // The train's front: its model reaches this far ahead of its origin.
+    auto front = [&] {
+      return train->transform().Position() + train->transform().Forward() * 1.4f;
+    };
+    auto onScreen = [&](glm::vec3 world) {
+      const glm::vec3 p = Camera::Main()->WorldToScreenPoint(world);
+      return p.z > 0 && p.x > 0 && p.x < 720 && p.y > 0 && p.y < 1280;
+    };
+    const float impact = 0.3f + kImpactSeconds;  // the train sets off at 0.3 s
+    float lastGap = 1e9f, closestFront = 1e9f;
+    for (int frame = 0; frame < 78; ++frame) {  // up to 1.3 s
+      const float t = static_cast<float>(frame) / 60.0f;
+      ASSERT_TRUE(aimsNear()) << "at " << t << " s";
+      // The glide only ever closes in: no whip past the close view and back.
+      const float gap = glm::distance(camera.Position(), nearPoint.Position());
+      EXPECT_LE(gap, lastGap + 1e-4f) << "at " << t << " s";
+      lastGap = gap;
+      if (t >= impact - 1.0f / 60) EXPECT_LT(gap, 0.7f) << "all but there when the blow lands";
+      if (t >= 0.8f) EXPECT_LT(gap, 0.25f) << "at the close view at " << t << " s";
+      if (train) {
+        // The figure in the train's frame: how far its front still is, and how far aside.
+        const glm::vec3 f = front(), toFigure = figure - f;
+        const float ahead = glm::dot(toFigure, train->transform().Forward());
+        const float aside = std::abs(glm::dot(toFigure, train->transform().Right()));
+        EXPECT_GT(aside, 0.4f) << "the train runs past the figure, never through it";
+        if (t < impact - 0.1f) EXPECT_GT(ahead, 0.8f) << "the train is not there yet at " << t;
+        if (std::abs(t - impact) < 1.5f / 60.0f)
+          closestFront = std::min(closestFront, std::abs(ahead));
+        if (std::abs(t - impact) < 1.5f / 60.0f)
+          EXPECT_LT(aside, 0.65f) << "close enough to strike";
+        // Once the camera is most of the way there, the coming train is in its picture.
+        if (gap < 1.0f && t <= impact) EXPECT_TRUE(onScreen(f)) << "train seen at " << t << " s";
+      }
+      StepFrames(1);
+    }
+    if (train) EXPECT_LT(closestFront, 0.35f) << "the train reaches the figure as the blow lands";
+    StepFrames(2);
+    EXPECT_EQ(rig.TargetPosition(), character_->FarCameraPosition().Position());
+    ASSERT_TRUE(RunUntil([&] { return turn.IsDone(); }, 3.0));
+    EXPECT_EQ(turn.Result(), Tile::ResultType::Lose);
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "board/Character.h"
 #include "board/Tiles.h"
 #include "dice/DicePicker.h"
@@ -109,6 +111,89 @@ TEST_F(GameLoopTest, AFreshGameStartsWithTheStoredDefaultsAndTheTutorialsForcedD
   EXPECT_FALSE(log_.Contains("Chosed digit 2 .")) << "the tutorial's turns are not the loop's";
 }
 
+// What the player sees of the two hints: shown in the hierarchy, with their arrow and their
+// bubble's words inside the screen, whether or not the throw button or the picker shows.
+struct HintsSeen {
+  bool throwHint;
+  bool pickLeftHint;
+  bool operator==(const HintsSeen&) const = default;
+};
+void PrintTo(const HintsSeen& h, std::ostream* os) {
+  *os << "throw hint " << (h.throwHint ? "shown" : "hidden") << ", pick-left hint "
+      << (h.pickLeftHint ? "shown" : "hidden");
+}
+
+bool OnScreen(GameObject& hint) {
+  if (!hint.ActiveInHierarchy()) return false;
+  const Text* words = hint.GetComponentInChildren<Text>();
+  const Image* arrow = hint.GetComponent<Image>();
+  if (!words || !arrow || words->GetText().empty()) return false;
+  for (const Transform* part : {&hint.transform(), &words->transform()}) {
+    const glm::vec3 p = part->Position();
+    if (p.x < 0 || p.x > 720 || p.y < 0 || p.y > 1280) return false;
+  }
+  return true;
+}
+
+TEST_F(GameLoopTest, TheTutorialsHintsShowOnScreenExactlyAsItsStepsSay) {
+  LoadLevels("levels");
+  StartLevel();
+  InGameView& hud = Find<InGameView>();
+  DicePicker& picker = Find<DicePicker>();
+  Tiles& board = Find<Tiles>();
+  const Transform& figure = Find<Character>().transform();
+  auto seen = [&] {
+    return HintsSeen{OnScreen(*hud._throwTutorial), OnScreen(*hud._pickLeftDiceTutorial)};
+  };
+  // Every frame until `done`, the hints on screen are `expected`; fails on the first frame off.
+  auto holdsUntil = [&](HintsSeen expected, const std::function<bool()>& done, const char* when) {
+    for (int frame = 0; frame < 60 * 60 && !done(); ++frame) {
+      ASSERT_EQ(seen(), expected) << when << ", frame " << frame;
+      StepFrames(1);
+    }
+    ASSERT_TRUE(done()) << when;
+  };
+  const HintsSeen both{true, true}, pickLeftOnly{false, true}, none{false, false};
+
+  EXPECT_EQ(seen(), both) << "at the first throw";
+  Click(*hud._throwDicesButton);
+  holdsUntil(
+      both, [&] { return Shown(picker); }, "while the first dice roll");
+  EXPECT_EQ(seen(), both) << "while the first pick waits";
+  Click(*picker._dice1);
+  glm::vec3 from = figure.Position();
+  bool walked = false;
+  holdsUntil(
+      pickLeftOnly,
+      [&] {
+        walked |= glm::distance(figure.Position(), from) > 0.01f;
+        return board.PlayerTile() == 2 && Shown(*hud._throwDicesButton);
+      },
+      "during the first walk");
+  EXPECT_TRUE(walked) << "the checks above ran while the figure walked";
+
+  EXPECT_EQ(seen(), both) << "at the second throw";
+  Click(*hud._throwDicesButton);
+  holdsUntil(
+      both, [&] { return Shown(picker); }, "while the second dice roll");
+  Click(*picker._dice1);
+  BankView& bank = Find<BankView>();
+  from = figure.Position();
+  walked = false;
+  holdsUntil(
+      both,
+      [&] {
+        walked |= glm::distance(figure.Position(), from) > 0.01f;
+        return Shown(bank);
+      },
+      "during the second walk");
+  EXPECT_TRUE(walked) << "the checks above ran while the figure walked";
+  EXPECT_EQ(seen(), both) << "while the second walk's tile reacts";
+  Click(*bank._close);
+  ASSERT_TRUE(RunUntil([&] { return Shown(*hud._throwDicesButton); }));
+  EXPECT_EQ(seen(), none) << "once the tutorial is over";
+}
+
 TEST_F(GameLoopTest, AWonLevelStoresTheProgressGrantsTheRewardReportsAndLoadsTheNextScene) {
   LevelLoader::SetCurrentLevelIndex(1);  // level 2: no tutorial
   LoadLevels("levels");
@@ -208,6 +293,37 @@ TEST_F(GameLoopTest, ATapOnASwitchBelongsToTheSwitchAlone) {
   EXPECT_FALSE(decided()) << "the meter took the switch's tap";
   TapAt({360, 400});
   EXPECT_TRUE(RunUntil(decided));
+}
+
+// The lose screen names what lost the level, a hazard or a fight, and keeps its own words.
+TEST_F(GameLoopTest, TheLoseScreenSaysWhatLostTheLevel) {
+  struct Case {
+    const char* what;
+    int steps;
+    bool fight;
+    const char* line;
+  };
+  const Case cases[] = {{"the falling branch", 8, false, "A branch fell on you!"},
+                        {"the dog", 3, true, "The dog was too strong!"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelLoader::SetCurrentLevelIndex(1);  // level 2: a dog three tiles in, a branch at eight
+    PlayerData().SetTotalPower(1);
+    LoadLevels("tests/levels/six_frame");
+    StartLevel();
+    WalkTyped(c.steps);
+    if (c.fight) {
+      // The weakest blow of a figure of power 1 loses to any dog.
+      ASSERT_TRUE(RunUntil([&] { return Shown(Find<TapToTime>()); }));
+      StepFrames(2);
+      TapAt({360, 400});
+    }
+    LoseView& lose = Find<LoseView>();
+    ASSERT_TRUE(RunUntil([&] { return Shown(lose); }));
+    ASSERT_NE(lose._reason.Get(), nullptr);
+    EXPECT_EQ(lose._reason->GetText(), c.line);
+    EXPECT_TRUE(lose._reason->gameObject().ActiveInHierarchy());
+  }
 }
 
 }  // namespace

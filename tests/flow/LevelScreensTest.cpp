@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "flow/LevelLoader.h"
 #include "flow/LoseView.h"
 #include "flow/MenuView.h"
@@ -76,6 +78,31 @@ TEST_F(LevelScreensTest, TheWinScreenWaitsThenPlaysTheHapticBeforeShowing) {
   Click(*win->_next);
   EXPECT_TRUE(shown.IsDone());
   EXPECT_FALSE(win->gameObject().ActiveSelf());
+}
+
+// The reward counts up from +0 as the card comes in and stops on its total, whatever its size.
+TEST_F(LevelScreensTest, TheWinScreensRewardCountsUpToItsTotal) {
+  for (int reward : {5, 1, 0, 250}) {
+    SCOPED_TRACE(reward);
+    Build();
+    win->_reward = &scene().CreateObject("Reward", &win->transform()).AddComponent<Text>();
+    win->_startShowDelay = 0;
+    win->SetReward(reward);
+    Task<> shown = win->ShowWinView();
+    ASSERT_TRUE(win->gameObject().ActiveSelf());
+    EXPECT_EQ(win->_reward->GetText(), "+0");
+    int last = 0;
+    for (int frame = 0; frame < 75; ++frame) {
+      StepFrames(1);
+      const int now = std::stoi(win->_reward->GetText().substr(1));
+      EXPECT_GE(now, last) << "it only counts up";
+      EXPECT_LE(now, reward);
+      last = now;
+    }
+    EXPECT_EQ(win->_reward->GetText(), "+" + std::to_string(reward));
+    Click(*win->_next);
+    EXPECT_TRUE(shown.IsDone());
+  }
 }
 
 TEST_F(LevelScreensTest, AZeroDelayShowsAtOnceWithTheHapticFirst) {

@@ -1,6 +1,6 @@
 // The layers of src/ as the build means them: reads every #include line under src/ and fails on
 // an include that runs from a layer to one it may not see. A new folder under src/ is one row of
-// the table below.
+// the table below and one entry in src/Sources.cmake, which both builds read.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,22 @@ TEST(LayersTest, EveryFolderUnderSrcHasALayer) {
     EXPECT_TRUE(known.count(entry.path().filename().string()))
         << entry.path() << " has no row in the layer table of " << __FILE__;
   }
+}
+
+// Both builds take their folders from src/Sources.cmake; its game folders are this table's, in
+// the same order.
+TEST(LayersTest, TheBuildListsTheGameFoldersOfThisTable) {
+  std::ifstream in(kSource / "Sources.cmake");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::smatch m;
+  const std::string cmake = text.str();
+  ASSERT_TRUE(std::regex_search(cmake, m, std::regex(R"(set\(DICETRAIL_GAME_FOLDERS ([^)]*)\))")))
+      << "src/Sources.cmake sets DICETRAIL_GAME_FOLDERS";
+  std::vector<std::string> listed;
+  std::stringstream folders(m[1].str());
+  for (std::string folder; folders >> folder;) listed.push_back(folder);
+  EXPECT_EQ(listed, kGameOrder);
 }
 
 TEST(LayersTest, NoIncludeCrossesALayerUpward) {

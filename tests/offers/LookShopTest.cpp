@@ -1,6 +1,7 @@
 // The barbershop and the boutique: rows made for each opening from the template, a purchase
 // with at least the price (money, power, the worn look, one power icon), taps ignored without
-// enough money, and the close camera held for a second after the visit.
+// enough money, the looks tried on while the shop is open, and the close camera held for a
+// second after the visit.
 #include <algorithm>
 #include <set>
 #include <string>
@@ -203,6 +204,58 @@ TEST_P(LookShopTest, WithNoLookOnOfferOnlyClosingLeadsOn) {
   Click(*view_->_closeButton);
   ExpectVisitEnds(reaction);
   EXPECT_EQ(world_.character->Money(), 5);
+}
+
+// The one look of the shop's kind the figure shows, or -1 for none or several.
+int ShownLook(const std::vector<CharacterViewElement*>& looks) {
+  int shown = -1;
+  for (std::size_t i = 0; i < looks.size(); ++i) {
+    if (!looks[i]->gameObject().ActiveSelf()) continue;
+    if (shown >= 0) return -1;
+    shown = static_cast<int>(i);
+  }
+  return shown;
+}
+
+TEST_P(LookShopTest, TheFigureTriesOnEachLookOnOfferAndClosingPutsTheWornOneBack) {
+  Build(0);
+  Task<Tile::ResultType> reaction = Visit();
+  ASSERT_EQ(view_->ProductElements().size(), 3u);
+  // The offers in the rows' order, each on the figure for its turn, then round again.
+  std::vector<int> order;
+  for (ProductElement* row : view_->ProductElements())
+    for (int look = 1; look <= 3; ++look)
+      if (row->_characterViewElement.Get() == Looks()[look]) order.push_back(look);
+  ASSERT_EQ(order.size(), 3u);
+  const int turn = static_cast<int>(LookShopView::kTryOnSeconds * 60);
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE("turn " + std::to_string(k));
+    EXPECT_EQ(ShownLook(Looks()), order[static_cast<std::size_t>(k % 3)]);
+    EXPECT_EQ(view_->TriedOn(), Looks()[order[static_cast<std::size_t>(k % 3)]]);
+    EXPECT_EQ(WornIndex(), 0) << "trying on is not wearing";
+    StepFrames(turn);
+  }
+  Click(*view_->_closeButton);
+  EXPECT_EQ(ShownLook(Looks()), 0);
+  EXPECT_EQ(WornIndex(), 0);
+  EXPECT_EQ(view_->TriedOn(), nullptr);
+  ExpectVisitEnds(reaction);
+  EXPECT_EQ(ShownLook(Looks()), 0) << "the closed shop tries nothing on";
+}
+
+TEST_P(LookShopTest, ABoughtLookStaysOnWhateverWasTriedOnAtTheTap) {
+  Build(20);
+  Task<Tile::ResultType> reaction = Visit();
+  ASSERT_NE(view_->TriedOn(), nullptr);
+  // Buy a look other than the one on the figure now.
+  int bought = 1;
+  while (Looks()[bought] == view_->TriedOn()) ++bought;
+  RowFor(bought)->_buyButton->Click();
+  EXPECT_EQ(WornIndex(), bought);
+  EXPECT_EQ(ShownLook(Looks()), bought);
+  ExpectVisitEnds(reaction);
+  StepFrames(static_cast<int>(LookShopView::kTryOnSeconds * 60 * 2));
+  EXPECT_EQ(ShownLook(Looks()), bought);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shops, LookShopTest, ::testing::Values(true, false),

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
+#include "platform/AssetNames.h"
 #include "render/DiceFaces.h"
 #include "render/MeshLibrary.h"
 #include "render/PrimitiveMeshes.h"
@@ -35,6 +37,16 @@ TEST(MeshLibraryTest, HasEveryNameTheLevelsUse) {
   for (const char* name : names) EXPECT_GE(Library().Find(name), 0) << name;
   EXPECT_EQ(Library().Find("no_such_mesh"), -1);
   EXPECT_EQ(Library().Names().size(), static_cast<std::size_t>(Library().Count()));
+}
+
+// The names a level may give (platform/AssetNames.h) are exactly the meshes built here, besides
+// the far copies, which no level names.
+TEST(MeshLibraryTest, BuildsExactlyTheDeclaredMeshes) {
+  std::set<std::string> built;
+  for (const std::string& name : Library().Names())
+    if (!name.ends_with(" (far)")) built.insert(name);
+  const std::set<std::string> declared(MeshNames().names.begin(), MeshNames().names.end());
+  EXPECT_EQ(built, declared);
 }
 
 TEST(MeshLibraryTest, EveryMeshIsWellFormed) {

@@ -45,6 +45,22 @@ TEST(ProceduralMotionTest, AFallTipsTheFigureOntoItsFaceAndStaysDown) {
   }
 }
 
+TEST(ProceduralMotionTest, AFallsBlowAndTheWordShoutedOnItLandTogether) {
+  // The figure is startled but on its feet until the blow.
+  for (float t : {0.05f, kImpactSeconds * 0.9f}) {
+    const glm::mat4 m = MotionTransform(MotionKind::Fall, t);
+    EXPECT_GT(Apply(m, {0, 1, 0}).y - Apply(m, glm::vec3(0)).y, 0.9f) << "standing at " << t;
+  }
+  EXPECT_EQ(MotionForState("ShoutOnImpact"), MotionKind::ShoutOnImpact);
+  EXPECT_TRUE(MotionHides(MotionKind::ShoutOnImpact, kImpactSeconds - 0.02f));
+  EXPECT_FALSE(MotionHides(MotionKind::ShoutOnImpact, kImpactSeconds + 0.02f));
+  EXPECT_EQ(MotionTransform(MotionKind::ShoutOnImpact, kImpactSeconds + 0.3f),
+            MotionTransform(MotionKind::Shout, 0.3f));
+  // Warning lamps light in turn: always exactly one of the two.
+  for (float t = 0.01f; t < 2; t += 0.07f)
+    EXPECT_NE(MotionHides(MotionKind::Blink, t), MotionHides(MotionKind::BlinkOther, t)) << t;
+}
+
 TEST(ProceduralMotionTest, JumpsLiftOffTheGroundAndComeBack) {
   float highest = 0;
   for (float t = 0; t < 1.2f; t += 0.01f) {

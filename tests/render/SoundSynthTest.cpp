@@ -25,7 +25,7 @@ TEST(SoundSynthTest, EveryEffectIsShortAudibleAndInRange) {
     EXPECT_LE(peak, 1.0f) << name;
     EXPECT_EQ(samples, SoundSynth::Make(name, rate)) << name << " is the same every time";
   }
-  EXPECT_EQ(SoundSynth::Names().size(), 8u);
+  EXPECT_EQ(SoundSynth::Names().size(), 10u);
 }
 
 TEST(SoundSynthTest, UnknownNamesAreSilentAndRatesScaleTheLength) {

@@ -10,6 +10,8 @@
 
 #include "platform/Button.h"
 #include "platform/Canvas.h"
+#include "platform/DeveloperMode.h"
+#include "platform/DeveloperOnly.h"
 #include "platform/Image.h"
 #include "platform/InputField.h"
 #include "platform/MathUtil.h"
@@ -104,6 +106,29 @@ TEST_F(UiPainterTest, LaterSiblingsLieOnTopAndHiddenObjectsAreNotDrawn) {
   Paint();
   EXPECT_LT(FirstOf(kRed), FirstOf(kBlue));
   EXPECT_EQ(FirstOf(kGreen), -1);
+}
+
+// Developer controls are drawn only where they are shown: a --hide-dev run keeps them usable
+// (a script types into them) but out of the picture, with everything under them.
+TEST_F(UiPainterTest, HiddenDeveloperControlsAreNotDrawn) {
+  GameObject& canvas = Canvas(0);
+  Image& player = Widget<Image>(canvas, {100, 100}, {50, 50}, kRed);
+  Image& control = Widget<Image>(canvas, {200, 100}, {50, 50}, kBlue);
+  control.gameObject().AddComponent<DeveloperOnly>();
+  Widget<Image>(control.gameObject(), {200, 100}, {20, 20}, kGreen);
+  (void)player;
+  struct Case {
+    bool shown;
+  };
+  for (const Case c : {Case{true}, Case{false}}) {
+    SCOPED_TRACE(c.shown ? "shown" : "hidden");
+    DeveloperMode::Set(true, c.shown);
+    Paint();
+    EXPECT_GE(FirstOf(kRed), 0);
+    EXPECT_EQ(FirstOf(kBlue) >= 0, c.shown);
+    EXPECT_EQ(FirstOf(kGreen) >= 0, c.shown);
+  }
+  DeveloperMode::Set(true, true);
 }
 
 TEST_F(UiPainterTest, ANestedCanvasIsDrawnOnceInItsOwnTurn) {
@@ -276,6 +301,75 @@ TEST_F(UiPainterTest, ScreenAngleFollowsTheTurnAboutZ) {
   EXPECT_NEAR(ScreenAngle(go), 1.5707963f, 1e-4f);
   go.transform().SetRotation(math::Euler({0, 0, -45}));
   EXPECT_NEAR(ScreenAngle(go), -0.7853982f, 1e-4f);
+}
+
+// A dialog's card that appears swells in and fades in over a quarter of a second, and when it
+// goes it is still painted, fading and shrinking, for a moment; a card there from the scene's
+// first frame is simply there.
+glm::u8vec3 Rgb(const UiVertex& v) {
+  return glm::u8vec3(v.color);
+}
+glm::u8vec3 Rgb(glm::vec4 c) {
+  return glm::u8vec3(PackColor(c));
+}
+
+TEST_F(UiPainterTest, CardsEaseInWhenShownAndOutWhenHidden) {
+  Time::Reset();
+  GameObject& ui = Canvas(0);
+  const glm::vec4 cream(0.98f, 0.95f, 0.88f, 1);
+  Image& card = Widget<Image>(ui, {360, 640}, {400, 300}, cream);
+  Image& hud = Widget<Image>(ui, {360, 100}, {200, 80}, {0.1f, 0.1f, 0.3f, 1});
+  card.gameObject().SetActive(false);
+  Paint();
+  // The width painted in the card's colour (its face; the shadow has another colour), and the
+  // alpha of its face.
+  auto faceWidth = [&] {
+    float lo = 1e9f, hi = -1e9f;
+    for (const UiVertex& v : batch_.Vertices())
+      if (Rgb(v) == Rgb(cream)) {
+        lo = std::min(lo, v.position.x);
+        hi = std::max(hi, v.position.x);
+      }
+    return hi - lo;
+  };
+  auto faceAlpha = [&] {
+    int alpha = -1;
+    for (const UiVertex& v : batch_.Vertices())
+      if (Rgb(v) == Rgb(cream)) alpha = std::max<int>(alpha, v.color.w);
+    return alpha;
+  };
+  card.gameObject().SetActive(true);
+  Time::AdvanceFrame(1.0 / 60);
+  Paint();
+  const float first = faceWidth();
+  EXPECT_LT(faceAlpha(), 80) << "it fades in";
+  EXPECT_LT(first, 400 * 0.9f) << "it swells in from smaller";
+  for (int i = 0; i < 20; ++i) Time::AdvanceFrame(1.0 / 60);
+  Paint();
+  EXPECT_NEAR(faceWidth(), 400, 8) << "after a third of a second it is whole";
+  EXPECT_EQ(faceAlpha(), 255);
+  // The small panel never eased.
+  EXPECT_GE(FirstOf(hud.Color()), 0);
+
+  card.gameObject().SetActive(false);
+  Paint();
+  for (int i = 0; i < 4; ++i) Time::AdvanceFrame(1.0 / 60);
+  Paint();
+  EXPECT_GT(faceAlpha(), 0) << "a closed card fades out";
+  EXPECT_LT(faceAlpha(), 255);
+  EXPECT_LT(faceWidth(), 400);
+  for (int i = 0; i < 12; ++i) Time::AdvanceFrame(1.0 / 60);
+  Paint();
+  EXPECT_EQ(faceAlpha(), -1) << "and is gone after a moment";
+}
+
+TEST_F(UiPainterTest, CardsOfAScenesFirstFrameAreWholeAtOnce) {
+  Time::Reset();
+  GameObject& ui = Canvas(0);
+  const glm::vec4 cream(0.98f, 0.95f, 0.88f, 1);
+  Widget<Image>(ui, {360, 640}, {400, 300}, cream);
+  Paint();
+  EXPECT_GE(FirstOf(cream), 0) << "painted in its own colour, unfaded";
 }
 
 }  // namespace

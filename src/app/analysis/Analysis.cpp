@@ -9,6 +9,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "board/Landing.h"
 #include "platform/LevelLibrary.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
@@ -16,13 +17,8 @@
 namespace dt {
 namespace {
 
-bool EndsTheLevel(TileKind kind) {
-  return kind == TileKind::Win || kind == TileKind::TrainKiller || kind == TileKind::TreeKiller ||
-         IsFight(kind) || kind == TileKind::TrainWin;
-}
-
 ChainResult RunChain(const LevelModel& level, Pick pick, const StartStates& start,
-                     const StrengthSteps& strength, std::uint32_t declined = 0) {
+                     const StrengthSteps& strength, const std::string& declined = "") {
   ChainInput in;
   in.level = &level;
   in.pick = pick;
@@ -45,6 +41,25 @@ PlayedFigures Summarise(const std::vector<PlayedLevel>& played) {
   f.turns /= f.runs;
   f.seconds /= f.runs;
   f.winHalfWidth = 1.96 * std::sqrt(std::max(f.win * (1 - f.win), 0.25 / f.runs) / f.runs);
+  // The mean of a number over the won games, and its interval (at least that of a spread of
+  // half a unit, so that a number every game ends with has an interval too).
+  auto atWin = [&](auto value, double* mean, double* halfWidth) {
+    double n = 0, sum = 0, squares = 0;
+    for (auto& p : played)
+      if (p.won) {
+        n += 1;
+        sum += value(p);
+        squares += value(p) * value(p);
+      }
+    if (n == 0) return;
+    *mean = sum / n;
+    const double variance = std::max(squares / n - *mean * *mean, 0.25);
+    *halfWidth = 1.96 * std::sqrt(variance / n);
+  };
+  atWin([](const PlayedLevel& p) { return static_cast<double>(p.power); }, &f.powerAtWin,
+        &f.powerHalfWidth);
+  atWin([](const PlayedLevel& p) { return static_cast<double>(p.money); }, &f.moneyAtWin,
+        &f.moneyHalfWidth);
   return f;
 }
 
@@ -65,8 +80,8 @@ const StrengthSteps& StrengthFor(const std::vector<std::pair<float, StrengthSamp
 // All fights of a level share one meter; the analysis uses the distribution of its first
 // fight's half-swing time (the shipped levels leave it at the default).
 float MoveTimeOf(const LevelModel& level) {
-  for (auto& t : level.track)
-    if (IsFight(t.kind)) return t.moveTime;
+  for (const TrackTile& t : level.track)
+    if (!t.meterTimes.empty()) return t.meterTimes.front();
   return 1.0f;
 }
 
@@ -125,27 +140,34 @@ SceneAnalysis AnalyseModel(const LevelModel& level, const StartStates& start,
     a.startPower += s.chance * s.power;
     a.startMoney += s.chance * s.money;
   }
-  a.exact = std::none_of(level.track.begin(), level.track.end(),
-                         [](const TileModel& t) { return IsFight(t.kind); });
-  std::vector<TileKind> offers;
-  for (auto& t : level.track)
-    if (IsOffer(t.kind) && std::find(offers.begin(), offers.end(), t.kind) == offers.end())
+  a.exact = std::all_of(level.track.begin(), level.track.end(),
+                        [](const TrackTile& t) { return t.meterTimes.empty(); });
+  std::vector<std::string> offers;
+  for (const TrackTile& t : level.track)
+    if (t.offer && std::find(offers.begin(), offers.end(), t.kind) == offers.end())
       offers.push_back(t.kind);
   auto random = std::async(std::launch::async,
                            [&] { return RunChain(level, Pick::Random, start, strength); });
   std::vector<std::future<ChainResult>> declined;
-  for (TileKind kind : offers)
+  for (const std::string& kind : offers)
     declined.push_back(std::async(std::launch::async, [&, kind] {
-      return RunChain(level, Pick::Best, start, strength, 1u << static_cast<int>(kind));
+      return RunChain(level, Pick::Best, start, strength, kind);
     }));
   a.best = RunChain(level, Pick::Best, start, strength);
   a.random = random.get();
   for (std::size_t i = 0; i < offers.size(); ++i)
     a.declined.emplace_back(offers[i], declined[i].get().win);
-  if (level.tutorial)
+  if (level.tutorial) {
+    long long power = 0, money = 0;
+    for (const StartState& s : start) {
+      power = std::max<long long>(power, s.power);
+      money = std::max<long long>(money, s.money);
+    }
     for (int steps : {2, 5})
       a.tutorialSafe = a.tutorialSafe && steps < static_cast<int>(level.track.size()) &&
-                       !EndsTheLevel(level.track[static_cast<std::size_t>(steps)].kind);
+                       !landing::MayEndTheLevel(*level.track[static_cast<std::size_t>(steps)].tile,
+                                                level.looks, power, money);
+  }
   return a;
 }
 
@@ -159,17 +181,22 @@ Analysis AnalyseBuild(LevelLibrary& library, const AnalysisOptions& options) {
   std::vector<LevelModel> models;
   Log::SetStdout(false);
   for (int i = 1; i <= last; ++i) {
-    Scene scene(i);
-    library.Build(i, scene);
-    models.push_back(ReadLevelModel(scene));
+    auto scene = std::make_shared<Scene>(i);
+    library.Build(i, *scene);
+    try {
+      models.push_back(ReadLevelModel(std::move(scene)));
+    } catch (const std::runtime_error& e) {
+      Log::SetStdout(true);
+      throw std::runtime_error(library.SceneFiles()[static_cast<std::size_t>(i)] + ": " + e.what());
+    }
   }
   Log::SetStdout(true);
   // One measurement per half-swing time that a fight uses.
   std::vector<float> times;
   for (auto& m : models)
-    for (auto& t : m.track)
-      if (IsFight(t.kind) && std::find(times.begin(), times.end(), t.moveTime) == times.end())
-        times.push_back(t.moveTime);
+    for (const TrackTile& t : m.track)
+      for (float time : t.meterTimes)
+        if (std::find(times.begin(), times.end(), time) == times.end()) times.push_back(time);
   for (float time : times)
     analysis.strength.emplace_back(time, MeasureStrength(library.Folder(), options.skill, time,
                                                          options.runs, options.jobs, options.seed));
@@ -232,7 +259,7 @@ std::string WorstTile(const SceneAnalysis& a) {
   if (worst < 0) return "-";
   char text[64];
   std::snprintf(text, sizeof text, "t%02d %s %.3f", worst,
-                TileKindName(a.level.track[static_cast<std::size_t>(worst)].kind),
+                a.level.track[static_cast<std::size_t>(worst)].kind.c_str(),
                 a.best.loseAt[static_cast<std::size_t>(worst)]);
   return text;
 }
@@ -256,8 +283,9 @@ std::string FormatTable(const Analysis& analysis) {
     std::string offers;
     for (auto& [kind, win] : a.declined) {
       if (!offers.empty()) offers += ", ";
-      offers += std::string(TileKindName(kind)) + " " +
-                Fixed(a.best.visits[static_cast<int>(kind)], 2) + " (" + Fixed(win, 3) + ")";
+      const auto visits = a.best.visits.find(kind);
+      offers += kind + " " + Fixed(visits != a.best.visits.end() ? visits->second : 0.0, 2) + " (" +
+                Fixed(win, 3) + ")";
     }
     std::string start = Fixed(a.startPower, 0) + "/" + Fixed(a.startMoney, 0);
     std::snprintf(
@@ -297,12 +325,11 @@ std::string FormatJson(const Analysis& analysis) {
     json lost = json::object();
     for (std::size_t t = 0; t < r.loseAt.size(); ++t)
       if (r.loseAt[t] > 0)
-        lost["t" + std::string(t < 10 ? "0" : "") + std::to_string(t) + " " +
-             TileKindName(level.track[t].kind)] = r.loseAt[t];
+        lost["t" + std::string(t < 10 ? "0" : "") + std::to_string(t) + " " + level.track[t].kind] =
+            r.loseAt[t];
     json visits = json::object();
-    for (int k = 0; k < kTileKinds; ++k)
-      if (r.visits[static_cast<std::size_t>(k)] > 0)
-        visits[TileKindName(static_cast<TileKind>(k))] = r.visits[static_cast<std::size_t>(k)];
+    for (const auto& [kind, count] : r.visits)
+      if (count > 0) visits[kind] = count;
     return json{{"win", r.win},
                 {"turns", r.turns},
                 {"steps", r.steps},
@@ -317,7 +344,11 @@ std::string FormatJson(const Analysis& analysis) {
                 {"win", p.win},
                 {"winHalfWidth", p.winHalfWidth},
                 {"turns", p.turns},
-                {"seconds", p.seconds}};
+                {"seconds", p.seconds},
+                {"powerAtWin", p.powerAtWin},
+                {"powerHalfWidth", p.powerHalfWidth},
+                {"moneyAtWin", p.moneyAtWin},
+                {"moneyHalfWidth", p.moneyHalfWidth}};
   };
   doc["scenes"] = json::array();
   for (const SceneAnalysis& a : analysis.scenes) {
@@ -331,7 +362,7 @@ std::string FormatJson(const Analysis& analysis) {
            {"best", chain(a.best, a.level)},
            {"random", chain(a.random, a.level)}};
     json declined = json::object();
-    for (auto& [kind, win] : a.declined) declined[TileKindName(kind)] = win;
+    for (auto& [kind, win] : a.declined) declined[kind] = win;
     s["winWithoutBuying"] = declined;
     if (a.level.tutorial) s["tutorialSafe"] = a.tutorialSafe;
     if (a.playedBest.runs > 0)

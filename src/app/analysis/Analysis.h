@@ -32,6 +32,9 @@ struct PlayedFigures {
   int runs = 0;
   double win = 0, winHalfWidth = 0;  // the 95% interval's half width
   double turns = 0, seconds = 0;
+  // Power and money at the goal, over the games won, each with its 95% interval's half width.
+  double powerAtWin = 0, powerHalfWidth = 0;
+  double moneyAtWin = 0, moneyHalfWidth = 0;
 };
 
 struct SceneAnalysis {
@@ -43,7 +46,7 @@ struct SceneAnalysis {
   bool exact = false;                     // no fight: every figure is exact
   ChainResult best, random;
   // Offer kinds on the track: the best pick's win chance when that kind is always declined.
-  std::vector<std::pair<TileKind, double>> declined;
+  std::vector<std::pair<std::string, double>> declined;
   bool tutorialSafe = true;  // the tutorial's tiles (2 and 5 steps) do not end the level
   PlayedFigures playedBest, playedRandom;
 };

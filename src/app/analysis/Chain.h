@@ -1,9 +1,9 @@
 #pragma once
 // The exact figures of a level: a Markov chain over (tile, power, money). Each turn two fair
-// dice are thrown and one number is chosen; the walk, the end of the track, the goal and the
-// hazards are deterministic, and every tile's effect is a known distribution (reward draws,
-// the wheel's eight segments, the shop's shuffled rows) except the fights, which depend on the
-// strength steps of the timing meter: those come in as a measured distribution.
+// dice are thrown and one number is chosen; the walk and the end of the track are fixed, and
+// what landing on a tile does is what its kind says (Tile::Model): known distributions (reward
+// draws, the wheel's eight segments, the shop's shuffled rows) except the fights, which depend
+// on the strength steps of the timing meter: those come in as a measured distribution.
 //
 // The player buys what the autoplay bot buys (every offer it can afford, the first affordable
 // shop row) unless an offer kind is declined. "Best" picks the number with the higher chance
@@ -12,9 +12,12 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "app/analysis/LevelModel.h"
+#include "board/Landing.h"
 
 namespace dt {
 
@@ -26,10 +29,6 @@ struct StartState {
 };
 using StartStates = std::vector<StartState>;
 
-// Chances of the meter's strength steps 0.2, 0.4, 0.6, 0.8 and 1.0.
-using StrengthSteps = std::array<double, 5>;
-constexpr std::array<float, 5> kStrengthStep = {0.2f, 0.4f, 0.6f, 0.8f, 1.0f};
-
 enum class Pick { Best, Random };
 
 struct ChainInput {
@@ -38,8 +37,8 @@ struct ChainInput {
   int power = 3;  // at the start of the level (the stored values), when `start` is empty
   int money = 3;
   StartStates start;  // otherwise: the spread of the stored values (chances summing to 1)
-  StrengthSteps strength = {0, 0, 0, 0, 1};
-  std::uint32_t declined = 0;  // bit (1 << kind): the player closes offers of this kind
+  StrengthSteps strength = {0, 0, 0, 0, 1};  // the meter's steps (StrengthSteps: weakest first)
+  std::string declined;                      // the player closes the offers of this kind ("" none)
 };
 
 struct ChainResult {
@@ -51,7 +50,7 @@ struct ChainResult {
   double moneyAtWin = 0;       // expected money and power at the goal, given a win
   double powerAtWin = 0;
   StartStates atWin;  // power and money at the goal, given a win (chances summing to 1)
-  std::array<double, kTileKinds> visits{};  // expected landings on each kind of tile
+  std::map<std::string, double> visits;  // expected landings on each kind of tile
 };
 
 class Chain {
@@ -64,7 +63,7 @@ class Chain {
   int Choose(int tile, int power, int money, int left, int right) const;
 
  private:
-  enum class End { Continue, Win, Lose };
+  using End = Landing::End;
   template <class Emit>
   void Land(int tile, int power, int money, Emit&& emit) const;
   double Chance(int tile, int power, int money, int number) const;  // after choosing number
@@ -80,9 +79,7 @@ class Chain {
   std::vector<double> value_;
   std::vector<double> mass_;
   ChainResult result_;
+  mutable Landing landing_;  // reused for every landing the chain asks about
 };
-
-// Game seconds a reaction of this kind takes, as the timings of the game set them.
-double ReactionSeconds(TileKind kind);
 
 }  // namespace dt

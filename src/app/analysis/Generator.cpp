@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -11,105 +13,101 @@
 #include "app/analysis/Analysis.h"
 #include "app/analysis/Chain.h"
 #include "app/analysis/Measure.h"
+#include "board/CharacterView.h"
+#include "board/Landing.h"
+#include "board/Tile.h"
+#include "board/TileTuning.h"
 #include "platform/LevelLibrary.h"
 #include "platform/Log.h"
 #include "platform/Scene.h"
+#include "platform/TypeRegistry.h"
 
 namespace dt {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr int kAttempts = 24;
 constexpr int kBisections = 16;
 constexpr double kTolerance = 0.05;
 
-const char* PrefabOf(TileKind kind) {
-  switch (kind) {
-    case TileKind::Plain:
-      return "prefabs/tiles/tile.json";
-    case TileKind::Money:
-      return "prefabs/tiles/money_tile.json";
-    case TileKind::PowerUp:
-      return "prefabs/tiles/power_up_tile.json";
-    case TileKind::Bank:
-      return "prefabs/tiles/bank_tile.json";
-    case TileKind::Gym:
-      return "prefabs/tiles/gym_tile.json";
-    case TileKind::Barbershop:
-      return "prefabs/tiles/barbershop_tile.json";
-    case TileKind::Boutique:
-      return "prefabs/tiles/boutique_tile.json";
-    case TileKind::Spinner:
-      return "prefabs/tiles/spinner_tile.json";
-    case TileKind::TrainWin:
-      return "prefabs/tiles/train_win_tile.json";
-    case TileKind::Bandit:
-      return "prefabs/tiles/bandit_tile.json";
-    case TileKind::Dog:
-      return "prefabs/tiles/dog_tile.json";
-    case TileKind::Policemen:
-      return "prefabs/tiles/policemen_tile.json";
-    case TileKind::TrainKiller:
-      return "prefabs/tiles/train_killer_tile.json";
-    case TileKind::TreeKiller:
-      return "prefabs/tiles/tree_killer_tile.json";
-    case TileKind::Win:
-      return "prefabs/tiles/win_tile.json";
-  }
-  return "prefabs/tiles/tile.json";
-}
-
-const char* TypeOf(TileKind kind) {
-  switch (kind) {
-    case TileKind::Money:
-      return "MoneyTile";
-    case TileKind::PowerUp:
-      return "PowerUpTile";
-    case TileKind::Bank:
-      return "BankTile";
-    case TileKind::Gym:
-      return "GymTile";
-    case TileKind::Spinner:
-      return "SpinnerTile";
-    case TileKind::TrainWin:
-      return "TrainWinTile";
-    case TileKind::Bandit:
-      return "BanditTile";
-    case TileKind::Dog:
-      return "DogTile";
-    case TileKind::Policemen:
-      return "PolicemenTile";
-    default:
-      return nullptr;
-  }
-}
-
-bool IsHazard(TileKind k) {
-  return k == TileKind::TrainKiller || k == TileKind::TreeKiller;
-}
-
-// The seeded skeleton of a track: per middle slot a draw that decides whether it becomes a
-// hazard (the lower, the sooner), and the kind it is otherwise.
-struct Skeleton {
-  std::vector<double> hazardDraw;
-  std::vector<TileKind> kind;  // the non-hazard kind of each slot
-  std::vector<TileKind> hazard;
+// A kind the generator can place: its prefab's tile, as a level file that names the prefab
+// makes it.
+struct Kind {
+  std::string name;    // "bandit"
+  std::string prefab;  // "prefabs/tiles/bandit_tile.json"
+  const Tile* sample = nullptr;
+  bool hazard = false;  // landing on it loses whatever the player has
 };
 
-Skeleton MakeSkeleton(const GeneratorOptions& o, std::uint64_t seed) {
+// The tile prefabs of the level folder, each built once: the kinds a track is made of.
+class KindLibrary {
+ public:
+  KindLibrary(LevelLibrary& library, const CharacterView* looks) {
+    const fs::path folder = fs::path(library.Folder()) / "prefabs" / "tiles";
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+      if (entry.path().extension() == ".json") files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    for (const std::string& file : files) {
+      auto scene = std::make_unique<Scene>();
+      const std::string prefab = "prefabs/tiles/" + file;
+      library.BuildFile(prefab, *scene);
+      const Tile* tile = scene->FindObjectOfType<Tile>(true);
+      if (!tile) continue;
+      Kind kind{KindName(tile->TypeName()), prefab, tile, false};
+      kind.hazard = landing::AlwaysLoses(*tile, looks);
+      kinds_.push_back(kind);
+      scenes_.push_back(std::move(scene));
+    }
+  }
+  // The kind of that name; throws when the folder has no prefab of it.
+  const Kind& Find(const std::string& name) const {
+    for (const Kind& k : kinds_)
+      if (k.name == name) return k;
+    throw std::runtime_error("the level folder has no tile prefab of the kind '" + name + "' (" +
+                             KindPrefab(name) + ")");
+  }
+  // The goal that ends every track.
+  const Kind& Goal() const {
+    for (const Kind& k : kinds_)
+      if (k.sample->IsGoal()) return k;
+    throw std::runtime_error("the level folder has no tile prefab of a goal");
+  }
+  // Every kind a track's middle may hold: all but the plain tile and the goal.
+  std::vector<std::string> Placeable() const {
+    std::vector<std::string> names;
+    for (const Kind& k : kinds_)
+      if (k.name != "tile" && !k.sample->IsGoal()) names.push_back(k.name);
+    return names;
+  }
+
+ private:
+  std::vector<Kind> kinds_;
+  std::vector<std::unique_ptr<Scene>> scenes_;
+};
+
+// The seeded skeleton of a track: per middle slot a draw that decides whether it becomes a
+// hazard (the lower, the sooner), and the kind it is otherwise (null: a plain tile).
+struct Skeleton {
+  std::vector<double> hazardDraw;
+  std::vector<const Kind*> kind;  // the non-hazard kind of each slot
+  std::vector<const Kind*> hazard;
+};
+
+Skeleton MakeSkeleton(const std::vector<const Kind*>& kinds, int length, std::uint64_t seed) {
   std::mt19937_64 random(seed);
-  std::vector<TileKind> calm, hazards;
-  std::vector<TileKind> kinds = o.kinds;
-  if (kinds.empty())
-    for (int k = 1; k < kTileKinds - 1; ++k) kinds.push_back(static_cast<TileKind>(k));
-  for (TileKind k : kinds) (IsHazard(k) ? hazards : calm).push_back(k);
-  const int slots = std::max(o.length - 2, 1);
+  std::vector<const Kind*> calm, hazards;
+  for (const Kind* k : kinds) (k->hazard ? hazards : calm).push_back(k);
+  const int slots = std::max(length - 2, 1);
   Skeleton s;
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   for (int i = 0; i < slots; ++i) {
     s.hazardDraw.push_back(hazards.empty() ? 2.0 : unit(random));
-    s.hazard.push_back(hazards.empty() ? TileKind::Plain : hazards[random() % hazards.size()]);
+    s.hazard.push_back(hazards.empty() ? nullptr : hazards[random() % hazards.size()]);
     // Rewards and plain tiles come more often than offers and fights.
-    TileKind k = TileKind::Plain;
+    const Kind* k = nullptr;
     const double u = unit(random);
     if (!calm.empty() && u > 0.18) k = calm[random() % calm.size()];
     s.kind.push_back(k);
@@ -124,7 +122,7 @@ Skeleton MakeSkeleton(const GeneratorOptions& o, std::uint64_t seed) {
     }
     return random() % s.kind.size();
   };
-  for (TileKind k : calm) {
+  for (const Kind* k : calm) {
     auto at = std::find(s.kind.begin(), s.kind.end(), k);
     const std::size_t slot =
         at != s.kind.end() ? static_cast<std::size_t>(at - s.kind.begin()) : freeSlot();
@@ -132,7 +130,7 @@ Skeleton MakeSkeleton(const GeneratorOptions& o, std::uint64_t seed) {
     s.hazardDraw[slot] = 2.0;
     kept[slot] = true;
   }
-  for (TileKind h : hazards) {
+  for (const Kind* h : hazards) {
     const std::size_t at = freeSlot();
     s.hazard[at] = h;
     s.hazardDraw[at] = -1.0;  // a hazard at any difficulty
@@ -141,127 +139,97 @@ Skeleton MakeSkeleton(const GeneratorOptions& o, std::uint64_t seed) {
   return s;
 }
 
-double MeanGain(const TileModel& t, bool power) {
-  switch (t.kind) {
-    case TileKind::Money:
-    case TileKind::Bank:
-      return power ? 0 : (t.low + std::max(t.high - 1, t.low)) / 2.0;
-    case TileKind::PowerUp:
-      return power ? (t.low + std::max(t.high - 1, t.low)) / 2.0 : 0;
-    case TileKind::Spinner:
-      return power ? (t.low + t.high) / 4.0 : (t.extra + t.extra2) / 4.0;
-    default:
-      return 0;
-  }
-}
+// A track the generator made: the model the chain counts, and per tile its kind and the
+// numbers its kind set for the level file.
+struct Candidate {
+  LevelModel level;
+  std::vector<const Kind*> kinds;
+  std::vector<TileTuning> tunings;
+};
 
-// The track at difficulty x (0 easy, 1 hard).
-LevelModel Build(const Skeleton& s, const GeneratorOptions& o, const LevelModel& looks, double x) {
-  LevelModel level = looks;
-  level.reward = o.reward;
-  level.tutorial = o.tutorial;
-  level.track.clear();
-  level.track.push_back({TileKind::Plain});
+// The track at difficulty x (0 easy, 1 hard), each kind setting its own numbers from what a
+// player has by then: on average (for its draws and prices) and at most (its bounds).
+Candidate Build(const Skeleton& s, const GeneratorOptions& o, const KindLibrary& kinds,
+                const CharacterView* looks, const StrengthSteps& strength, double x) {
+  Candidate c;
+  c.level.reward = o.reward;
+  c.level.tutorial = o.tutorial;
+  c.level.looks = looks;
+  auto owned = std::make_shared<std::vector<std::unique_ptr<Component>>>();
+  c.level.owner = owned;
+  TypeRegistry& registry = AllTypes();
+  double power = o.power, money = o.money;
+  long long mostPower = o.power, mostMoney = o.money;
+  auto place = [&](const Kind& kind, TileTuning tuning) -> const Tile& {
+    std::unique_ptr<Component> copy = registry.CreateLike(*kind.sample);
+    registry.CopyFields(*kind.sample, *copy, {});
+    Tile& tile = dynamic_cast<Tile&>(*copy);
+    tile.Tune(tuning);
+    owned->push_back(std::move(copy));
+    c.level.track.push_back(DescribeTile(tile, looks));
+    c.kinds.push_back(&kind);
+    c.tunings.push_back(std::move(tuning));
+    return tile;
+  };
+  auto tuningHere = [&] {
+    TileTuning t;
+    t.hardness = x;
+    t.power = power;
+    t.money = money;
+    t.mostPower = mostPower;
+    t.mostMoney = mostMoney;
+    return t;
+  };
+  const Kind& plain = kinds.Find("tile");
+  place(plain, {});
   const double hazardShare = 0.02 + 0.5 * x;
-  double power = o.power, money = o.money, maxPower = o.power, maxMoney = o.money;
   int run = 0;  // hazards in a row
   for (std::size_t i = 0; i < s.kind.size(); ++i) {
     const int index = static_cast<int>(i) + 1;
     const bool tutorialTile = o.tutorial && (index == 2 || index == 5);
-    TileModel t;
+    const Kind* kind = nullptr;
     if (!tutorialTile && (s.hazardDraw[i] < 0 || (run < 2 && s.hazardDraw[i] < hazardShare))) {
-      t.kind = s.hazard[i];
+      kind = s.hazard[i];
       ++run;
     } else {
       run = 0;
-      t.kind = s.kind[i];
-      if (tutorialTile && (IsFight(t.kind) || t.kind == TileKind::TrainWin))
-        t.kind = TileKind::Money;
+      kind = s.kind[i];
     }
-    switch (t.kind) {
-      case TileKind::Money:
-        t.low = 1 + static_cast<int>(money / 20);
-        t.high = t.low + 5;
-        break;
-      case TileKind::PowerUp:
-        t.low = 1 + static_cast<int>(power / 25);
-        t.high = t.low + 4;
-        break;
-      case TileKind::Bank:
-        t.low = 2 + static_cast<int>(money / 15);
-        t.high = t.low + 4;
-        break;
-      case TileKind::Gym:
-        t.low = 2 + static_cast<int>(power / 20);
-        t.high = std::max(1, std::min(static_cast<int>(maxMoney),
-                                      static_cast<int>(std::lround(t.low * (1.2 + x)))));
-        break;
-      case TileKind::Spinner:
-        t.low = 3 + static_cast<int>(power / 25);
-        t.high = t.low + 1;
-        t.extra = 3 + static_cast<int>(money / 25);
-        t.extra2 = std::max(1, t.extra - 2);
-        break;
-      case TileKind::TrainWin:
-        t.low = std::max(1, std::min(static_cast<int>(maxMoney),
-                                     static_cast<int>(std::lround(money * (0.9 + 1.2 * x) + 4))));
-        break;
-      case TileKind::Bandit:
-      case TileKind::Dog:
-      case TileKind::Policemen:
-        // Strong enough to matter: a share of the power a player has here on average.
-        t.low = std::max(1, std::min(static_cast<int>(maxPower),
-                                     static_cast<int>(std::lround(power * (0.15 + 0.95 * x)))));
-        if (t.kind == TileKind::Policemen)
-          t.high = std::max(1, static_cast<int>(std::lround(money * (0.3 + 0.9 * x) + 1)));
-        break;
-      default:
-        break;
+    const Tile* tile = &place(kind ? *kind : plain, tuningHere());
+    // The tutorial walks onto this tile, which must not end the level.
+    if (tutorialTile && landing::MayEndTheLevel(*tile, looks, mostPower, mostMoney)) {
+      c.level.track.pop_back();
+      c.kinds.pop_back();
+      c.tunings.pop_back();
+      tile = &place(plain, {});
     }
-    power += MeanGain(t, true);
-    money += MeanGain(t, false);
-    maxPower += std::max(t.kind == TileKind::PowerUp ? t.high - 1 : 0,
-                         t.kind == TileKind::Spinner ? std::max(t.low, t.high) : 0);
-    maxMoney += std::max(t.kind == TileKind::Money || t.kind == TileKind::Bank ? t.high - 1 : 0,
-                         t.kind == TileKind::Spinner ? std::max(t.extra, t.extra2) : 0);
-    level.track.push_back(t);
+    // What a player who goes on has after it, on average and at most.
+    Landing landing;
+    landing::Describe(*tile,
+                      {static_cast<int>(std::lround(power)), static_cast<int>(std::lround(money)),
+                       false, strength, looks},
+                      &landing);
+    double goesOn = 0, powerAfter = 0, moneyAfter = 0;
+    for (const Landing::Outcome& outcome : landing.Outcomes())
+      if (outcome.end == Landing::End::Continue) {
+        goesOn += outcome.chance;
+        powerAfter += outcome.chance * outcome.power;
+        moneyAfter += outcome.chance * outcome.money;
+      }
+    if (goesOn > 0) {
+      power += powerAfter / goesOn - std::lround(power);
+      money += moneyAfter / goesOn - std::lround(money);
+    }
+    landing::Reach(*tile, looks, &mostPower, &mostMoney);
   }
-  level.track.push_back({TileKind::Win});
-  return level;
+  place(kinds.Goal(), {});
+  return c;
 }
 
-nlohmann::ordered_json FieldsOf(const TileModel& t) {
+nlohmann::ordered_json FieldsOf(const TileTuning& tuning) {
   nlohmann::ordered_json f = nlohmann::ordered_json::object();
-  switch (t.kind) {
-    case TileKind::Money:
-    case TileKind::PowerUp:
-      f = {{"_minValue", t.low}, {"_maxValue", t.high}};
-      break;
-    case TileKind::Bank:
-      f = {{"_prizeMin", t.low}, {"_prizeMax", t.high}};
-      break;
-    case TileKind::Gym:
-      f = {{"_prize", t.low}, {"_upgradeCost", t.high}};
-      break;
-    case TileKind::Spinner:
-      f = {{"_maxPower", t.low},
-           {"_minPower", t.high},
-           {"_maxMoney", t.extra},
-           {"_minMoney", t.extra2}};
-      break;
-    case TileKind::TrainWin:
-      f = {{"_ticketCost", t.low}};
-      break;
-    case TileKind::Bandit:
-    case TileKind::Dog:
-      f = {{"_health", t.low}, {"_tapToTime", "frame/meter"}};
-      break;
-    case TileKind::Policemen:
-      f = {{"_health", t.low}, {"_moneyPenalti", t.high}, {"_tapToTime", "frame/meter"}};
-      break;
-    default:
-      break;
-  }
+  for (const auto& [field, value] : tuning.numbers) f[field] = value;
+  for (const std::string& field : tuning.meters) f[field] = "frame/meter";
   return f;
 }
 
@@ -293,23 +261,23 @@ std::string Number(double v) {
   return s.str();
 }
 
-std::string WriteLevel(const LevelModel& level, const GeneratorOptions& o) {
+std::string WriteLevel(const Candidate& c, const GeneratorOptions& o) {
   using Json = nlohmann::ordered_json;
   std::vector<Json> objects;
   objects.push_back({{"id", "frame"}, {"prefab", "prefabs/level_frame.json"}});
   objects.push_back({{"id", "world"}, {"prefab", "prefabs/worlds/" + o.theme + ".json"}});
-  for (std::size_t i = 0; i < level.track.size(); ++i) {
-    const TileModel& t = level.track[i];
+  for (std::size_t i = 0; i < c.kinds.size(); ++i) {
+    const Kind& kind = *c.kinds[i];
     const TilePose pose = TrackLayout(static_cast<int>(i));
     char id[32];
     std::snprintf(id, sizeof id, "t%02zu", i);
     Json entry = {{"id", id},
-                  {"prefab", PrefabOf(t.kind)},
+                  {"prefab", kind.prefab},
                   {"parent", "frame/board"},
                   {"position", {pose.x, pose.y, pose.z}},
                   {"rotation", {0, pose.yaw, 0}}};
-    Json fields = FieldsOf(t);
-    if (!fields.empty()) entry["fields"] = {{TypeOf(t.kind), fields}};
+    Json fields = FieldsOf(c.tunings[i]);
+    if (!fields.empty()) entry["fields"] = {{kind.sample->TypeName(), fields}};
     objects.push_back(entry);
   }
   Json service = {{"_tiles", "frame/board"},   {"_character", "frame/character"},
@@ -342,17 +310,28 @@ TilePose TrackLayout(int index) {
   return {0.0f, 0.0f, static_cast<float>(index), 0.0f};
 }
 
-bool ParseKinds(const std::string& text, std::vector<TileKind>* kinds, std::string* error) {
+bool ParseKinds(const std::string& text, std::vector<std::string>* kinds, std::string* error) {
   kinds->clear();
   std::stringstream in(text);
   for (std::string name; std::getline(in, name, ',');) {
     if (name.empty()) continue;
-    TileKind kind;
-    if (!TileKindFromName(name, &kind) || kind == TileKind::Plain || kind == TileKind::Win) {
+    const TypeInfo* type = AllTypes().Find(KindType(name));
+    std::unique_ptr<Component> sample = type && type->base == "Tile" && name == KindName(type->name)
+                                            ? AllTypes().Create(type->name)
+                                            : nullptr;
+    const Tile* tile = dynamic_cast<const Tile*>(sample.get());
+    if (!tile || tile->IsGoal()) {
       *error = "'" + name + "' is not a tile kind the generator places";
       return false;
     }
-    kinds->push_back(kind);
+    Landing landing;
+    if (!landing::Describe(*tile, {}, &landing)) {
+      *error = "'" + name + "' (" + type->name +
+               ") does not say what landing on it does (Tile::Model), so the generator cannot "
+               "model it";
+      return false;
+    }
+    kinds->push_back(name);
   }
   return true;
 }
@@ -360,14 +339,18 @@ bool ParseKinds(const std::string& text, std::vector<TileKind>* kinds, std::stri
 GeneratedLevel GenerateLevel(const GeneratorOptions& o) {
   Log::SetStdout(false);
   LevelLibrary library(o.folder, AllTypes());
-  LevelModel looks;
-  {
-    // The looks the shops sell come from the character prefab the frame uses.
-    Scene frame;
-    library.BuildFile("prefabs/character.json", frame);
-    ReadLooks(frame, &looks);
-  }
+  // The looks the shops sell come from the character prefab the frame uses.
+  Scene character;
+  library.BuildFile("prefabs/character.json", character);
+  const CharacterView* looks = character.FindObjectOfType<CharacterView>(true);
+  const KindLibrary kinds(library, looks);
   Log::SetStdout(true);
+  std::vector<const Kind*> asked;
+  for (const std::string& name : o.kinds.empty() ? kinds.Placeable() : o.kinds) {
+    const Kind& kind = kinds.Find(name);
+    DescribeTile(*kind.sample, looks);  // refuses a kind that does not describe itself
+    asked.push_back(&kind);
+  }
   AnalysisOptions defaults;
   const int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   const StrengthSteps strength =
@@ -395,11 +378,11 @@ GeneratedLevel GenerateLevel(const GeneratorOptions& o) {
   double bestMiss = 2;
   for (int attempt = 0; attempt < kAttempts && bestMiss > kTolerance * 0.5; ++attempt) {
     const Skeleton skeleton =
-        MakeSkeleton(shaped, o.seed * 101u + static_cast<std::uint64_t>(attempt));
+        MakeSkeleton(asked, o.length, o.seed * 101u + static_cast<std::uint64_t>(attempt));
     auto winAt = [&](double x) {
-      const LevelModel level = Build(skeleton, shaped, looks, x);
+      const Candidate c = Build(skeleton, shaped, kinds, looks, strength, x);
       ChainInput in;
-      in.level = &level;
+      in.level = &c.level;
       in.start = start;
       in.strength = strength;
       return Chain(in).Result().win;
@@ -413,14 +396,15 @@ GeneratedLevel GenerateLevel(const GeneratorOptions& o) {
       }
       x = std::fabs(winAt(lo) - o.win) < std::fabs(winAt(hi) - o.win) ? lo : hi;
     }
-    const SceneAnalysis a = AnalyseModel(Build(skeleton, shaped, looks, x), start, strength);
+    const Candidate c = Build(skeleton, shaped, kinds, looks, strength, x);
+    const SceneAnalysis a = AnalyseModel(c.level, start, strength);
     const double miss = std::fabs(a.best.win - o.win);
     if (miss < bestMiss) {
       bestMiss = miss;
       best.win = a.best.win;
       best.randomWin = a.random.win;
       best.tiles = a.level.track.size();
-      best.text = WriteLevel(a.level, o);
+      best.text = WriteLevel(c, o);
     }
   }
   best.withinTarget = bestMiss <= kTolerance;

@@ -8,15 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/analysis/LevelModel.h"
-
 namespace dt {
 
 struct GeneratorOptions {
   double win = 0.8;
   int length = 20;
   std::uint64_t seed = 1;
-  std::vector<TileKind> kinds;  // empty: every kind
+  std::vector<std::string> kinds;  // kind names ("bandit"); empty: every kind of the folder
   std::string folder = "levels";
   int power = 3;  // stored at the start, unless startAfter is set
   int money = 3;
@@ -35,8 +33,9 @@ struct GeneratedLevel {
   bool withinTarget = false;  // |win - target| <= 0.05
 };
 
-// "money,bandit,..." to kinds; false with a message for an unknown name.
-bool ParseKinds(const std::string& text, std::vector<TileKind>* kinds, std::string* error);
+// "money,bandit,..." to kinds; false with a message for a name that is no registered tile kind
+// the generator places, or one that does not say what landing on it does.
+bool ParseKinds(const std::string& text, std::vector<std::string>* kinds, std::string* error);
 
 // Where tile i of a track stands on the board: a straight line along z, one unit apart (the
 // board's own ReorderTiles lays tracks the same way).

@@ -53,7 +53,8 @@ void Step(Engine& engine, AutoplayBot& bot) {
   engine.Frame(kFrame);
 }
 
-// Swings the meter again and again and counts the strength steps of the taps.
+// Swings the meter again and again, each time as a fight does (the swing until the tap, then
+// the damage shown for a second), and counts the strength steps of the taps.
 class MeterDriver : public Component {
  public:
   TapToTime* meter = nullptr;
@@ -69,8 +70,9 @@ class MeterDriver : public Component {
     for (int i = 0; i < runs; ++i) {
       const float raw = co_await meter->StartMovingAsync(moveTime);
       const float step = TapToTime::CalculateDiscretValue(raw);
-      for (std::size_t s = 0; s < kStrengthStep.size(); ++s)
-        if (step == kStrengthStep[s]) ++counts[s];
+      for (std::size_t s = 0; s < TapToTime::kStrengthSteps.size(); ++s)
+        if (step == TapToTime::kStrengthSteps[s]) ++counts[s];
+      co_await meter->ShowDamage(step);
     }
     done = true;
   }

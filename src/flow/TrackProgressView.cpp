@@ -1,0 +1,75 @@
+#include "flow/TrackProgressView.h"
+
+#include <algorithm>
+
+#include "board/Character.h"
+#include "board/Tile.h"
+#include "board/Tiles.h"
+#include "flow/LevelLoader.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Saturating.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+#include "platform/TypeRegistry.h"
+
+namespace dt {
+
+void TrackProgressView::Describe(TypeBuilder<TrackProgressView>& type) {
+  type.Field("_levelText", &TrackProgressView::_levelText)
+      .Field("_fill", &TrackProgressView::_fill)
+      .Field("_marker", &TrackProgressView::_marker)
+      .Field("_length", &TrackProgressView::_length);
+}
+
+float TrackProgressView::Along(const std::vector<glm::vec3>& points, glm::vec3 at) {
+  if (points.size() < 2) return 1;
+  float total = 0, best = 0, bestDistance = -1;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const glm::vec3 a = points[i], b = points[i + 1];
+    const glm::vec3 d = b - a;
+    const float length = glm::length(d);
+    const float t =
+        length > 1e-5f ? std::clamp(glm::dot(at - a, d) / (length * length), 0.0f, 1.0f) : 0.0f;
+    const float distance = glm::distance(a + d * t, at);
+    if (bestDistance < 0 || distance < bestDistance - 1e-5f) {
+      bestDistance = distance;
+      best = total + t * length;
+    }
+    total += length;
+  }
+  return total > 1e-5f ? std::clamp(best / total, 0.0f, 1.0f) : 1.0f;
+}
+
+void TrackProgressView::Start() {
+  Scene& scene = gameObject().scene();
+  character_ = scene.FindObjectOfType<Character>(true);
+  track_.clear();
+  if (const Tiles* board = scene.FindObjectOfType<Tiles>(true))
+    for (const Tile* tile : board->Track()) track_.push_back(tile->transform().Position());
+  if (_levelText)
+    _levelText->SetText(Format("LEVEL {0}", SaturatingAdd(LevelLoader::CurrentLevelIndex(), 1)));
+  shown_ = character_ ? Along(track_, character_->transform().Position()) : 0;
+}
+
+void TrackProgressView::Update() {
+  if (!character_ || !_fill) return;
+  const float target = Along(track_, character_->transform().Position());
+  // The bar glides after the figure instead of jumping a tile at a time.
+  const float step = std::min(1.0f, Time::UnscaledDeltaTime() * 8);
+  shown_ += (target - shown_) * step;
+  // A fill never narrower than it is tall keeps its rounded ends.
+  const float height = _fill->_size.y;
+  const float width = std::max(height, _length * shown_);
+  _fill->_size.x = width;
+  glm::vec3 place = _fill->transform().LocalPosition();
+  place.x = -_length / 2 + width / 2;
+  _fill->transform().SetLocalPosition(place);
+  if (_marker) {
+    glm::vec3 m = _marker->LocalPosition();
+    m.x = -_length / 2 + std::max(height / 2, _length * shown_ - height / 2);
+    _marker->SetLocalPosition(m);
+  }
+}
+
+}  // namespace dt

@@ -1,0 +1,70 @@
+// Tests of the progress the HUD and the start menu show: how far along the track the figure is,
+// and which levels the menu's map shows around the current one.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "flow/LevelMapView.h"
+#include "flow/TrackProgressView.h"
+
+namespace dt {
+namespace {
+
+TEST(TrackProgressViewTest, AlongMeasuresTheWalkedLengthToTheNearestPointOfTheTrack) {
+  // An L-shaped track: 4 units north, then 4 units east (8 in all).
+  const std::vector<glm::vec3> track = {{0, 0, 0}, {0, 0, 2}, {0, 0, 4}, {4, 0, 4}};
+  struct Case {
+    const char* what;
+    glm::vec3 at;
+    float along;
+  };
+  const Case cases[] = {
+      {"on the first tile", {0, 0, 0}, 0},
+      {"behind the start", {0, 0, -3}, 0},
+      {"half a tile in", {0, 0.5f, 1}, 0.125f},
+      {"at the turn", {0, 0, 4}, 0.5f},
+      {"round the turn, beside the track", {2, 0, 4.4f}, 0.75f},
+      {"on the goal", {4, 0, 4}, 1},
+      {"past the goal", {9, 0, 4}, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(TrackProgressView::Along(track, c.at), c.along, 1e-4f) << c.what;
+}
+
+TEST(TrackProgressViewTest, ATrackOfOneTileOrNoneIsDone) {
+  EXPECT_EQ(TrackProgressView::Along({}, {1, 0, 1}), 1);
+  EXPECT_EQ(TrackProgressView::Along({{0, 0, 0}}, {1, 0, 1}), 1);
+  // Tiles on one spot have no length to walk.
+  EXPECT_EQ(TrackProgressView::Along({{2, 0, 2}, {2, 0, 2}}, {0, 0, 0}), 1);
+}
+
+TEST(LevelMapViewTest, TheCurrentLevelIsCentralUnlessTheMapWouldStartBelowLevelOne) {
+  struct Case {
+    int current, dots;
+    std::vector<int> levels;
+  };
+  const Case cases[] = {
+      {1, 7, {1, 2, 3, 4, 5, 6, 7}},
+      {3, 7, {1, 2, 3, 4, 5, 6, 7}},
+      {4, 7, {1, 2, 3, 4, 5, 6, 7}},
+      {5, 7, {2, 3, 4, 5, 6, 7, 8}},
+      {30, 7, {27, 28, 29, 30, 31, 32, 33}},
+      {12, 4, {11, 12, 13, 14}},
+      {0, 3, {1, 2, 3}},
+      {5, 0, {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LevelMapView::DotLevels(c.current, c.dots), c.levels)
+        << "level " << c.current << ", " << c.dots << " dots";
+}
+
+TEST(LevelMapViewTest, TheLastLevelNumberThereIsStaysOnTheMap) {
+  const std::vector<int> levels = LevelMapView::DotLevels(2147483647, 5);
+  ASSERT_EQ(levels.size(), 5u);
+  EXPECT_EQ(levels[2], 2147483647);
+  EXPECT_EQ(levels[4], 2147483647);
+}
+
+}  // namespace
+}  // namespace dt
