@@ -136,57 +136,61 @@ test("a new build is fetched while playing and takes over only at the next start
   const dir = copyOfBuild();
   const own = await startServer(dir);
   const context = await browser.createIncognitoBrowserContext();
-  const page = await openPhonePage(context);
-  await page.goto(own.base + "/?seed=7");
-  await waitForReady(page);
-  const first = await waitForOfflineCopy(page);
-  // Into the level: the page is now the old build's, under its worker.
-  await page.reload();
-  await waitForReady(page);
-  await waitForShown(page, "MenuView");
-  await page.touchscreen.tap(195, 422);
-  await waitForShown(page, "InGameView._throwDicesButton");
-  await page.evaluate(() => { window.stillTheSamePage = true; });
+  try {
+    const page = await openPhonePage(context);
+    await page.goto(own.base + "/?seed=7");
+    await waitForReady(page);
+    const first = await waitForOfflineCopy(page);
+    // Into the level: the page is now the old build's, under its worker.
+    await page.reload();
+    await waitForReady(page);
+    await waitForShown(page, "MenuView");
+    await page.touchscreen.tap(195, 422);
+    await waitForShown(page, "InGameView._throwDicesButton");
+    await page.evaluate(() => { window.stillTheSamePage = true; });
 
-  // A new build appears on the server; the browser finds it.
-  const sw = path.join(dir, "sw.js");
-  fs.writeFileSync(sw, fs.readFileSync(sw, "utf8").replace(/"version":"[0-9a-f]+"/,
-                                                           '"version":"0123456789abcdef"'));
-  const state = await page.evaluate(async () => {
-    const registration = await navigator.serviceWorker.getRegistration();
-    await registration.update();
-    const installing = registration.installing || registration.waiting;
-    if (installing && installing.state !== "installed") {
-      await new Promise((done) => installing.addEventListener("statechange", () => {
-        if (installing.state === "installed") done();
-      }));
-    }
-    return {waiting: !!registration.waiting, keys: await caches.keys()};
-  });
-  assert.ok(state.waiting, "the new build waits");
-  assert.ok(state.keys.includes("dicetrail-0123456789abcdef"), state.keys.join(","));
-  assert.ok(state.keys.includes(first.keys[0]), "the old build's files are still there");
-  await frames(page, 10);
-  assert.equal(await page.evaluate(() => window.stillTheSamePage), true, "no reload mid-level");
-  assert.ok(await pointOf(page, "InGameView._throwDicesButton"), "still in the level");
+    // A new build appears on the server; the browser finds it.
+    const sw = path.join(dir, "sw.js");
+    fs.writeFileSync(sw, fs.readFileSync(sw, "utf8").replace(/"version":"[0-9a-f]+"/,
+                                                             '"version":"0123456789abcdef"'));
+    const state = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      await registration.update();
+      const installing = registration.installing || registration.waiting;
+      if (installing && installing.state !== "installed") {
+        await new Promise((done) => installing.addEventListener("statechange", () => {
+          if (installing.state === "installed") done();
+        }));
+      }
+      return {waiting: !!registration.waiting, keys: await caches.keys()};
+    });
+    assert.ok(state.waiting, "the new build waits");
+    assert.ok(state.keys.includes("dicetrail-0123456789abcdef"), state.keys.join(","));
+    assert.ok(state.keys.includes(first.keys[0]), "the old build's files are still there");
+    await frames(page, 10);
+    assert.equal(await page.evaluate(() => window.stillTheSamePage), true, "no reload mid-level");
+    assert.ok(await pointOf(page, "InGameView._throwDicesButton"), "still in the level");
 
-  // The next start: the new build takes over before the game starts, the old cache goes.
-  await page.reload();
-  await page.waitForFunction(async () => {
-    const keys = await caches.keys();
-    return keys.length === 1 && keys[0] === "dicetrail-0123456789abcdef";
-  }, {timeout: 30000, polling: 100}).catch(async (e) => {
-    const state = await page.evaluate(async () => ({keys: await caches.keys(),
-      message: document.getElementById("message-text").textContent,
-      waiting: !!(await navigator.serviceWorker.getRegistration())?.waiting,
-      controller: navigator.serviceWorker.controller?.scriptURL}));
-    throw new Error(JSON.stringify(state) + "\n" + page.lines.slice(-8).join("\n") + "\n" + e);
-  });
-  await waitForReady(page);
-  await waitForShown(page, "MenuView");
-  await context.close();
-  own.close();
-  fs.rmSync(dir, {recursive: true, force: true});
+    // The next start: the new build takes over before the game starts, the old cache goes.
+    await page.reload();
+    await page.waitForFunction(async () => {
+      const keys = await caches.keys();
+      return keys.length === 1 && keys[0] === "dicetrail-0123456789abcdef";
+    }, {timeout: 30000, polling: 100}).catch(async (e) => {
+      const state = await page.evaluate(async () => ({keys: await caches.keys(),
+        message: document.getElementById("message-text").textContent,
+        waiting: !!(await navigator.serviceWorker.getRegistration())?.waiting,
+        controller: navigator.serviceWorker.controller?.scriptURL}));
+      throw new Error(JSON.stringify(state) + "\n" + page.lines.slice(-8).join("\n") + "\n" + e);
+    });
+    await waitForReady(page);
+    await waitForShown(page, "MenuView");
+  } finally {
+    // A failed step must not leave this test's server listening: the file would never end.
+    await context.close();
+    own.close();
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
 });
 
 test("a blocked .wasm shows a message with a retry that then starts the game", async () => {
