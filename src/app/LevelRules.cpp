@@ -63,6 +63,10 @@ class LevelChecker : public TileRules {
     }
     if (!track.back()->IsGoal())
       Fail(*track.back(), "type", "the last tile of the track is not a goal (WinTile)");
+    // The goal ends the track: one before the end would win the level halfway.
+    for (std::size_t i = 0; i + 1 < track.size(); ++i)
+      if (track[i]->IsGoal())
+        Fail(*track[i], "type", "a goal (WinTile) before the last tile of the track");
 
     GameObject* hudParent = menu ? menu->gameObject().Parent() : nullptr;
     hasHud = hudParent && hudParent->GetComponentInChildren<InGameView>(true);

@@ -12,7 +12,19 @@ void LevelLoader::Start() {
 }
 
 int LevelLoader::CurrentLevelIndex() {
-  return Store::Current()->GetInt(kCurrentLevelIndexKey, 0);
+  const int stored = Store::Current()->GetInt(kCurrentLevelIndexKey, 0);
+  if (stored >= 0) return stored;
+  // The index only ever grows from 0, so a negative one comes from a damaged or foreign save:
+  // the game plays from the first level (and a win stores 1) rather than show "LEVEL 0".
+  static bool reported = false;
+  if (!reported) {
+    reported = true;
+    Log::Warning(
+        Format("The stored level index {} is below 0; the game plays from the first "
+               "level.",
+               stored));
+  }
+  return 0;
 }
 
 void LevelLoader::SetCurrentLevelIndex(int index) {
@@ -27,14 +39,8 @@ int LevelLoader::_currentSceneIndex() {
   const int level = CurrentLevelIndex();
   const int levels = _maxLevels();
   // A build always has a level scene (the level folder is checked when loaded); should it
-  // not, and for a damaged negative index, stay on the first level scene rather than divide
-  // by zero or index before it.
-  int scene = 1;
-  if (levels > 0) {
-    int remainder = level % levels;
-    if (remainder < 0) remainder += levels;
-    scene = remainder + 1;
-  }
+  // not, stay on the first level scene rather than divide by zero.
+  const int scene = levels > 0 ? level % levels + 1 : 1;
   Log::Info("_currentLevel {0} , _currentSceneIndex {1}", level, scene);
   return scene;
 }

@@ -194,6 +194,24 @@ TEST_F(InGameViewTest, ALandingIconPunchesTheCounterAndShowsWhatItGainedThisTurn
   EXPECT_FALSE(turn.IsDone());
 }
 
+// Several gains before the icon lands (a prize, a price paid, another prize) show as their sum;
+// what was paid is no gain and takes nothing off it.
+TEST_F(InGameViewTest, TheGainsOfOneTurnAddUpOnTheLabel) {
+  Text& gain = *hud_->_moneyGain;
+  character_->_money = 10;
+  hud_->Initalize(*character_);
+  Task<int> turn = hud_->GetNumberOfMoves();
+  character_->SetMoney(12);
+  character_->SetMoney(11);
+  character_->SetMoney(16);
+  EXPECT_EQ(MoneyText(), "16");
+  hud_->StartRoutine(hud_->FlyAtMoney());
+  StepSeconds(0.8);
+  ASSERT_TRUE(gain.gameObject().ActiveSelf());
+  EXPECT_EQ(gain.GetText(), "+7");
+  EXPECT_FALSE(turn.IsDone());
+}
+
 TEST_F(InGameViewTest, DestroyingAnUnboundHudRaisesNothing) {
   const int errors = Log::UnhandledErrorCount();
   scene().Destroy(hud_->gameObject());

@@ -218,6 +218,72 @@ TEST_F(AnalyticsClientTest, UploadsEventsInOrderAndEmptiesOutbox) {
   EXPECT_TRUE(OutboxRows().empty());
 }
 
+// Ids tell the collector one event from another: every session draws new ones, and an event
+// that waited in the outbox over a restart keeps the id it was reported with.
+TEST_F(AnalyticsClientTest, EventIdsDifferAcrossSessionsAndSurviveARestart) {
+  std::vector<std::string> waiting;
+  {
+    AnalyticsClient offline(Settings());  // no collector: the events wait in the outbox
+    offline.ReportEvent("level_start", {{"level", 1}});
+    offline.ReportEvent("level_finish", {{"level", 1}});
+  }
+  for (const OutboxRow& row : OutboxRows()) waiting.push_back(row.uid);
+  ASSERT_EQ(waiting.size(), 2u);
+  EXPECT_NE(waiting[0], waiting[1]);
+
+  // A first reply that fails: the resend must carry the same ids.
+  TestHttpServer server({500, 200});
+  AnalyticsClient client(Settings(server.Url("/collect")));
+  client.ReportEvent("level_start", {{"level", 2}});
+  client.SendNow();
+  ASSERT_TRUE(WaitUntil([&] { return client.QueuedCount() == 0; }));
+  std::vector<TestHttpServer::Request> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].body, requests[0].body);
+  json events = json::parse(requests[0].body)["events"];
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0]["id"], waiting[0]);
+  EXPECT_EQ(events[1]["id"], waiting[1]);
+  const std::string fresh = events[2]["id"];
+  EXPECT_EQ(fresh.size(), 36u) << fresh;
+  EXPECT_NE(fresh, waiting[0]) << "a new session drew the ids of the one before";
+  EXPECT_NE(fresh, waiting[1]);
+}
+
+// An outbox written before events had ids: its events get ids when it is opened, one each, and
+// keep them when they are sent again.
+TEST_F(AnalyticsClientTest, AnOldOutboxsEventsGetIdsThatStayOnResend) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(db,
+                   "CREATE TABLE analytics_outbox (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                   "name TEXT NOT NULL, params TEXT NOT NULL, created INTEGER NOT NULL);"
+                   "INSERT INTO analytics_outbox (name, params, created) VALUES "
+                   "('level_start', '{\"level\":1}', 5), ('level_finish', '{\"level\":1}', 6),"
+                   "('level_start', '{\"level\":2}', 7);",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK);
+  sqlite3_close(db);
+  TestHttpServer server({500, 200});
+  AnalyticsClient client(Settings(server.Url("/collect")));
+  client.SendNow();
+  ASSERT_TRUE(WaitUntil([&] { return client.QueuedCount() == 0; }));
+  std::vector<TestHttpServer::Request> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].body, requests[0].body);
+  json events = json::parse(requests[0].body)["events"];
+  ASSERT_EQ(events.size(), 3u);
+  std::set<std::string> ids;
+  for (const json& event : events) {
+    ASSERT_TRUE(event["id"].is_string()) << event.dump();
+    EXPECT_GE(event["id"].get<std::string>().size(), 32u) << event.dump();
+    ids.insert(event["id"].get<std::string>());
+  }
+  EXPECT_EQ(ids.size(), 3u);
+  EXPECT_EQ(events[2]["params"]["level"], 2);
+}
+
 TEST_F(AnalyticsClientTest, EventsReportedLaterGoInTheirOwnBatches) {
   TestHttpServer server({200});
   AnalyticsClient::Settings settings = Settings(server.Url("/"));
@@ -435,7 +501,7 @@ class AnalyticsFaultTest : public AnalyticsSchemeTest {};
 
 const FaultCase kFaultCases[] = {
     {"ServerError", {{500}, {200}}, 2, 1},
-    {"Hang", {{200, TestHttpServer::Fault::kHang}, {200}}, 2, 1},
+    {"Hang", {{200, TestHttpServer::Fault::kHang}, {200}}, 2, 1, 500ms},
     {"CutOff", {{200, TestHttpServer::Fault::kCutOff}, {200}}, 2, 1},
     // The reply's bytes come 5 ms apart, about 0.4 s in all.
     {"Slow", {{200, TestHttpServer::Fault::kSlow}}, 1, 0, 10s},

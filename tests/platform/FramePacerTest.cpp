@@ -120,6 +120,36 @@ TEST_F(FramePacerTest, ALateFrameIsShownAtOnceAndTheNextOneAFullIntervalAfterIt)
     EXPECT_NEAR(after[i] - after[i - 1], kInterval, 1e-4) << "frame " << i;
 }
 
+// After a stall the pace resumes: a frame up to half an interval late keeps the grid (the next
+// one comes on the grid point after it), a later one starts a new grid an interval after itself,
+// however long the stall was (a window dragged for seconds).
+TEST_F(FramePacerTest, AfterAStallThePaceResumesOnTheGridOrFromTheStall) {
+  struct Case {
+    double work;  // the stalled frame's work
+    double next;  // when the frame after it is shown, after the frame before the stall
+  };
+  const Case cases[] = {
+      {1.3 * kInterval, 2 * kInterval},
+      {1.45 * kInterval, 2 * kInterval},
+      {1.6 * kInterval, 2.6 * kInterval},
+      {2.0 * kInterval, 3.0 * kInterval},
+      {2.5, 2.5 + kInterval},
+  };
+  RunProbe();
+  ASSERT_EQ(pacer_.GetMode(), FramePacer::Mode::Sleeping);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("a frame of " + std::to_string(c.work * 1000) + " ms");
+    const double before = Frame();
+    const double stalled = Frame(c.work);
+    EXPECT_NEAR(stalled - before, c.work, 1e-4) << "a late frame is shown at once";
+    const double next = Frame();
+    EXPECT_NEAR(next - before, c.next, 1e-4);
+    const double after = Frame();
+    EXPECT_NEAR(after - next, kInterval, 1e-4);
+    EXPECT_EQ(pacer_.GetMode(), FramePacer::Mode::Sleeping);
+  }
+}
+
 // Frames that stop being held back by the swap: cheap ones, and ones only a little under the
 // interval (4 ms early).
 class StopsWaitingTest : public FramePacerTest, public ::testing::WithParamInterface<double> {};

@@ -10,6 +10,8 @@
 
 #include "platform/Button.h"
 #include "platform/Canvas.h"
+#include "platform/DeveloperMode.h"
+#include "platform/DeveloperOnly.h"
 #include "platform/Image.h"
 #include "platform/InputField.h"
 #include "platform/MathUtil.h"
@@ -104,6 +106,29 @@ TEST_F(UiPainterTest, LaterSiblingsLieOnTopAndHiddenObjectsAreNotDrawn) {
   Paint();
   EXPECT_LT(FirstOf(kRed), FirstOf(kBlue));
   EXPECT_EQ(FirstOf(kGreen), -1);
+}
+
+// Developer controls are drawn only where they are shown: a --hide-dev run keeps them usable
+// (a script types into them) but out of the picture, with everything under them.
+TEST_F(UiPainterTest, HiddenDeveloperControlsAreNotDrawn) {
+  GameObject& canvas = Canvas(0);
+  Image& player = Widget<Image>(canvas, {100, 100}, {50, 50}, kRed);
+  Image& control = Widget<Image>(canvas, {200, 100}, {50, 50}, kBlue);
+  control.gameObject().AddComponent<DeveloperOnly>();
+  Widget<Image>(control.gameObject(), {200, 100}, {20, 20}, kGreen);
+  (void)player;
+  struct Case {
+    bool shown;
+  };
+  for (const Case c : {Case{true}, Case{false}}) {
+    SCOPED_TRACE(c.shown ? "shown" : "hidden");
+    DeveloperMode::Set(true, c.shown);
+    Paint();
+    EXPECT_GE(FirstOf(kRed), 0);
+    EXPECT_EQ(FirstOf(kBlue) >= 0, c.shown);
+    EXPECT_EQ(FirstOf(kGreen) >= 0, c.shown);
+  }
+  DeveloperMode::Set(true, true);
 }
 
 TEST_F(UiPainterTest, ANestedCanvasIsDrawnOnceInItsOwnTurn) {

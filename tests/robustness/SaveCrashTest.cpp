@@ -44,7 +44,7 @@ constexpr const char* kPowerKey = "PlayerDataTotalPower";
 constexpr int kDefaultMoney = 3;
 constexpr int kReward = 5;  // the win_loop level's _levelReward
 
-// What a read-only look at the save file finds.
+// What a look at the save file finds, opened as the game opens it.
 struct SaveSnapshot {
   bool exists = false;
   std::string integrity;  // PRAGMA integrity_check's first row
@@ -58,13 +58,18 @@ SaveSnapshot ReadSave(const fs::path& path) {
   if (!fs::exists(path, ignored)) return snapshot;
   snapshot.exists = true;
   sqlite3* db = nullptr;
-  // Read-only: the look must not checkpoint the WAL or otherwise tidy up after the killed game;
-  // the next game start finds the file exactly as the kill left it.
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  // Read-write, as the game opens it: a kill during the very first start (before the store
+  // switched to WAL) leaves a rollback journal, and only a connection that may write can roll it
+  // back; a read-only one fails with "attempt to write a readonly database". Recovering is what
+  // the next start does anyway. The look never checkpoints on close, so a WAL the kill left
+  // stays for the next game start to recover.
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     snapshot.error = db ? sqlite3_errmsg(db) : "cannot open";
     sqlite3_close_v2(db);
     return snapshot;
   }
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_busy_timeout(db, 2000);
   auto query = [&](const char* sql, auto&& row) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
