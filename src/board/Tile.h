@@ -42,6 +42,9 @@ class Tile : public Component {
   [[nodiscard]] virtual bool IsGoal() const { return false; }
   // - the lose screen's short line when a level is lost on it (empty: the screen's own words).
   [[nodiscard]] virtual std::string_view LossLine() const { return {}; }
+  // - the figure standing on it beside the track (an enemy), if any; the board moves it apart
+  //   from a figure on the tile before.
+  [[nodiscard]] virtual Transform* StandingFigure() { return nullptr; }
 };
 
 std::string_view EnumName(Tile::ResultType result);

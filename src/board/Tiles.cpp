@@ -59,6 +59,23 @@ void Tiles::Awake() {
   // Every tile takes what its kind needs; the track is exactly the tiles handed out to.
   TileContext context = Context();
   for (Tile* tile : _tiles) tile->Initialize(context);
+  SpreadFiguresInARow();
+}
+
+void Tiles::SpreadFiguresInARow() {
+  // Figures on tiles in a row stand in one line beside the track, the nearer one's head over
+  // the further one's body as the camera behind sees them: every second one of a run steps
+  // further out, so each reads on its own.
+  constexpr float kStepOut = 0.6f;
+  Transform* previous = nullptr;
+  bool previousSteppedOut = false;
+  for (Tile* tile : _tiles) {
+    Transform* figure = tile->StandingFigure();
+    const bool stepOut = figure && previous && !previousSteppedOut;
+    if (stepOut) figure->SetLocalPosition(figure->LocalPosition() + glm::vec3(kStepOut, 0, 0));
+    previous = figure;
+    previousSteppedOut = stepOut;
+  }
 }
 
 TileContext Tiles::Context() const {

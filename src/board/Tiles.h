@@ -25,6 +25,8 @@ class Tiles : public Component {
   [[nodiscard]] Task<Tile::ResultType> MoveCharacter(Character& character, int stepsCount);
   // Authoring: straightens the track along the world z axis, one unit between tiles.
   void ReorderTiles();
+  // Moves every second figure of a run of tiles with figures further out from the track.
+  void SpreadFiguresInARow();
 
   int PlayerTile() const { return _playerTile; }
   const std::vector<Tile*>& Track() const { return _tiles; }

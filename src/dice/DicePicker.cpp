@@ -3,9 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "board/Tiles.h"
 #include "platform/AssetNames.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/MeshRenderer.h"
+#include "platform/Scene.h"
+#include "platform/Text.h"
 #include "platform/TypeRegistry.h"
 
 namespace dt {
@@ -61,7 +65,9 @@ Task<int> DicePicker::PickFromLandedDice(Task<int> leftThrow, Task<int> rightThr
   gameObject().SetActive(true);
   _dice1->SetInteractable(leftPickable);
   _dice2->SetInteractable(rightPickable);
+  ShowDestinations(numbers[0], numbers[1]);
   int picked = co_await ChoseButton(numbers[0], numbers[1]);
+  HideDestinations();
   gameObject().SetActive(false);
   co_return picked;
 }
@@ -95,6 +101,53 @@ void DicePicker::ShowNumber(Image& image, int value) const {
   image.SetSprite("");
 }
 
+void DicePicker::ShowDestinations(int value1, int value2) {
+  const Tiles* board = scene().FindObjectOfType<Tiles>();
+  if (!board || board->Track().empty()) return;
+  const int last = static_cast<int>(board->Track().size()) - 1;
+  const int values[] = {value1, value2};
+  const int count = value1 == value2 ? 1 : 2;
+  for (int i = 0; i < 2; ++i) {
+    if (destinationMarks_.size() <= static_cast<std::size_t>(i)) {
+      // A glowing plate just over the tile's top, and the number as a badge on its near edge,
+      // clear of the pickup over the tile's left half and nearer than the pickup's amount, so
+      // where the two would overlap the number is the one kept.
+      GameObject& mark = scene().CreateObject("DestinationMark");
+      GameObject& glow = scene().CreateObject("DestinationPlate", &mark.transform());
+      glow.transform().SetLocalScale({0.94f, 0.04f, 0.94f});
+      MeshRenderer& plate = glow.AddComponent<MeshRenderer>();
+      plate._mesh = "cube";
+      plate._color = {1.0f, 0.5f, 0.12f, 1.0f};
+      GameObject& label = scene().CreateObject("DestinationNumber", &mark.transform());
+      label.transform().SetLocalPosition({0.18f, 0.08f, -0.28f});
+      WorldText& number = label.AddComponent<WorldText>();
+      number._badge = true;
+      number._fontSize = 40;
+      number._color = {1.0f, 0.5f, 0.12f, 1.0f};
+      destinationMarks_.emplace_back(&mark);
+    }
+    GameObject* mark = destinationMarks_[static_cast<std::size_t>(i)].Get();
+    if (!mark) continue;
+    const int value = values[i];
+    if (i >= count || value < 1) {
+      mark->SetActive(false);
+      continue;
+    }
+    const Tile* tile =
+        board->Track()[static_cast<std::size_t>(std::min(board->PlayerTile() + value, last))];
+    mark->transform().SetPosition(tile->transform().Position() + glm::vec3(0, 0.135f, 0));
+    mark->transform().SetRotation(tile->transform().Rotation());
+    if (WorldText* number = mark->GetComponentInChildren<WorldText>(true))
+      number->SetText(std::to_string(value));
+    mark->SetActive(true);
+  }
+}
+
+void DicePicker::HideDestinations() {
+  for (const Ref<GameObject>& mark : destinationMarks_)
+    if (GameObject* m = mark.Get()) m->SetActive(false);
+}
+
 void DicePicker::OnDiceClicked(int digit, TaskCompletionSource<int> source) {
   ResetObject();
   gameObject().SetActive(false);
@@ -102,6 +155,7 @@ void DicePicker::OnDiceClicked(int digit, TaskCompletionSource<int> source) {
 }
 
 void DicePicker::ResetObject() {
+  HideDestinations();
   _dice2->RemoveAllListeners();
   _dice1->RemoveAllListeners();
   _dieceCheat->RemoveAllListeners();

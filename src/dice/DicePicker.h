@@ -11,6 +11,7 @@
 #include "dice/DiceCube.h"
 #include "platform/Button.h"
 #include "platform/Component.h"
+#include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/InputField.h"
 #include "platform/Ref.h"
@@ -57,6 +58,13 @@ class DicePicker : public Component {
   [[nodiscard]] Task<int> PickFromLandedDice(Task<int> leftThrow, Task<int> rightThrow,
                                              bool leftPickable, bool rightPickable);
   void ShowNumber(Image& image, int value) const;
+  // While the panel is up, the tile each die leads to lights up with the die's number over it.
+  // The marks are made at run time the first time they are needed (level files stay as they are
+  // written) and only moved and shown after that.
+  void ShowDestinations(int value1, int value2);
+  void HideDestinations();
+
+  std::vector<Ref<GameObject>> destinationMarks_;
 };
 
 }  // namespace dt

@@ -30,6 +30,9 @@ class BanditTile : public Tile {
   [[nodiscard]] bool Model(Landing& landing) const override;
   void Tune(TileTuning& tuning) override;
   [[nodiscard]] std::string_view LossLine() const override { return "The bandit was too strong!"; }
+  Transform* StandingFigure() override {
+    return _banditAnimator ? &_banditAnimator->transform() : nullptr;
+  }
 
   // The meter's swing time must be one a fight can use (FightUtility::CheckSwingTime).
   [[nodiscard]] static std::string Validate(const BanditTile& tile);

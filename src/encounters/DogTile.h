@@ -30,6 +30,7 @@ class DogTile : public Tile {
   [[nodiscard]] bool Model(Landing& landing) const override;
   void Tune(TileTuning& tuning) override;
   [[nodiscard]] std::string_view LossLine() const override { return "The dog was too strong!"; }
+  Transform* StandingFigure() override { return _animator ? &_animator->transform() : nullptr; }
 
   // The meter's swing time must be one a fight can use (FightUtility::CheckSwingTime).
   [[nodiscard]] static std::string Validate(const DogTile& tile);

@@ -30,6 +30,7 @@ class PolicemenTile : public Tile {
   [[nodiscard]] bool Model(Landing& landing) const override;
   void Tune(TileTuning& tuning) override;
   [[nodiscard]] std::string_view LossLine() const override { return "The police got you!"; }
+  Transform* StandingFigure() override { return _police ? &_police->transform() : nullptr; }
 
   // The meter's swing time must be one a fight can use (FightUtility::CheckSwingTime).
   [[nodiscard]] static std::string Validate(const PolicemenTile& tile);

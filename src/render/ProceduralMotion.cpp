@@ -38,6 +38,17 @@ float SmoothStep(float from, float to, float t) {
   t = Clamp01((t - from) / (to - from));
   return t * t * (3 - 2 * t);
 }
+// A punch holds its pose for a moment as it lands (a hit-stop), so the blow reads before the
+// figure pulls back; the rest of the motion plays on after the hold.
+constexpr float kPunchLands = 0.2f;
+constexpr float kHitStop = 0.1f;
+constexpr float kPunchTime = 0.45f;
+float PunchTime(float t) {
+  if (t < kPunchLands) return t;
+  if (t < kPunchLands + kHitStop) return kPunchLands;
+  return t - kHitStop;
+}
+
 // Falls to 1 and bounces twice, like something dropped on the ground.
 float Bounce(float t) {
   t = Clamp01(t);
@@ -101,9 +112,11 @@ glm::mat4 MotionTransform(MotionKind kind, float t) {
              glm::scale(glm::mat4(1), glm::vec3(1 + squash * 0.5f, 1 - squash, 1 + squash * 0.5f));
     }
     case MotionKind::Kick: {
-      // A hop forward into the blow and back in 0.45 s.
-      float lean = t < 0.45f ? std::sin(kPi * t / 0.45f) : 0;
-      return Translate({0, 0.08f * lean, 0.2f * lean}) * Rotate(20 * lean, {1, 0, 0});
+      // A short hop forward into the blow, held as it lands, and back. The hop stays short of
+      // the figure being struck, which stands most of a tile away, so the two never merge.
+      const float k = PunchTime(t);
+      float lean = k < kPunchTime ? std::sin(kPi * k / kPunchTime) : 0;
+      return Translate({0, 0.08f * lean, 0.12f * lean}) * Rotate(20 * lean, {1, 0, 0});
     }
     case MotionKind::Fall: {
       // A shocked hop until the blow lands, then flat on the face (forward, away from the camera
@@ -118,7 +131,7 @@ glm::mat4 MotionTransform(MotionKind kind, float t) {
     case MotionKind::Bite: {
       // Two quick lunges.
       float lunge = t < 0.7f ? std::abs(std::sin(2 * kPi * t / 0.7f)) : 0;
-      return Translate({0, 0.05f * lunge, 0.35f * lunge}) * Rotate(15 * lunge, {1, 0, 0});
+      return Translate({0, 0.05f * lunge, 0.22f * lunge}) * Rotate(15 * lunge, {1, 0, 0});
     }
     case MotionKind::Spin:
       return Rotate(std::fmod(180 * t, 360.0f), {0, 1, 0});
@@ -205,7 +218,8 @@ glm::mat4 LimbTransform(MotionKind kind, float t, Limb limb) {
     }
     case MotionKind::Kick: {
       // A right hook and a front kick with the right leg; the left side pulls back.
-      float s = t < 0.45f ? std::sin(kPi * t / 0.45f) : 0;
+      const float k = PunchTime(t);
+      float s = k < kPunchTime ? std::sin(kPi * k / kPunchTime) : 0;
       if (leg) return Swing(left ? -15 * s : 60 * s);
       return left ? Swing(-35 * s) * Raise(10, true) : Swing(95 * s);
     }

@@ -451,5 +451,44 @@ TEST_F(TilesSetUpTest, ReorderTilesLaysTheTrackStraightAlongZ) {
   EXPECT_EQ(hiddenTile->transform().LocalPosition(), glm::vec3(9, 9, 9));
 }
 
+// Fighters on tiles in a row would stand one behind the other as the camera behind sees them:
+// every second one of a run steps further out from the track; a lone fighter, or the first one
+// after a plain tile, keeps its place.
+class TilesSpreadTest : public test::GameFixture {};
+
+TEST_F(TilesSpreadTest, EverySecondFighterOfARunStepsOutFromTheTrack) {
+  struct Expected {
+    int tile;
+    bool steppedOut;
+  };
+  const Expected cases[] = {{1, false}, {2, true}, {3, false}, {5, false}};
+  LoadLevels("tests/levels/fighters_row", 1);
+  Tiles* board = scene().FindObjectOfType<Tiles>();
+  ASSERT_NE(board, nullptr);
+  ASSERT_EQ(board->Track().size(), 7u);
+  EXPECT_EQ(board->Track()[0]->StandingFigure(), nullptr);
+  EXPECT_EQ(board->Track()[4]->StandingFigure(), nullptr);
+  // Where each kind's prefab puts its figure.
+  auto prefabX = [](const Tile& tile) {
+    if (dynamic_cast<const BanditTile*>(&tile)) return 0.55f;
+    if (dynamic_cast<const DogTile*>(&tile)) return 0.55f;
+    return 0.58f;
+  };
+  float lastOut = 0;
+  for (const Expected& c : cases) {
+    Tile& tile = *board->Track()[static_cast<std::size_t>(c.tile)];
+    const Transform* figure = tile.StandingFigure();
+    ASSERT_NE(figure, nullptr) << c.tile;
+    const float out = figure->LocalPosition().x - prefabX(tile);
+    if (c.steppedOut) {
+      EXPECT_GT(out, 0.3f) << "tile " << c.tile;
+      lastOut = out;
+    } else {
+      EXPECT_NEAR(out, 0, 1e-5f) << "tile " << c.tile;
+    }
+  }
+  EXPECT_GT(lastOut, 0);
+}
+
 }  // namespace
 }  // namespace dt

@@ -87,6 +87,29 @@ TEST(ProceduralMotionTest, KickAndBiteAreOverAfterAMoment) {
   EXPECT_GT(Apply(MotionTransform(MotionKind::Bite, 0.17f), glm::vec3(0)).z, 0.2f);
 }
 
+TEST(ProceduralMotionTest, APunchHoldsItsPoseForAMomentAsItLands) {
+  // The body and the striking arm stand still through the hold, then the punch pulls back.
+  const glm::mat4 landed = MotionTransform(MotionKind::Kick, 0.2f);
+  const glm::mat4 arm = LimbTransform(MotionKind::Kick, 0.2f, Limb::RightArm);
+  for (float t : {0.23f, 0.26f, 0.29f}) {
+    EXPECT_EQ(MotionTransform(MotionKind::Kick, t), landed) << t;
+    EXPECT_EQ(LimbTransform(MotionKind::Kick, t, Limb::RightArm), arm) << t;
+  }
+  EXPECT_NE(MotionTransform(MotionKind::Kick, 0.35f), landed);
+  EXPECT_NE(MotionTransform(MotionKind::Kick, 0.15f), landed);
+  // Over once the held pose has played out.
+  EXPECT_EQ(MotionTransform(MotionKind::Kick, 0.56f), glm::mat4(1));
+}
+
+TEST(ProceduralMotionTest, AttacksLungeLessThanTheGapToTheFigureStruck) {
+  // Fighters stand about 0.75 apart with bodies about 0.25 deep each: a lunge of more than a
+  // quarter of a unit would push one figure into the other.
+  for (MotionKind kind : {MotionKind::Kick, MotionKind::Bite}) {
+    for (float t = 0; t < 1; t += 0.01f)
+      EXPECT_LT(Apply(MotionTransform(kind, t), glm::vec3(0)).z, 0.25f) << t;
+  }
+}
+
 TEST(ProceduralMotionTest, WalkingLegsStrideInTurnAndArmsSwingAgainstThem) {
   // The tip of a limb hanging one unit below its joint, in the figure's frame.
   auto tip = [](Limb limb, float t) {

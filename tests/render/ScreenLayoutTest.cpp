@@ -91,6 +91,22 @@ bool IsAncestor(const GameObject& a, const GameObject& b) {
   return false;
 }
 
+bool Under(const GameObject& o, const std::string& name) {
+  for (const GameObject* p = &o; p; p = p->Parent())
+    if (p->Name() == name) return true;
+  return false;
+}
+
+// Parts of a screen that are never shown at once may share a place: the dice choice panel comes
+// up where the throw button was, once the button has gone.
+const std::vector<std::pair<std::string, std::string>> kTakingTurns = {
+    {"ThrowButton", "DicePicker"}};
+bool TakeTurns(const GameObject& a, const GameObject& b) {
+  for (const auto& [first, second] : kTakingTurns)
+    if ((Under(a, first) && Under(b, second)) || (Under(a, second) && Under(b, first))) return true;
+  return false;
+}
+
 class ScreenLayoutTest : public test::GameFixture {
  protected:
   ScreenLayoutTest() {
@@ -172,7 +188,7 @@ TEST_F(ScreenLayoutTest, PressableElementsKeepClearOfEachOtherAndOfTextsAndStayI
         for (std::size_t j = i + 1; j < pressable.size(); ++j) {
           const GameObject& oa = pressable[i]->gameObject();
           const GameObject& ob = pressable[j]->gameObject();
-          if (IsAncestor(oa, ob) || IsAncestor(ob, oa)) continue;
+          if (IsAncestor(oa, ob) || IsAncestor(ob, oa) || TakeTurns(oa, ob)) continue;
           const glm::vec4 b = pressable[j]->ScreenRect();
           const float w = std::min(a.z, b.z) - std::max(a.x, b.x);
           const float h = std::min(a.w, b.w) - std::max(a.y, b.y);
@@ -182,7 +198,9 @@ TEST_F(ScreenLayoutTest, PressableElementsKeepClearOfEachOtherAndOfTextsAndStayI
         // A text other than the element's own label keeps off it (a title and a close button).
         for (const Widget* text : texts) {
           const GameObject& ot = text->gameObject();
-          if (IsAncestor(pressable[i]->gameObject(), ot)) continue;
+          if (IsAncestor(pressable[i]->gameObject(), ot) ||
+              TakeTurns(pressable[i]->gameObject(), ot))
+            continue;
           const glm::vec4 b = text->ScreenRect();
           const float w = std::min(a.z, b.z) - std::max(a.x, b.x);
           const float h = std::min(a.w, b.w) - std::max(a.y, b.y);
