@@ -20,7 +20,7 @@ TILES = os.path.join(LEVELS, 'prefabs', 'tiles')
 TUNING = {
     'money': {'_minValue': 3, '_maxValue': 6},
     'power_up': {'_minValue': 2, '_maxValue': 5},
-    'bandit': {'_health': 4, '_tapToTime': 'meter'},
+    'bandit': {'_health': 3, '_tapToTime': 'meter'},
     'dog': {'_health': 3, '_tapToTime': 'meter'},
     'policemen': {'_health': 50, '_moneyPenalti': 3, '_tapToTime': 'meter'},
     'bank': {'_prizeMin': 4, '_prizeMax': 7},

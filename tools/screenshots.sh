@@ -49,15 +49,25 @@ moments=(
   "lose tests/levels/tree_killer lose"
 )
 
-# One folder per shipped level that starts on it, and a script that walks half its track.
+# Every shipped level is shot in the whole build (the start refuses a level played alone whose
+# fights need the power of the levels before it), from a save that stands on it; and a script that
+# walks half its track.
+saves="$work/saves"
+mkdir -p "$saves"
+index=0
 while read -r scene; do
   name=${scene%.json}
   dir="$work/$name"
   mkdir -p "$dir"
-  ln -s "$PWD/levels/prefabs" "$dir/prefabs"
-  cp levels/startup.json "$dir/startup.json"
-  cp "levels/$scene" "$dir/level.json"
-  echo '{"scenes": ["startup.json", "level.json"]}' > "$dir/build.json"
+  python3 - "$saves/${name}_start.db" "$index" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL)")
+db.execute("INSERT INTO kv VALUES ('LevelLoaderCurrentLevelIndex', ?)", (int(sys.argv[2]),))
+db.commit()
+PY
+  cp "$saves/${name}_start.db" "$saves/${name}_half.db"
+  index=$(( index + 1 ))
   tiles=$(grep -cE '"parent": "(frame/)?board"' "levels/$scene" || true)
   half=$(( tiles / 2 ))
   sed -e '$d' tools/screenshots/level_start.script > "$dir/half.script"
@@ -69,8 +79,8 @@ click DicePicker._dieceCheat
 wait $(awk "BEGIN { print $half * 0.4 + 1.0 }")
 quit
 SCRIPT
-  moments+=("${name}_start $dir tools/screenshots/level_start.script")
-  moments+=("${name}_half $dir $dir/half.script")
+  moments+=("${name}_start levels tools/screenshots/level_start.script")
+  moments+=("${name}_half levels $dir/half.script")
 done < <(python3 -c 'import json; [print(s) for s in json.load(open("levels/build.json"))["scenes"] if s != "startup.json"]')
 
 # Motion strips: frames every 0.1 s through a moment, at the first size only (STRIPS=0 skips them).
@@ -103,6 +113,7 @@ shoot() {  # name levels script width height
   local script=$3 save
   [ -f "$script" ] || script="tools/screenshots/$3.script"
   save=$(mktemp -u /tmp/dicetrail-shot-XXXXXX.db)
+  if [ -f "$saves/$1.db" ]; then cp "$saves/$1.db" "$save"; fi
   "$build/src/dicetrail" --seed 5 --no-analytics --hide-dev --save "$save" --levels "$2" \
     --input "$script" --width "$4" --height "$5" --screenshot "$out/$1-$4x$5.png" > /dev/null \
     2> "$out/$1-$4x$5.log" || true
@@ -112,7 +123,7 @@ shoot() {  # name levels script width height
   else rm -f "$out/$1-$4x$5.log"; echo "$out/$1-$4x$5.png"; fi
 }
 export -f shoot
-export build out
+export build out saves
 
 {
   for size in "${sizes[@]}"; do

@@ -102,7 +102,10 @@ bool GameSession::SetUp(std::string* error) {
   }
   // Every scene of the build is checked before the first starts, as `validate` checks it: a bad
   // file further on is found now, not after the player has won the levels before it. A clean
-  // check of the same files by the same binary is remembered, and not done again.
+  // check of the same files by the same binary is remembered, and not done again. The browser
+  // build's levels are packed into it and checked when it is built (web/app-shell.mjs runs
+  // `validate` on them), so a phone does not repeat the check at every start.
+#ifndef DICETRAIL_WEB
   const LevelCheckCache checks = LevelCheckCache::ForFolder(levels_->Folder());
   if (!checks.RemembersCleanCheck()) {
     std::vector<std::string> problems = CheckLevelFolder(*levels_);
@@ -115,6 +118,7 @@ bool GameSession::SetUp(std::string* error) {
     std::vector<LevelLibrary::FileRead> files;
     if (levels_->FilesRead(files)) checks.RememberCleanCheck(files);
   }
+#endif
   engine_ = std::make_unique<Engine>(*levels_);
   engine_->AddFrameService([] { SocialSdk::Instance().Pump(); });
   return true;

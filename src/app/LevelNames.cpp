@@ -2,6 +2,7 @@
 
 #include "platform/Animator.h"
 #include "platform/AssetNames.h"
+#include "platform/ComponentCast.h"
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/LevelLibrary.h"
@@ -17,15 +18,16 @@ class NameChecker {
               std::vector<std::string>& problems)
       : file_(file), registry_(registry), problems_(problems) {}
 
-  void Check(const Scene& scene) {
-    for (const Component* component : scene.AllComponents()) {
+  void Check(const std::vector<Component*>& components) {
+    ComponentCast<Animator> asAnimator;
+    for (const Component* component : components) {
       const TypeInfo* info = registry_.Find(component->TypeName());
       if (!info) continue;
       for (const FieldInfo& field : info->fields)
         if (field.names)
           for (const std::string& name : field.Strings(*component))
             Expect(*component, field.name, name, *field.names);
-      if (auto* animator = dynamic_cast<const Animator*>(component)) CheckTriggers(*animator);
+      if (auto* animator = asAnimator(component)) CheckTriggers(*animator);
     }
   }
 
@@ -54,9 +56,15 @@ class NameChecker {
 
 void CheckSceneNames(const LevelLibrary& library, int buildIndex, const Scene& scene,
                      const TypeRegistry& registry, std::vector<std::string>& problems) {
+  CheckSceneNames(library, buildIndex, scene.AllComponents(), registry, problems);
+}
+
+void CheckSceneNames(const LevelLibrary& library, int buildIndex,
+                     const std::vector<Component*>& components, const TypeRegistry& registry,
+                     std::vector<std::string>& problems) {
   NameChecker(library.Folder() + "/" + library.SceneFiles()[static_cast<std::size_t>(buildIndex)],
               registry, problems)
-      .Check(scene);
+      .Check(components);
 }
 
 std::vector<std::string> CheckLevelNames(LevelLibrary& library, const TypeRegistry& registry) {

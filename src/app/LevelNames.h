@@ -8,6 +8,7 @@
 
 namespace dt {
 
+class Component;
 class LevelLibrary;
 class Scene;
 class TypeRegistry;
@@ -17,5 +18,9 @@ std::vector<std::string> CheckLevelNames(LevelLibrary& library, const TypeRegist
 // The same for one built scene of the library's build (as the whole check sees each scene).
 void CheckSceneNames(const LevelLibrary& library, int buildIndex, const Scene& scene,
                      const TypeRegistry& registry, std::vector<std::string>& problems);
+// The same over the scene's components (Scene::AllComponents), for a caller that has them.
+void CheckSceneNames(const LevelLibrary& library, int buildIndex,
+                     const std::vector<Component*>& components, const TypeRegistry& registry,
+                     std::vector<std::string>& problems);
 
 }  // namespace dt

@@ -13,6 +13,7 @@
 #include "dice/InGameView.h"
 #include "flow/GameService.h"
 #include "flow/MenuView.h"
+#include "platform/ComponentCast.h"
 #include "platform/LevelLibrary.h"
 #include "platform/Scene.h"
 
@@ -31,24 +32,26 @@ class LevelChecker : public TileRules {
                         "." + field + "': " + what);
   }
 
-  void Check(const Scene& scene) {
+  // `components`: every component of the scene, in hierarchy order (Scene::AllComponents).
+  void Check(const Scene& scene, const std::vector<Component*>& components) {
     // One walk over every component finds what the rules start from, each the first of its type
     // in hierarchy order, as FindObjectOfType would.
     std::vector<GameService*> services;
     Tiles* board = nullptr;
     MenuView* menu = nullptr;
-    for (Transform* root : scene.Roots()) {
-      for (Component* component : root->gameObject().GetComponentsInChildren<Component>(true)) {
-        if (auto* found = dynamic_cast<GameService*>(component)) {
-          services.push_back(found);
-          continue;
-        }
-        if (!board) {
-          board = dynamic_cast<Tiles*>(component);
-          if (board) continue;
-        }
-        if (!menu) menu = dynamic_cast<MenuView*>(component);
+    ComponentCast<GameService> asService;
+    ComponentCast<Tiles> asBoard;
+    ComponentCast<MenuView> asMenu;
+    for (Component* component : components) {
+      if (auto* found = asService(component)) {
+        services.push_back(found);
+        continue;
       }
+      if (!board) {
+        board = asBoard(component);
+        if (board) continue;
+      }
+      if (!menu) menu = asMenu(component);
     }
     CheckOneGameService(services);
     GameService* service = services.empty() ? nullptr : services.front();
@@ -126,12 +129,15 @@ class RulesPass {
   explicit RulesPass(const LevelLibrary& library) : library_(library) {}
 
   void Inspect(int buildIndex, const Scene& scene) {
+    Inspect(buildIndex, scene, scene.AllComponents());
+  }
+  void Inspect(int buildIndex, const Scene& scene, const std::vector<Component*>& components) {
     if (buildIndex == 0) return;  // the start-up scene holds no level
     LevelChecker checker(
         library_.Folder() + "/" + library_.SceneFiles()[static_cast<std::size_t>(buildIndex)],
         problems);
     if (reach_) std::tie(checker.power, checker.money) = *reach_;
-    checker.Check(scene);
+    checker.Check(scene, components);
     reach_.emplace(checker.power, checker.money);
   }
 
@@ -155,9 +161,13 @@ std::vector<std::string> CheckLevelRules(LevelLibrary& library) {
 std::vector<std::string> CheckLevelFolder(LevelLibrary& library) {
   RulesPass rules(library);
   std::vector<std::string> names;
+  // One walk over each scene's components serves both checks; the scenes are inspected one at a
+  // time, so one list serves every scene.
+  std::vector<Component*> components;
   std::vector<std::string> problems = library.Validate([&](int buildIndex, const Scene& scene) {
-    rules.Inspect(buildIndex, scene);
-    CheckSceneNames(library, buildIndex, scene, AllTypes(), names);
+    scene.AllComponents(components);
+    rules.Inspect(buildIndex, scene, components);
+    CheckSceneNames(library, buildIndex, components, AllTypes(), names);
   });
   problems.insert(problems.end(), rules.problems.begin(), rules.problems.end());
   problems.insert(problems.end(), names.begin(), names.end());

@@ -1,6 +1,7 @@
 #include "board/SmoothDampTransform.h"
 
 #include "platform/MathUtil.h"
+#include "platform/Motion.h"
 #include "platform/Time.h"
 #include "platform/TypeRegistry.h"
 
@@ -19,10 +20,10 @@ void SmoothDampTransform::Awake() {
 
 void SmoothDampTransform::LateUpdate() {
   const float dt = Time::DeltaTime();
-  transform().SetPosition(
-      math::SmoothDamp(transform().Position(), _targetPosition, _velocity, _smoothTimeMove, dt));
+  transform().SetPosition(math::SmoothDamp(transform().Position(), _targetPosition, _velocity,
+                                           Motion::GlideTime(_smoothTimeMove), dt));
   transform().SetRotation(math::SmoothDampRotation(transform().Rotation(), _targetRotation, _deriv,
-                                                   _smoothTimeRotation, dt));
+                                                   Motion::GlideTime(_smoothTimeRotation), dt));
 }
 
 void SmoothDampTransform::ForceApply() {

@@ -60,14 +60,16 @@ class Component : public Object {
   void StopAllRoutines();
 
   // Name of the registered type (set by the type registry; "" for types made in code only).
-  const std::string& TypeName() const { return typeName_; }
+  const std::string& TypeName() const { return *typeName_; }
 
  private:
   friend class GameObject;
   friend class Scene;
   friend class TypeRegistry;
   GameObject* owner_ = nullptr;
-  std::string typeName_;
+  // Points at the registry's own copy of the name: a component does not copy it.
+  const std::string* typeName_ = &kNoTypeName;
+  static inline const std::string kNoTypeName;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

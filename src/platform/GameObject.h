@@ -47,6 +47,8 @@ class GameObject : public Object {
   // Adds an already made component (the loader's path).
   Component& Attach(std::unique_ptr<Component> component);
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  // Room for `count` components, for a loader that knows how many it will attach.
+  void ReserveComponents(std::size_t count) { components_.reserve(count); }
 
   template <class T>
   T* GetComponent() const {

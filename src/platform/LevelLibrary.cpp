@@ -226,8 +226,7 @@ class Builder : public RefResolver {
       Fail(where, "prefabs are nested too deeply (a prefab that includes itself?)");
     if (!entry["prefab"].is_string()) Fail(where, "field 'prefab': expected a path");
     const std::string& path = entry["prefab"].get_ref<const std::string&>();
-    CheckInsideFolder(where, path);
-    const std::string normal = fs::path(path).lexically_normal().string();
+    const std::string& normal = NormalPrefabPath(where, path);
     for (const std::string& outer : including_)
       if (outer == normal) Fail(where, "field 'prefab': " + path + " includes itself");
     const nlohmann::json* prefabDoc;
@@ -358,9 +357,10 @@ class Builder : public RefResolver {
       to.transform().SetLocalPosition(original.transform().LocalPosition());
       to.transform().SetLocalRotation(original.transform().LocalRotation());
       to.transform().SetLocalScale(original.transform().LocalScale());
-      for (const auto& component : original.Components()) {
-        auto copy = registry_.Create(component->TypeName());
-        copy->SetEnabled(component->Enabled());
+      to.ReserveComponents(original.Components().size());
+      for (std::size_t c = 0; c < from.types.size(); ++c) {
+        auto copy = registry_.Create(*from.types[c]);
+        copy->SetEnabled(original.Components()[c]->Enabled());
         to.Attach(std::move(copy));
       }
       copies.emplace(&original, &to);
@@ -449,6 +449,15 @@ class Builder : public RefResolver {
       Fail(where, "field 'parent': '" + std::string(first) + "' has no object at the path '" +
                       parentPath + "'");
     return &it->second->transform();
+  }
+
+  // The prefab path checked to lie inside the folder, made normal; each path is worked out once
+  // per build, however many instances name it.
+  const std::string& NormalPrefabPath(const Site& where, const std::string& path) {
+    auto found = normalPaths_.find(path);
+    if (found != normalPaths_.end()) return found->second;
+    CheckInsideFolder(where, path);
+    return normalPaths_.emplace(path, fs::path(path).lexically_normal().string()).first->second;
   }
 
   void CheckInsideFolder(const Site& where, const std::string& path) {
@@ -593,6 +602,7 @@ class Builder : public RefResolver {
   std::vector<PendingField> pending_;
   std::vector<MadeComponent> made_;
   std::vector<std::string> including_;  // the file being built and the prefabs it is inside
+  std::unordered_map<std::string, std::string> normalPaths_;  // see NormalPrefabPath
   std::size_t objectCount_ = 0;
   const std::string* currentScope_ = &kNoScope;
   // The id prefixes of the instances built, kept while their fields wait to be set.
@@ -662,7 +672,9 @@ bool DocumentCache::FilesRead(std::vector<LevelLibrary::FileRead>& files) const 
 
 nlohmann::json DocumentCache::Read(const std::string& relativePath) const {
   fs::path path = fs::path(folder_) / relativePath;
-  std::string text;
+  // One buffer per thread, kept for the next file: a check reads every file of the folder, and a
+  // fresh buffer of a file's size for each is a large allocation every time.
+  thread_local std::string text;
   std::string error;
   const bool read = ReadTextFile(path.string(), kMaxTextFileBytes, text, error);
   {

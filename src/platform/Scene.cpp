@@ -210,12 +210,18 @@ void Scene::LateUpdate() {
 
 std::vector<Component*> Scene::AllComponents() const {
   std::vector<Component*> all;
+  AllComponents(all);
+  return all;
+}
+
+void Scene::AllComponents(std::vector<Component*>& all) const {
+  all.clear();
+  all.reserve(components_.size());
   for (Transform* root : roots_)
     root->gameObject().Visit(true, [&](const GameObject& o) {
       for (auto& c : o.Components()) all.push_back(c.get());
       return true;
     });
-  return all;
 }
 
 GameObject* Scene::FindByPath(const std::string& path) const {

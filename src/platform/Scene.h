@@ -53,6 +53,8 @@ class Scene {
   }
   // Every component, inactive ones included, in hierarchy order.
   std::vector<Component*> AllComponents() const;
+  // The same into `into` (cleared first), which keeps its room for the next call.
+  void AllComponents(std::vector<Component*>& into) const;
   // Follows "Root/Child/Grandchild" by object names.
   GameObject* FindByPath(const std::string& path) const;
 

@@ -38,15 +38,19 @@ TypeRegistry& TypeRegistry::Global() {
 }
 
 const TypeInfo* TypeRegistry::Find(const std::string& name) const {
-  auto it = types_.find(name);
-  return it == types_.end() ? nullptr : &it->second;
+  auto it = index_.find(name);
+  return it == index_.end() ? nullptr : it->second;
 }
 
 std::unique_ptr<Component> TypeRegistry::Create(const std::string& name) const {
   const TypeInfo* info = Find(name);
   if (!info) return nullptr;
-  auto component = info->create();
-  component->typeName_ = name;
+  return Create(*info);
+}
+
+std::unique_ptr<Component> TypeRegistry::Create(const TypeInfo& type) const {
+  auto component = type.create();
+  component->typeName_ = &type.name;
   return component;
 }
 

@@ -22,9 +22,12 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Component.h"
@@ -278,7 +281,7 @@ class FieldAccess {
   virtual GameObject* Target(const Component& c) const = 0;
   [[nodiscard]] virtual bool IsReference() const = 0;
   // The text of a string field, or every entry of a string list; nothing for any other field.
-  [[nodiscard]] virtual std::vector<std::string> Strings(const Component& c) const = 0;
+  [[nodiscard]] virtual std::span<const std::string> Strings(const Component& c) const = 0;
 };
 
 namespace registry_detail {
@@ -318,9 +321,9 @@ class MemberField final : public FieldAccess {
     }
   }
   bool IsReference() const override { return IsRef<V>::value; }
-  std::vector<std::string> Strings(const Component& c) const override {
+  std::span<const std::string> Strings(const Component& c) const override {
     if constexpr (std::is_same_v<V, std::string>) {
-      return {c.*member_};
+      return {&(c.*member_), 1};
     } else if constexpr (std::is_same_v<V, std::vector<std::string>>) {
       return c.*member_;
     } else {
@@ -355,7 +358,8 @@ struct FieldInfo {
   [[nodiscard]] bool IsReference() const { return access->IsReference(); }
   // For a reference field: the object it refers to now (null when empty).
   GameObject* Target(const Component& c) const { return access->Target(c); }
-  [[nodiscard]] std::vector<std::string> Strings(const Component& c) const {
+  // A view into the component: valid while the component and the field's value stay as they are.
+  [[nodiscard]] std::span<const std::string> Strings(const Component& c) const {
     return access->Strings(c);
   }
 };
@@ -442,12 +446,16 @@ class TypeRegistry {
         return T::Validate(static_cast<const T&>(c));
       };
     }
-    types_[name] = std::move(info);
+    TypeInfo& added = types_[name];
+    added = std::move(info);
+    index_[added.name] = &added;
   }
 
   const TypeInfo* Find(const std::string& name) const;
   // Makes a component of a registered type with its constructor defaults.
   std::unique_ptr<Component> Create(const std::string& name) const;
+  // The same for a type already found.
+  std::unique_ptr<Component> Create(const TypeInfo& type) const;
   // A new component of the same registered type as original, with constructor defaults.
   std::unique_ptr<Component> CreateLike(const Component& original) const;
   // Copies the level-data fields; references into the copied subtree point at the copies.
@@ -456,7 +464,10 @@ class TypeRegistry {
   [[nodiscard]] std::string Schema() const;
 
  private:
-  std::map<std::string, TypeInfo> types_;
+  std::map<std::string, TypeInfo> types_;  // by name, in the order the schema lists them
+  // The same types hashed by name: the level loader looks one up for every component it makes.
+  // The keys are the names inside types_, whose entries never move.
+  std::unordered_map<std::string_view, const TypeInfo*> index_;
 };
 
 }  // namespace dt

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Motion.h"
 #include "platform/ParticleSystem.h"
 
 namespace dt {
@@ -24,9 +25,10 @@ float NextUnit(std::uint32_t& state) {
 
 ParticleSettings SettingsOf(const ParticleSystem& system) {
   ParticleSettings s;
-  s.count = system._count;
+  // With reduced motion a burst is a few slow particles.
+  s.count = Motion::Reduced() ? (system._count + 3) / 4 : system._count;
   s.color = system._color;
-  s.speed = system._speed;
+  s.speed = Motion::Reduced() ? system._speed * 0.5f : system._speed;
   s.lifetime = system._lifetime;
   s.size = system._size;
   s.loop = system._loop;

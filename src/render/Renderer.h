@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render/FrameRecord.h"
@@ -56,6 +57,10 @@ class Renderer {
   const std::vector<const InputField*>& InputFields() const { return painter_.InputFields(); }
   const RenderStats& Stats() const { return stats_; }
   const MeshLibrary& Meshes() const { return meshes_; }
+  // Hands the meshes (built on the CPU) to a new Renderer that makes every GL object again, as
+  // after a lost GL context; call it while the context is lost, then destroy this renderer
+  // (its GL calls are then no-ops).
+  [[nodiscard]] MeshLibrary TakeMeshes() { return std::move(meshes_); }
 
  private:
   MeshLibrary meshes_;

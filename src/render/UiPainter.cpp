@@ -10,6 +10,7 @@
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/InputField.h"
+#include "platform/Motion.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Screen.h"
 #include "platform/Text.h"
@@ -234,7 +235,7 @@ void UiPainter::PaintObject(const GameObject& object, Look look) {
     float flash = 0;
     if (button->RefusedAt() >= 0 && refused >= 0 && refused < kShakeSeconds) {
       const float left = 1 - refused / kShakeSeconds;
-      offset.x += 14 * left * std::sin(refused * 55);
+      if (!Motion::Reduced()) offset.x += 14 * left * std::sin(refused * 55);
       childOffset = offset;
       flash = left;
     }

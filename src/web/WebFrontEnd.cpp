@@ -14,13 +14,16 @@
 #include "platform/Input.h"
 #include "platform/InputField.h"
 #include "platform/Log.h"
+#include "platform/Motion.h"
 #include "platform/Ref.h"
 #include "platform/Screen.h"
 #include "render/Gl.h"
 #include "render/Letterbox.h"
 #include "render/Renderer.h"
+#include "render/ResolutionScale.h"
 #include "render/SoundSynth.h"
 #include "render/TextLayout.h"
+#include "web/WebAnnouncer.h"
 
 // clang-format off
 // Web Audio starts suspended until the page is touched, clicked or typed into; the sounds are
@@ -90,7 +93,16 @@ EM_JS(void, dt_frames_init, (), {
   };
   Module.dicetrailPost = () => channel.port2.postMessage(0);
 });
+// A restored WebGL context has none of its extensions enabled: the GL layer enables them again.
+EM_JS(void, dt_gl_enable_extensions, (), {
+  const context = GL.currentContext;
+  if (!context) return;
+  context.initExtensionsDone = false;
+  GL.initExtensions(context);
+});
 EM_JS(int, dt_frame_due, (), { return Module.dicetrailFrameDue ? 1 : 0; });
+// The page keeps Module.dicetrailReducedMotion up to date with prefers-reduced-motion.
+EM_JS(int, dt_reduced_motion, (), { return Module.dicetrailReducedMotion ? 1 : 0; });
 EM_JS(void, dt_frame_drawn, (), { Module.dicetrailFrameDue = false; });
 EM_ASYNC_JS(void, dt_yield, (int fast), {
   if (fast) {
@@ -139,9 +151,18 @@ PageEvent PointerEvent(EventKind kind, glm::vec2 css) {
 
 struct WebFrontEnd::Impl {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+  std::string fontPath;
   std::unique_ptr<Renderer> renderer;
+  // While the WebGL context is lost: no renderer, its meshes kept here until it is restored.
+  bool contextLost = false;
+  bool contextRestored = false;
+  MeshLibrary lostMeshes;
   Letterbox box;
   double cssWidth = 1, cssHeight = 1;
+  ResolutionScale resolution;
+  double lastDrawSeconds = -1;
+  WebAnnouncer announcer;
+  bool followsPage = true;
   std::vector<PageEvent> events;
   long touch = -1;  // the finger that is the pointer, -1 for none
   bool mouseDown = false;
@@ -151,12 +172,13 @@ struct WebFrontEnd::Impl {
   std::vector<Ref<InputField>> fields;           // drawn last frame, topmost last
   bool swallowed = false;  // the pointer's press landed on a hidden developer control
 
-  // Matches the canvas's backing store to its CSS size at the device pixel ratio.
+  // Matches the canvas's backing store to its CSS size at the density ResolutionScale gives.
   void UpdateSize() {
     emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
     cssWidth = std::max(cssWidth, 1.0);
     cssHeight = std::max(cssHeight, 1.0);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    resolution.SetDevicePixelRatio(static_cast<float>(emscripten_get_device_pixel_ratio()));
+    const double ratio = resolution.PixelsPerCss();
     const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
     const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
     int current = 0, currentHeight = 0;
@@ -166,6 +188,23 @@ struct WebFrontEnd::Impl {
     box = Letterbox::Fit(width, height);
     // Anchored widgets and backdrops reach the page's edges, as in the desktop window.
     Screen::SetBounds(box.WindowInReference());
+  }
+
+  // Every GL object is made again in the restored context, from the meshes kept on the CPU.
+  bool RestoreContext(std::string* error) {
+    emscripten_webgl_make_context_current(context);
+    dt_gl_enable_extensions();
+    renderer = std::make_unique<Renderer>(std::move(lostMeshes));
+    std::string message;
+    if (!renderer->Init(true, fontPath, &message)) {
+      renderer.reset();
+      if (error) *error = message;
+      return false;
+    }
+    contextLost = contextRestored = false;
+    fields.clear();
+    Log::Info("web: the WebGL context was restored");
+    return true;
   }
 
   glm::vec2 ToReference(glm::vec2 css) const {
@@ -290,6 +329,27 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) 
   return EM_FALSE;
 }
 
+// Phones drop the WebGL context when memory runs short or the page is in the background. The
+// renderer's GL objects are gone with it: it is let go now (its deletes are no-ops on a lost
+// context) and made again once the browser restores the context. Returning true cancels the
+// event's default, without which the browser never restores the context.
+EM_BOOL OnContextLost(int, const void*, void* data) {
+  auto& impl = *static_cast<WebFrontEnd::Impl*>(data);
+  if (impl.renderer) {
+    impl.lostMeshes = impl.renderer->TakeMeshes();
+    impl.renderer.reset();
+  }
+  impl.contextLost = true;
+  impl.contextRestored = false;
+  Log::Info("web: the WebGL context was lost");
+  return EM_TRUE;
+}
+
+EM_BOOL OnContextRestored(int, const void*, void* data) {
+  static_cast<WebFrontEnd::Impl*>(data)->contextRestored = true;
+  return EM_TRUE;
+}
+
 }  // namespace
 
 std::unique_ptr<WebFrontEnd> WebFrontEnd::Open(const std::string& fontPath, std::string* error) {
@@ -302,6 +362,7 @@ std::unique_ptr<WebFrontEnd> WebFrontEnd::Open(const std::string& fontPath, std:
   attributes.depth = EM_TRUE;
   attributes.antialias = EM_TRUE;
   attributes.premultipliedAlpha = EM_FALSE;
+  impl->fontPath = fontPath;
   impl->context = emscripten_webgl_create_context(kCanvas, &attributes);
   if (impl->context <= 0) {
     if (error) *error = "this browser has no WebGL 2";
@@ -327,6 +388,8 @@ std::unique_ptr<WebFrontEnd> WebFrontEnd::Open(const std::string& fontPath, std:
   emscripten_set_mousemove_callback(kCanvas, data, EM_TRUE, OnMouse);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, data, EM_TRUE, OnKeyDown);
   emscripten_set_visibilitychange_callback(data, EM_FALSE, OnVisibility);
+  emscripten_set_webglcontextlost_callback(kCanvas, data, EM_FALSE, OnContextLost);
+  emscripten_set_webglcontextrestored_callback(kCanvas, data, EM_FALSE, OnContextRestored);
   EmscriptenVisibilityChangeEvent visibility;
   if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)
     impl->hidden = visibility.hidden;
@@ -356,6 +419,8 @@ WebFrontEnd::~WebFrontEnd() {
   emscripten_set_mousemove_callback(kCanvas, nullptr, EM_TRUE, nullptr);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+  emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, nullptr);
+  emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, nullptr);
   impl_->renderer.reset();
   emscripten_webgl_destroy_context(impl_->context);
 }
@@ -366,6 +431,7 @@ WebFrontEnd* WebFrontEnd::Current() {
 
 void WebFrontEnd::PumpEvents() {
   Input::BeginFrame();
+  if (impl_->followsPage) Motion::SetReduced(dt_reduced_motion() != 0);
   impl_->UpdateSize();
   std::vector<PageEvent> events;
   events.swap(impl_->events);
@@ -378,6 +444,24 @@ bool WebFrontEnd::IsPaused() const {
 
 void WebFrontEnd::Draw(const Scene& scene) {
   Impl& impl = *impl_;
+  impl.announcer.Update(scene);
+  if (impl.contextLost) {
+    // The game goes on; the picture comes back with the context.
+    std::string error;
+    if (!impl.contextRestored) {
+      dt_frame_drawn();
+      return;
+    }
+    if (!impl.RestoreContext(&error)) {
+      Log::Warning("web: cannot draw again after the WebGL context was lost: " + error);
+      impl.contextRestored = false;
+      dt_frame_drawn();
+      return;
+    }
+  }
+  const double now = Seconds();
+  if (impl.lastDrawSeconds >= 0) impl.resolution.AddFrame(now - impl.lastDrawSeconds);
+  impl.lastDrawSeconds = now;
   emscripten_webgl_make_context_current(impl.context);
   UiFrame ui;
   if (Input::GetPointer()) {
@@ -397,6 +481,12 @@ void WebFrontEnd::Draw(const Scene& scene) {
   }
   if (ui.focused && !focusShown) impl.focused = nullptr;
   dt_frame_drawn();
+}
+
+void WebFrontEnd::SetFollowsPage(bool follows) {
+  impl_->followsPage = follows;
+  impl_->resolution.SetAdaptive(follows);
+  if (!follows) Motion::SetReduced(false);
 }
 
 void WebFrontEnd::Yield(bool fast) {

@@ -1,7 +1,8 @@
 #pragma once
-// The game in a browser page: a WebGL 2 context on the page's canvas, drawn at the device pixel
-// ratio and letterboxed like the desktop window; the first finger (or the left mouse button) as
-// the pointer, further fingers ignored; keys from the page; the page's visibility pausing the
+// The game in a browser page: a WebGL 2 context on the page's canvas, drawn at up to twice its
+// CSS size (less while frames are slow: ResolutionScale) and letterboxed like the desktop window,
+// made again when the browser restores a lost context; the first finger (or the left mouse button)
+// as the pointer, further fingers ignored; keys from the page; the page's visibility pausing the
 // game; the synthesised sounds through Web Audio once the page has been touched; haptics through
 // the Vibration API where the browser has it.
 
@@ -35,6 +36,9 @@ class WebFrontEnd {
   // Gives the browser its turn (asyncify): until the next animation frame, or with fast set only
   // until the page's pending tasks have run.
   void Yield(bool fast);
+  // A player's run, not a fixed-step run for tests and the bot: the back buffer's density follows
+  // the frame pace and the page's reduced-motion setting applies.
+  void SetFollowsPage(bool follows);
   // True when an animation frame has come since the last Draw (fast runs draw only then).
   [[nodiscard]] bool FrameDue() const;
 

@@ -72,6 +72,8 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
   // A player's tab goes on from a level won in another tab, instead of playing an old one (whose
   // win would then write over that tab's money and power).
   const bool followOtherTabs = !fast && !recording;
+  // (A recording keeps to the motion its replay will have.)
+  front->SetFollowsPage(!fast && !recording);
   if (followOtherTabs) WatchForChangesElsewhere(*store_, LevelLoader::kCurrentLevelIndexKey);
   if (recording) {
     StartRecording();

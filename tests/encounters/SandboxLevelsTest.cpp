@@ -103,7 +103,7 @@ TEST_F(SandboxLevelsTest, EachKindPlaysThroughItsPrefabs) {
          EXPECT_EQ(c.character_->TotalPower(), 5 + static_cast<PowerUpTile&>(c.Stop())._value);
        }},
       {"bandit", 0, 5, meter, R::Null,
-       logged("tap to time result 1 . damage 5 . heals 4 . result Null")},
+       logged("tap to time result 1 . damage 5 . heals 3 . result Null")},
       {"dog", 0, 3, meter, R::Null,
        logged("tap to time result 1 . damage 3 . heals 3 . result Null")},
       {"policemen", 5, 1, meter, R::Null,

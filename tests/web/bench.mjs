@@ -1,6 +1,7 @@
-// Browser rows of ./scripts/bench: download size, page open to the interactive start menu, and
-// the main thread's frame time with two dice in flight at 390x844, each beside the desktop's
-// figure. Usage: node bench.mjs [DESKTOP_RESULTS_DIR]
+// Browser rows of ./scripts/bench: download size, page open to the interactive start menu (at
+// full speed and with the CPU throttled 4x), the main thread's frame time with two dice in flight
+// at 390x844 and the frames a second during that throw, each beside the desktop's figure.
+// Usage: node bench.mjs [DESKTOP_RESULTS_DIR]
 import {execFileSync} from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -46,17 +47,34 @@ if (desktopBinary) {
 
 const server = await startServer();
 const browser = await launch();
-const opens = [];
-for (let i = 0; i < runs; ++i) {
-  const context = await browser.createIncognitoBrowserContext();
-  const page = await openPhonePage(context);
-  await page.goto(server.base + "/?seed=7");
-  await waitForReady(page);
-  opens.push(await page.evaluate(() => window.dicetrailReadyAt));
-  await context.close();
+// A first visit installs the page's service worker: the context is closed once it is done.
+async function settle(page) {
+  await page.evaluate(() => (navigator.serviceWorker && navigator.serviceWorker.controller !== undefined
+    ? Promise.race([navigator.serviceWorker.ready, new Promise((done) => setTimeout(done, 5000))])
+    : null));
 }
 
+// Page open to the interactive menu, at full speed and with the CPU slowed as on a cheap phone.
+async function openTimes(throttle) {
+  const times = [];
+  for (let i = 0; i < runs; ++i) {
+    const context = await browser.createIncognitoBrowserContext();
+    const page = await openPhonePage(context);
+    if (throttle > 1) await page.emulateCPUThrottling(throttle);
+    await page.goto(server.base + "/?seed=7");
+    await waitForReady(page);
+    times.push(await page.evaluate(() => window.dicetrailReadyAt));
+    await settle(page);
+    await context.close();
+  }
+  return times;
+}
+const opens = await openTimes(1);
+const throttledOpens = await openTimes(4);
+
 const frames = [];
+const rates = [];
+const backBuffers = [];
 for (let i = 0; i < 3; ++i) {
   const context = await browser.createIncognitoBrowserContext();
   const page = await openPhonePage(context);
@@ -67,10 +85,16 @@ for (let i = 0; i < 3; ++i) {
   await waitForShown(page, "InGameView._throwDicesButton");
   await new Promise((done) => setTimeout(done, 300));  // let the menu's fade settle
   const start = await page.evaluate(() => Module.dicetrailFrameMs.length);
+  const startedAt = Date.now();
   await tap(page, "InGameView._throwDicesButton");
   await waitForShown(page, "DicePicker._dice1");
+  const seconds = (Date.now() - startedAt) / 1000;
   const times = await page.evaluate((s) => Module.dicetrailFrameMs.slice(s), start);
   frames.push(...times.slice(2));  // the throw's own frame and the next set the dice up
+  // Every game frame is drawn once per animation frame: frames a second during the throw.
+  rates.push(times.length / seconds);
+  backBuffers.push(await page.evaluate(() => canvas.width / canvas.clientWidth));
+  await settle(page);
   await context.close();
 }
 await browser.close();
@@ -81,9 +105,11 @@ const desktopGame = desktopMedian("frame.json", /FrameDiceFlight/);
 const desktopDraw = desktopMedian("render.json", /RenderFrame/);
 const fmt = (v, unit, digits = 2) => (v === null || v === undefined ? "-" : `${v.toFixed(digits)} ${unit}`);
 const rows = [
-  ["browser download (.wasm+.js+.data, gzip)", fmt(download / 1048576, "MB"), fmt(desktopDownload && desktopDownload / 1048576, "MB") + " (binary, gzip)", "<= 3 MB"],
-  [`page open to interactive menu (median of ${runs})`, fmt(median(opens), "ms", 0), fmt(desktopStart, "ms", 1) + " (offscreen window start-up)", "<= 1500 ms"],
+  ["browser download (.wasm+.js+.data, gzip)", fmt(download / 1048576, "MB"), fmt(desktopDownload && desktopDownload / 1048576, "MB") + " (binary, gzip)", "<= 1.5 MB"],
+  [`page open to interactive menu (median of ${runs})`, fmt(median(opens), "ms", 0), fmt(desktopStart, "ms", 1) + " (offscreen window start-up)", "<= 500 ms"],
+  [`page open to interactive menu, CPU throttled 4x (median of ${runs})`, fmt(median(throttledOpens), "ms", 0), "-", "<= 1200 ms"],
   [`frame, two dice in flight, 390x844 @3 (median of ${frames.length})`, fmt(median(frames), "ms"), `${fmt(desktopGame, "ms", 4)} game + ${fmt(desktopDraw, "ms")} draw (llvmpipe, wall)`, "<= 4 ms"],
+  [`frames a second during a throw, 390x844 @3 (median of ${rates.length}; back buffer ${median(backBuffers).toFixed(2)}x CSS)`, fmt(median(rates), "fps", 1), "-", ""],
 ];
 console.log("\n| browser | figure | desktop | target |\n|---|---|---|---|");
 for (const row of rows) console.log(`| ${row.join(" | ")} |`);

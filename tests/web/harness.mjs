@@ -19,10 +19,11 @@ export const webDir = process.env.DICETRAIL_WEB_DIR || path.join(root, "build/we
 const types = {
   ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
   ".data": "application/octet-stream", ".txt": "text/plain",
+  ".webmanifest": "application/manifest+json", ".png": "image/png",
 };
 
-// A static server for build/web/ (and tests/web/scripts/ under /scripts/).
-export async function startServer() {
+// A static server for build/web/ (or dir) (and tests/web/scripts/ under /scripts/).
+export async function startServer(dir = webDir) {
   const collected = [];
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, "http://x");
@@ -39,7 +40,7 @@ export async function startServer() {
     }
     const file = url.pathname.startsWith("/scripts/")
       ? path.join(here, url.pathname)
-      : path.join(webDir, url.pathname === "/" ? "index.html" : url.pathname);
+      : path.join(dir, url.pathname === "/" ? "index.html" : url.pathname);
     fs.readFile(file, (error, data) => {
       if (error) {
         response.writeHead(404);

@@ -51,7 +51,8 @@ test("the start menu shows and a touch tap reaches the throw button", async () =
   await waitForReady(page);
   await waitForShown(page, "MenuView");
   const size = await page.evaluate(() => [canvas.width, canvas.height, canvas.clientWidth]);
-  assert.deepEqual(size, [1170, 2532, 390], "the canvas is drawn at the device pixel ratio");
+  // At a device pixel ratio of 3 the back buffer is capped at twice the CSS size.
+  assert.deepEqual(size, [780, 1688, 390], "the canvas is drawn at twice its CSS size");
   await page.screenshot({path: path.join(outDir, "menu.png")});
 
   await page.touchscreen.tap(195, 422);
