@@ -11,6 +11,7 @@
 #include "platform/Camera.h"
 #include "platform/DeveloperMode.h"
 #include "platform/GameObject.h"
+#include "platform/Image.h"
 #include "platform/Input.h"
 #include "platform/MathUtil.h"
 #include "platform/Scene.h"
@@ -85,6 +86,18 @@ void InGameView::Landed(const Text& counter) {
   StartRoutine(PunchRoutine(money ? _moneyText : _powerText, gain));
 }
 
+void InGameView::ScalePillIcons(const Text& counter, float scale) {
+  // The pictures in the counter's own pill (a panel image holding it), not its texts or buttons.
+  Transform* pill = counter.transform().Parent();
+  if (!pill || !pill->gameObject().GetComponent<Image>()) return;
+  for (Transform* part : pill->Children()) {
+    const GameObject& object = part->gameObject();
+    if (object.GetComponent<Image>() && !object.GetComponent<Button>() &&
+        !object.GetComponent<Text>())
+      part->SetLocalScale(glm::vec3(scale));
+  }
+}
+
 Routine<> InGameView::PunchRoutine(Ref<Text> counter, Ref<Text> gain) {
   constexpr float kPunchSeconds = 0.8f;
   const glm::vec3 gainStart = gain ? gain->transform().LocalPosition() : glm::vec3(0);
@@ -92,8 +105,11 @@ Routine<> InGameView::PunchRoutine(Ref<Text> counter, Ref<Text> gain) {
       [counter, gain, gainStart](float t) {
         // The counter swells and settles in the first 0.3 s; the gain rises and fades.
         const float k = std::min(t * kPunchSeconds / 0.3f, 1.0f);
-        if (Text* text = counter.Get())
+        if (Text* text = counter.Get()) {
           text->transform().SetLocalScale(glm::vec3(1 + 0.35f * std::sin(k * 3.14159265f)));
+          // The icon beside it in the pill beats with it, so the whole pill reads as hit.
+          ScalePillIcons(*text, 1 + 0.25f * std::sin(k * 3.14159265f));
+        }
         if (Text* label = gain.Get()) {
           // It rises toward the counter but stops short of the pill's edge.
           label->transform().SetLocalPosition(gainStart + glm::vec3(0, 24 * t, 0));
@@ -106,7 +122,10 @@ Routine<> InGameView::PunchRoutine(Ref<Text> counter, Ref<Text> gain) {
       },
       kPunchSeconds);
   co_await RunRoutine(std::move(punch));
-  if (Text* text = counter.Get()) text->transform().SetLocalScale(glm::vec3(1));
+  if (Text* text = counter.Get()) {
+    text->transform().SetLocalScale(glm::vec3(1));
+    ScalePillIcons(*text, 1);
+  }
   if (Text* label = gain.Get()) {
     label->transform().SetLocalPosition(gainStart);
     label->gameObject().SetActive(false);

@@ -73,6 +73,8 @@ class InGameView : public Component, public HudMark {
   void Landed(const Text& counter);
   void ForgetGains();
   [[nodiscard]] Routine<> PunchRoutine(Ref<Text> counter, Ref<Text> gain);
+  // The icon beside a counter in its pill beats with the counter's punch.
+  static void ScalePillIcons(const Text& counter, float scale);
 
   int shownMoney_ = 0, shownPower_ = 0;
   long long moneyGained_ = 0, powerGained_ = 0;  // wide: counters may hold any int

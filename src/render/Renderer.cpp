@@ -24,6 +24,7 @@ struct ViewFrame {
   int x = 0, y = 0, width = 0, height = 0;  // drawable pixels
   glm::mat4 projection{1};
   float pixelsPerUnitAtOne = 1;
+  glm::vec4 edges{0};  // drawable pixels from the projection's centre: min x, min y, max x, max y
 };
 
 // A camera's picture fills its part of the reference screen exactly as the game's own screen
@@ -56,6 +57,7 @@ ViewFrame FrameView(const Camera& camera, const Letterbox& box) {
       glm::frustum((x0 - centreX) * perPixel * n, (x1 - centreX) * perPixel * n,
                    (y0 - centreY) * perPixel * n, (y1 - centreY) * perPixel * n, n, camera._far);
   frame.pixelsPerUnitAtOne = 1 / perPixel;
+  frame.edges = {x0 - centreX, y0 - centreY, x1 - centreX, y1 - centreY};
   return frame;
 }
 }  // namespace
@@ -124,6 +126,7 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
       interfaceBoxes_.emplace_back(low, high);
     }
     world.interfaceBoxes = &interfaceBoxes_;
+    world.edges = frame.edges;
     v.position = world.cameraPosition;
     v.sprites = sprites_.Build(snapshot_, meshes_, atlas_, world);
     views_.push_back(v);

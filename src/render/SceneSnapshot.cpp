@@ -118,7 +118,12 @@ void SceneSnapshot::Visit(const GameObject& object, const glm::mat4& parentMotio
         meshes.push_back({MeshId(*renderer, object), world * life, renderer->_color,
                           renderer->_shadow, &object});
       }
-      for (std::size_t i = firstText; i < texts.size(); ++i) texts[i].world = world;
+      const bool shout = clip.kind == static_cast<int>(MotionKind::Shout) ||
+                         clip.kind == static_cast<int>(MotionKind::ShoutOnImpact);
+      for (std::size_t i = firstText; i < texts.size(); ++i) {
+        texts[i].world = world;
+        texts[i].shout = shout;
+      }
       for (std::size_t i = firstParticle; i < particles.size(); ++i)
         particles[i].position = glm::vec3(world[3]);
     }

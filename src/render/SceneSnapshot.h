@@ -29,7 +29,8 @@ struct MeshItem {
 struct WorldTextItem {
   const Text* text;
   glm::mat4 world;
-  bool badge;  // a WorldText drawn as a badge of one size on screen
+  bool badge;          // a WorldText drawn as a badge of one size on screen
+  bool shout = false;  // a word that bursts out over the action ("OUCH!", "KO!")
 };
 
 struct ParticleItem {

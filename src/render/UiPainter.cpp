@@ -39,6 +39,14 @@ float EaseOutBack(float t) {
   return 1 + (c + 1) * u * u * u + c * u * u;
 }
 
+glm::vec4 ConfettiColour(std::size_t piece, float alpha) {
+  static constexpr glm::vec3 kPalette[] = {
+      {1, 0.85f, 0.2f}, {1, 0.4f, 0.6f},  {0.35f, 0.75f, 1}, {0.45f, 0.9f, 0.35f},
+      {0.7f, 0.45f, 1}, {1, 0.55f, 0.2f}, {1, 1, 1}};
+  constexpr std::size_t kColours = sizeof(kPalette) / sizeof(kPalette[0]);
+  return glm::vec4(kPalette[(piece * 5 + piece / 7) % kColours], alpha);
+}
+
 glm::vec4 Shade(glm::vec4 c, float f) {
   return {c.x * f, c.y * f, c.z * f, c.w};
 }
@@ -147,9 +155,10 @@ bool UiPainter::CardLook(const GameObject& object, const Look& look, float& scal
   card->painted = true;
   const float k = std::clamp((now_ - card->shownAt) / kCardIn, 0.0f, 1.0f);
   if (k >= 1) return true;
-  // Panels as wide as the window only fade; the others swell from a little smaller.
-  scale = wide ? 1.0f : 0.82f + 0.18f * EaseOutBack(k);
-  fade = std::min(1.0f, k / 0.6f);
+  // Panels as wide as the window only fade; the others pop from smaller, overshoot and settle,
+  // solid almost at once so the scene never shows through a card.
+  scale = wide ? 1.0f : 0.7f + 0.3f * EaseOutBack(k);
+  fade = std::min(1.0f, k / (wide ? 0.6f : 0.25f));
   return true;
 }
 
@@ -295,8 +304,12 @@ void UiPainter::PaintObject(const GameObject& object, Look look) {
     EmitParticles(s, origin, particles->Age(), ParticleSeed(object.Name(), particles->PlayCount()),
                   sprites_);
     const bool shower = s.area.x > 0 || s.area.y > 0;
-    for (const ParticleSprite& p : sprites_) {
-      const glm::vec4 c = Faded(p.color, childFade);
+    for (std::size_t i = 0; i < sprites_.size(); ++i) {
+      const ParticleSprite& p = sprites_[i];
+      // Confetti on the interface is every colour: each piece takes one from the party palette
+      // (its effect's own colour among them), keeping the effect's fade.
+      const glm::vec4 paper = i % 3 == 0 ? p.color : ConfettiColour(i, p.color.w);
+      const glm::vec4 c = Faded(paper, childFade);
       if (shower) {
         // A shower falls as paper strips that tumble as they go down.
         const float spin = p.position.x * 0.013f + p.position.y * 0.021f;

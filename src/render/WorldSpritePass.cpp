@@ -182,7 +182,7 @@ void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atla
     const Text& text = *item.text;
     if (item.badge) continue;
     if (text.GetText().empty() || text.Color().w <= 0 || text._fontSize <= 0) continue;
-    const glm::vec3 origin(item.world[3]);
+    glm::vec3 origin(item.world[3]);
     glm::vec3 right(item.world[0]), up(item.world[1]);
     const glm::vec3 forward(item.world[2]);
     const float depth = glm::dot(origin - view.cameraPosition, view.cameraForward);
@@ -196,9 +196,10 @@ void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atla
     const float em = text._fontSize / 100.0f;
     const float onScreen = em * glm::length(up) * view.pixelsPerUnitAtOne / depth;
     const int pixels = QuantizeFontPixels(std::clamp(onScreen, 6.0f, 160.0f));
-    const float unitsPerPixel = em / static_cast<float>(pixels);
+    float unitsPerPixel = em / static_cast<float>(pixels);
     const float boxPixels = text._size.x / 100.0f / unitsPerPixel;
     layout_.Build(atlas, text.GetText(), pixels, boxPixels, TextAlign::Center);
+    if (item.shout) origin += FitShout(origin, right, up, unitsPerPixel, text, pixels, view);
     auto at = [&](float x, float y) { return origin + (right * x + up * y) * unitsPerPixel; };
     // One glyph's quad at its place in the line, shifted by some text pixels.
     auto glyphQuad = [&](const GlyphAtlas::Glyph& glyph, const PlacedGlyph& g, glm::vec2 shift,
@@ -230,6 +231,64 @@ void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atla
       for (const PlacedGlyph& g : layout_.Glyphs()) glyphQuad(*g.glyph, g, {drop * 0.4f, -drop}, c);
     }
   }
+}
+
+glm::vec3 WorldSpritePass::FitShout(glm::vec3 origin, glm::vec3 right, glm::vec3 up,
+                                    float& unitsPerPixel, const Text& text, int pixels,
+                                    const WorldView& view) const {
+  if (layout_.Glyphs().empty()) return glm::vec3(0);
+  // The word's box in text pixels, its rim included.
+  const float rim = text._outline / std::max(1.0f, text._fontSize) * static_cast<float>(pixels);
+  glm::vec2 low(1e30f), high(-1e30f);
+  for (const PlacedGlyph& g : layout_.Glyphs()) {
+    low = glm::min(low, glm::vec2(g.x + g.glyph->left, g.y + g.glyph->bottom) - rim);
+    high = glm::max(high, glm::vec2(g.x + g.glyph->right, g.y + g.glyph->top) + rim);
+  }
+  // Its corners on screen, in pixels from the point straight ahead.
+  glm::vec2 screenLow(1e30f), screenHigh(-1e30f);
+  float depth = 0;
+  for (int corner = 0; corner < 4; ++corner) {
+    const float x = (corner & 1) ? high.x : low.x, y = (corner & 2) ? high.y : low.y;
+    const glm::vec3 offset = origin + (right * x + up * y) * unitsPerPixel - view.cameraPosition;
+    const float d = glm::dot(offset, view.cameraForward);
+    if (d <= 0.05f) return glm::vec3(0);
+    const glm::vec2 p =
+        glm::vec2(glm::dot(offset, view.cameraRight), glm::dot(offset, view.cameraUp)) *
+        (view.pixelsPerUnitAtOne / d);
+    screenLow = glm::min(screenLow, p);
+    screenHigh = glm::max(screenHigh, p);
+    depth += d / 4;
+  }
+  // The safe area: the view less a margin, and below the interface along the top (the counters).
+  const glm::vec4& e = view.edges;
+  const float margin = 0.04f * std::min(e.z - e.x, e.w - e.y);
+  glm::vec4 safe(e.x + margin, e.y + margin, e.z - margin, e.w - margin);
+  if (view.interfaceBoxes) {
+    for (const glm::vec4& box : *view.interfaceBoxes) {
+      const bool alongTop = box.y > e.w * 0.5f;
+      const bool over = box.x < screenHigh.x && box.z > screenLow.x;
+      if (alongTop && over) safe.w = std::min(safe.w, box.y - margin * 0.5f);
+    }
+  }
+  // A word too big for the area (a close camera) shrinks about its origin to fit, then moves in.
+  const glm::vec3 toOrigin = origin - view.cameraPosition;
+  const glm::vec2 anchor =
+      glm::vec2(glm::dot(toOrigin, view.cameraRight), glm::dot(toOrigin, view.cameraUp)) *
+      (view.pixelsPerUnitAtOne / std::max(0.05f, glm::dot(toOrigin, view.cameraForward)));
+  const glm::vec2 size = glm::max(screenHigh - screenLow, glm::vec2(1));
+  const float fit =
+      std::min({1.0f, (safe.z - safe.x) / size.x, std::max(0.0f, safe.w - safe.y) / size.y});
+  if (fit < 1) {
+    unitsPerPixel *= std::max(fit, 0.2f);
+    screenLow = anchor + (screenLow - anchor) * fit;
+    screenHigh = anchor + (screenHigh - anchor) * fit;
+  }
+  glm::vec2 shift(0);
+  if (screenLow.x < safe.x) shift.x = safe.x - screenLow.x;
+  if (screenHigh.x > safe.z) shift.x = safe.z - screenHigh.x;
+  if (screenLow.y < safe.y) shift.y = safe.y - screenLow.y;
+  if (screenHigh.y > safe.w) shift.y = safe.w - screenHigh.y;
+  return (view.cameraRight * shift.x + view.cameraUp * shift.y) * (depth / view.pixelsPerUnitAtOne);
 }
 
 void WorldSpritePass::CollectFigures(const SceneSnapshot& snapshot, const MeshLibrary& meshes,

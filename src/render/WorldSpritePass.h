@@ -22,6 +22,7 @@ class GlyphAtlas;
 class GlyphTexture;
 class GameObject;
 class SceneSnapshot;
+class Text;
 struct WorldTextItem;
 
 // A world-space bounding box.
@@ -33,6 +34,9 @@ struct WorldView {
   // Boxes of the interface drawn over the view (counters, buttons), as min x, min y, max x,
   // max y in view pixels from the view's centre.
   const std::vector<glm::vec4>* interfaceBoxes = nullptr;
+  // The view's drawn edges, as min x, min y, max x, max y in pixels from the point straight ahead
+  // of the camera: shouted words are kept inside them.
+  glm::vec4 edges{-1e9f, -1e9f, 1e9f, 1e9f};
 };
 
 class WorldSpritePass {
@@ -84,6 +88,10 @@ class WorldSpritePass {
   void BuildShadows(const SceneSnapshot& snapshot, const MeshLibrary& meshes,
                     const WorldView& view);
   void BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atlas, const WorldView& view);
+  // Keeps a shouted word laid out in layout_ inside the view's safe area: shrinks it (through
+  // unitsPerPixel) if it is too big, and returns how far it moves.
+  glm::vec3 FitShout(glm::vec3 origin, glm::vec3 right, glm::vec3 up, float& unitsPerPixel,
+                     const Text& text, int pixels, const WorldView& view) const;
   void BuildParticles(const SceneSnapshot& snapshot, const WorldView& view);
   void BuildBadges(const SceneSnapshot& snapshot, const MeshLibrary& meshes, GlyphAtlas& atlas,
                    const WorldView& view);

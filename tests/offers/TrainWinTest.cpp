@@ -4,6 +4,7 @@
 #include "board/Tiles.h"
 #include "encounters/EncounterWorld.h"
 #include "encounters/WinTile.h"
+#include "offers/NotEnoughCoins.h"
 #include "offers/TrainWinTile.h"
 #include "offers/TrainWinView.h"
 #include "platform/ParticleSystem.h"
@@ -63,7 +64,11 @@ TEST_F(TrainWinTest, ATicketBoughtWithEnoughMoneyYieldsTrainWinAndClosingYieldsN
     Task<Tile::ResultType> reaction = tile_->ReactTile(*world_.character, *world_.cameraMain);
     EXPECT_TRUE(world_.CameraNear());
     EXPECT_EQ(view_->_trainPriceText->GetText(), "-" + std::to_string(c.cost));
+    // A ticket beyond the wallet greys BUY, and a tap on it tells why, as the look shops do.
+    EXPECT_EQ(view_->_claim->LooksUnavailable(), !c.buys);
+    EXPECT_EQ(view_->_claim->RefusalHint(), kNotEnoughCoins);
     Click(*view_->_claim);
+    EXPECT_EQ(view_->_claim->RefusedAt() >= 0, !c.buys);
     if (!c.buys) {
       Click(*view_->_claim);
       EXPECT_FALSE(reaction.IsDone());

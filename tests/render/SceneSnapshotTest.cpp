@@ -160,6 +160,38 @@ TEST_F(SceneSnapshotTest, ACollectedPickupPopsAndLeavesWithItsLabel) {
   EXPECT_TRUE(snapshot_.texts.empty()) << "and its label with it";
 }
 
+// A word under a shout's motion is marked as a shout (kept on screen when drawn); a tile's label
+// and a word under another motion are not.
+TEST_F(SceneSnapshotTest, WordsUnderAShoutAreMarkedAsShouts) {
+  struct Case {
+    const char* state;
+    bool shout;
+  };
+  const Case cases[] = {{"Shout", true}, {"ShoutOnImpact", true}, {"Idle", false}, {"", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    Scene scene;
+    GameObject& word = scene.CreateObject("Word");
+    Animator* animator = nullptr;
+    if (*c.state) {
+      animator = &word.AddComponent<Animator>();
+      animator->_initialState = c.state;
+    }
+    word.AddComponent<WorldText>().SetText("OUCH!");
+    GameObject& label = scene.CreateObject("Price");
+    label.AddComponent<WorldText>().SetText("3");
+    scene.FinishLoading();
+    for (int i = 0; i < 24; ++i) {  // past the impact of a shout that waits for one
+      Time::AdvanceFrame(1.0 / 60);
+      if (animator) animator->Update();
+    }
+    snapshot_.Collect(scene, Meshes());
+    ASSERT_EQ(snapshot_.texts.size(), 2u);
+    for (const WorldTextItem& item : snapshot_.texts)
+      EXPECT_EQ(item.shout, c.shout && item.text->GetText() == "OUCH!") << item.text->GetText();
+  }
+}
+
 TEST_F(SceneSnapshotTest, AnUnknownMeshIsDrawnAsACubeAndWarnedAboutOnce) {
   LogCapture log;
   Mesh("spaceship");
