@@ -21,12 +21,12 @@ namespace dt {
 namespace {
 
 // A tile of a real kind with its numbers: health and penalty of a fight, price of a ticket.
-struct Spec {
+struct TilePlan {
   std::string kind;
   int first = 0, second = 0;
 };
 
-std::unique_ptr<Tile> Make(const Spec& s) {
+std::unique_ptr<Tile> Make(const TilePlan& s) {
   if (s.kind == "bandit") {
     auto bandit = std::make_unique<BanditTile>();
     bandit->_health = s.first;
@@ -50,10 +50,10 @@ std::unique_ptr<Tile> Make(const Spec& s) {
 }
 
 // The chain reads what each tile's own kind says landing on it does.
-LevelModel Track(const std::vector<Spec>& specs) {
+LevelModel Track(const std::vector<TilePlan>& plans) {
   LevelModel level;
   auto tiles = std::make_shared<std::vector<std::unique_ptr<Tile>>>();
-  for (const Spec& s : specs) {
+  for (const TilePlan& s : plans) {
     tiles->push_back(Make(s));
     level.track.push_back(DescribeTile(*tiles->back(), nullptr));
   }
@@ -62,7 +62,7 @@ LevelModel Track(const std::vector<Spec>& specs) {
 }
 
 TEST(ChainTest, WinChancesMatchTheCountsByHand) {
-  const Spec plain{"plain"}, hazard{"tree"}, goal{"goal"};
+  const TilePlan plain{"plain"}, hazard{"tree"}, goal{"goal"};
   const StrengthSteps halfFull = {0, 0, 0, 0.5, 0.5};  // 0.8 or 1.0, equally often
   struct Case {
     const char* what;
