@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -198,6 +199,25 @@ TEST(GeneratorStartAfterTest, ALevelMadeToFollowAnotherMeetsItsTargetAfterIt) {
   EXPECT_NEAR(after["startMoney"].get<double>(), 23, 1e-9);
   EXPECT_NEAR(after["startPower"].get<double>(), 3, 1e-9);
   EXPECT_NEAR(after["best"]["win"].get<double>(), 0.5, 0.05);
+}
+
+// A fight can be won, so it is no hazard: the generator never puts more than two hazards in a
+// row, but it lets fights stand in longer runs. Taken for a hazard (judged by a penniless player
+// alone), a fight would never stand three in a row.
+TEST_F(GeneratorStructureTest, FightsAreNoHazardsAndMayStandThreeInARow) {
+  int longestRun = 0;
+  for (const char* seed : {"1", "2"}) {
+    nlohmann::json file =
+        Generate({"--win", "0.3", "--length", "30", "--seed", seed, "--kinds", "bandit,money"});
+    ASSERT_FALSE(file.is_discarded());
+    int run = 0;
+    for (auto& entry : file["objects"]) {
+      if (entry.value("parent", "") != "frame/board") continue;
+      run = PrefabName(entry) == "bandit_tile" ? run + 1 : 0;
+      longestRun = std::max(longestRun, run);
+    }
+  }
+  EXPECT_GE(longestRun, 3);
 }
 
 TEST_F(GeneratorStructureTest, AGoalIsNoKindToAskFor) {
