@@ -5,33 +5,11 @@
 
 #include "render/ArtPalette.h"
 #include "render/MeshShapes.h"
+#include "render/ThemedTreeMeshes.h"
 
 namespace dt {
 namespace {
 using namespace palette;
-
-MeshData Tree() {
-  MeshData m;
-  m.Append(shapes::Frustum(0.13f, 0.08f, 0.9f, 12, kWood), PartTransform({0, 0.45f, 0}));
-  m.Append(shapes::Sphere(0.48f, 8, 12, kLeaf), PartTransform({0, 1.15f, 0}));
-  m.Append(shapes::Sphere(0.36f, 8, 12, kLeafDark), PartTransform({0.28f, 1.0f, 0.12f}));
-  m.Append(shapes::Sphere(0.34f, 8, 12, kLeaf), PartTransform({-0.22f, 1.45f, -0.08f}));
-  return m;
-}
-
-MeshData Branch() {
-  MeshData m;
-  m.Append(shapes::Frustum(0.1f, 0.06f, 1.6f, 12, kWood),
-           PartTransform({0, 0, 0}, glm::vec3(1), {0, 0, -90}));
-  m.Append(shapes::Frustum(0.05f, 0.03f, 0.5f, 8, kWood),
-           PartTransform({0.2f, 0.18f, 0}, glm::vec3(1), {0, 0, -35}));
-  m.Append(shapes::Frustum(0.045f, 0.03f, 0.45f, 8, kWood),
-           PartTransform({-0.35f, 0.15f, 0.05f}, glm::vec3(1), {0, 0, 40}));
-  m.Append(shapes::Sphere(0.22f, 8, 12, kLeaf), PartTransform({0.8f, 0.06f, 0}));
-  m.Append(shapes::Sphere(0.18f, 8, 12, kLeafDark), PartTransform({0.38f, 0.38f, 0}));
-  m.Append(shapes::Sphere(0.16f, 8, 12, kLeaf), PartTransform({-0.5f, 0.36f, 0.05f}));
-  return m;
-}
 
 MeshData Bush() {
   MeshData m;
@@ -384,8 +362,8 @@ MeshData Hill() {
 }
 
 void AddSceneryMeshes(NamedMeshes& out) {
-  out.push_back({"tree", Tree()});
-  out.push_back({"branch", Branch()});
+  out.push_back({"tree", MeadowTree()});
+  out.push_back({"branch", MeadowBranch()});
   out.push_back({"bush", Bush()});
   out.push_back({"rock", Rock()});
   out.push_back({"cloud", Cloud()});

@@ -55,6 +55,14 @@ MeshData Branch(const Leaves& leaves) {
 }
 }  // namespace
 
+MeshData MeadowTree() {
+  return Tree({kLeaf, kLeafDark});
+}
+
+MeshData MeadowBranch() {
+  return Branch({kLeaf, kLeafDark});
+}
+
 void AddThemedTreeMeshes(NamedMeshes& out) {
   const Leaves snow{Tinted({0.2f, 0.46f, 0.4f}), Tinted({0.14f, 0.36f, 0.33f}), true};
   const Leaves tropical{Tinted({0.5f, 0.86f, 0.24f}), Tinted({0.3f, 0.7f, 0.2f}), false, true,

@@ -8,6 +8,9 @@
 
 namespace dt {
 
+// The plain "tree" and "branch" of the meadow worlds, from the same shapes.
+[[nodiscard]] MeshData MeadowTree();
+[[nodiscard]] MeshData MeadowBranch();
 void AddThemedTreeMeshes(NamedMeshes& out);
 
 }  // namespace dt
