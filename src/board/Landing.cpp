@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "board/Tile.h"
 
@@ -19,7 +20,12 @@ void Landing::Reset(const Player& player) {
 const StrengthSteps& Landing::Meter(float moveTime) {
   if (std::find(meterTimes_.begin(), meterTimes_.end(), moveTime) == meterTimes_.end())
     meterTimes_.push_back(moveTime);
-  return player_.meter;
+  const MeterBySwingTime* measured = player_.meterBySwingTime;
+  if (!measured || measured->empty()) return player_.meter;
+  const auto* nearest = &measured->front();
+  for (const auto& entry : *measured)
+    if (std::fabs(entry.first - moveTime) < std::fabs(nearest->first - moveTime)) nearest = &entry;
+  return nearest->second;
 }
 
 bool Landing::Offer(int price) {

@@ -5,6 +5,7 @@
 // the analyser's chain, the level generator, the level check's reach and the bot's weighing.
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace dt {
@@ -14,6 +15,8 @@ class Tile;
 
 // Chances of the meter's five strength steps, weakest first.
 using StrengthSteps = std::array<double, 5>;
+// The strength steps measured at each half-swing time: a faster swing is harder to hit.
+using MeterBySwingTime = std::vector<std::pair<float, StrengthSteps>>;
 
 class Landing {
  public:
@@ -36,10 +39,13 @@ class Landing {
     int money = 0;
     // The player closes every offer of this landing (the tools ask "what if they never buy").
     bool declinesOffers = false;
-    // The meter's steps as this player hits them, for every half-swing time.
+    // The meter's steps as this player hits them, for every half-swing time not measured.
     StrengthSteps meter = {0, 0, 0, 0, 1};
     // The looks the shops sell (none when null).
     const CharacterView* looks = nullptr;
+    // The steps measured by half-swing time; a fight reads the nearest time measured to its
+    // own (none or empty: `meter` for every time).
+    const MeterBySwingTime* meterBySwingTime = nullptr;
   };
 
   Landing() = default;
