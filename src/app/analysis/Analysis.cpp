@@ -148,8 +148,9 @@ SceneAnalysis AnalyseModel(const LevelModel& level, const StartStates& start,
   for (const TrackTile& t : level.track)
     if (t.offer && std::find(offers.begin(), offers.end(), t.kind) == offers.end())
       offers.push_back(t.kind);
-  auto random = std::async(std::launch::async,
-                           [&] { return RunChain(level, Pick::Random, start, strength, bySwingTime); });
+  auto random = std::async(std::launch::async, [&] {
+    return RunChain(level, Pick::Random, start, strength, bySwingTime);
+  });
   std::vector<std::future<ChainResult>> declined;
   for (const std::string& kind : offers)
     declined.push_back(std::async(std::launch::async, [&, kind] {

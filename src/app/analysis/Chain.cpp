@@ -98,8 +98,7 @@ void Chain::Land(int tile, int power, int money, Emit&& emit) const {
   const bool declines = !in_.declined.empty() && t.kind == in_.declined;
   // Every tile's kind was found to describe itself when the level was read.
   landing::Describe(
-      *t.tile,
-      {power, money, declines, in_.strength, in_.level->looks, &in_.strengthBySwingTime},
+      *t.tile, {power, money, declines, in_.strength, in_.level->looks, &in_.strengthBySwingTime},
       &landing_);
   for (const Landing::Outcome& o : landing_.Outcomes())
     emit(o.chance, std::clamp(o.power, 0, powers_ - 1), std::clamp(o.money, 0, moneys_ - 1), o.end);

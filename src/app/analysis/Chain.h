@@ -41,7 +41,7 @@ struct ChainInput {
   // The meter's steps by half-swing time, each fight reading the nearest to its own (empty:
   // `strength` for every fight).
   MeterBySwingTime strengthBySwingTime;
-  std::string declined;                      // the player closes the offers of this kind ("" none)
+  std::string declined;  // the player closes the offers of this kind ("" none)
 };
 
 struct ChainResult {
