@@ -278,7 +278,7 @@ double AutoplayBot::ScoreMove(int steps) const {
   const auto& track = board->Track();
   const long long target = static_cast<long long>(board->PlayerTile()) + steps;
   if (target >= static_cast<long long>(track.size()) - 1) return 1000 + steps;  // the goal
-  const Tile* tile = track[static_cast<std::size_t>(target)];
+  const TileBase* tile = track[static_cast<std::size_t>(target)];
   // Each tile kind says what landing on it does; the bot weighs that against its money and
   // power: an end of the level above all, then a gain, then nothing, then a loss.
   const Landing::Player self = Self();

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "board/Tile.h"
+#include "board/TileBase.h"
 
 namespace dt {
 
@@ -50,12 +50,12 @@ constexpr StrengthSteps kAnyStep = {0.2, 0.2, 0.2, 0.2, 0.2};
 
 }  // namespace
 
-bool Describe(const Tile& tile, const Landing::Player& player, Landing* landing) {
+bool Describe(const TileBase& tile, const Landing::Player& player, Landing* landing) {
   landing->Reset(player);
   return tile.Model(*landing);
 }
 
-void Reach(const Tile& tile, const CharacterView* looks, long long* power, long long* money) {
+void Reach(const TileBase& tile, const CharacterView* looks, long long* power, long long* money) {
   long long mostPower = *power, mostMoney = *money;
   Landing landing;
   for (bool declines : {false, true}) {
@@ -71,7 +71,7 @@ void Reach(const Tile& tile, const CharacterView* looks, long long* power, long 
   *money = mostMoney;
 }
 
-bool MayEndTheLevel(const Tile& tile, const CharacterView* looks, long long power,
+bool MayEndTheLevel(const TileBase& tile, const CharacterView* looks, long long power,
                     long long money) {
   Landing landing;
   // The poorest and the richest player: a fight is lost by the first, a ticket bought by the
@@ -85,7 +85,7 @@ bool MayEndTheLevel(const Tile& tile, const CharacterView* looks, long long powe
   return false;
 }
 
-bool AlwaysLoses(const Tile& tile, const CharacterView* looks) {
+bool AlwaysLoses(const TileBase& tile, const CharacterView* looks) {
   Landing landing;
   for (int wealth : {0, 1'000'000}) {
     if (!Describe(tile, {wealth, wealth, false, kAnyStep, looks}, &landing)) return false;

@@ -11,7 +11,7 @@
 namespace dt {
 
 class CharacterView;
-class Tile;
+class TileBase;
 
 // Chances of the meter's five strength steps, weakest first.
 using StrengthSteps = std::array<double, 5>;
@@ -102,14 +102,15 @@ class Landing {
 namespace landing {
 
 // The description of one landing; false (and nothing said) for a kind that gives none.
-bool Describe(const Tile& tile, const Landing::Player& player, Landing* landing);
+bool Describe(const TileBase& tile, const Landing::Player& player, Landing* landing);
 // The most power and money a player can have after the tile, from at most `power` and `money`
 // before it: the better of stepping over it and of every way of landing on it that goes on.
-void Reach(const Tile& tile, const CharacterView* looks, long long* power, long long* money);
+void Reach(const TileBase& tile, const CharacterView* looks, long long* power, long long* money);
 // Whether landing on the tile can end the level for a player with up to this power and money.
-bool MayEndTheLevel(const Tile& tile, const CharacterView* looks, long long power, long long money);
+bool MayEndTheLevel(const TileBase& tile, const CharacterView* looks, long long power,
+                    long long money);
 // Whether landing on the tile loses the level whatever the player has.
-bool AlwaysLoses(const Tile& tile, const CharacterView* looks);
+bool AlwaysLoses(const TileBase& tile, const CharacterView* looks);
 
 }  // namespace landing
 

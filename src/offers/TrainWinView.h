@@ -2,7 +2,7 @@
 // The ticket dialog: buying the ticket (at least its price in money) yields TrainWin, closing
 // yields Null. No icon flies.
 
-#include "board/Tile.h"
+#include "board/TileBase.h"
 #include "platform/Button.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
@@ -15,7 +15,7 @@ class Character;
 
 class TrainWinView : public Component {
  public:
-  [[nodiscard]] Task<Tile::ResultType> ShowTrainView(Character& _character, int ticketCost);
+  [[nodiscard]] Task<TileBase::ResultType> ShowTrainView(Character& _character, int ticketCost);
   // Removes the run-time click listeners of both buttons.
   void Clear();
 
@@ -26,7 +26,7 @@ class TrainWinView : public Component {
   Ref<Button> _claim;
 
  private:
-  TaskCompletionSource<Tile::ResultType> _source;
+  TaskCompletionSource<TileBase::ResultType> _source;
 };
 
 }  // namespace dt

@@ -9,14 +9,7 @@
 #include <string>
 
 #include "app/analysis/Chain.h"
-#include "board/Tile.h"
-#include "encounters/BanditTile.h"
-#include "encounters/DogTile.h"
-#include "encounters/PolicemenTile.h"
-#include "encounters/TrainKillerTile.h"
-#include "encounters/TreeKillerTile.h"
-#include "encounters/WinTile.h"
-#include "offers/TrainWinTile.h"
+#include "support/TileHarness.h"
 
 namespace dt {
 namespace {
@@ -29,40 +22,25 @@ struct TilePlan {
   float swing = 1.0f;
 };
 
-std::unique_ptr<Tile> Make(const TilePlan& s) {
-  if (s.kind == "bandit") {
-    auto bandit = std::make_unique<BanditTile>();
-    bandit->_health = s.first;
-    bandit->_moveTime = s.swing;
-    return bandit;
-  }
-  if (s.kind == "dog") {
-    auto dog = std::make_unique<DogTile>();
-    dog->_health = s.first;
-    dog->_moveTime = s.swing;
-    return dog;
-  }
-  if (s.kind == "policemen") {
-    auto police = std::make_unique<PolicemenTile>();
-    police->_health = s.first;
-    police->_moneyPenalti = s.second;
-    return police;
-  }
-  if (s.kind == "ticket") {
-    auto ticket = std::make_unique<TrainWinTile>();
-    ticket->_ticketCost = s.first;
-    return ticket;
-  }
-  if (s.kind == "tree") return std::make_unique<TreeKillerTile>();
-  if (s.kind == "train") return std::make_unique<TrainKillerTile>();
-  if (s.kind == "goal") return std::make_unique<WinTile>();
-  return std::make_unique<Tile>();
+// Made by its registered type and level-data fields, as a level file makes it.
+std::unique_ptr<TileBase> Make(const TilePlan& s) {
+  if (s.kind == "bandit")
+    return test::MakeTile("BanditTile", {{"_health", s.first}, {"_moveTime", s.swing}});
+  if (s.kind == "dog")
+    return test::MakeTile("DogTile", {{"_health", s.first}, {"_moveTime", s.swing}});
+  if (s.kind == "policemen")
+    return test::MakeTile("PolicemenTile", {{"_health", s.first}, {"_moneyPenalti", s.second}});
+  if (s.kind == "ticket") return test::MakeTile("TrainWinTile", {{"_ticketCost", s.first}});
+  if (s.kind == "tree") return test::MakeTile("TreeKillerTile");
+  if (s.kind == "train") return test::MakeTile("TrainKillerTile");
+  if (s.kind == "goal") return test::MakeTile("WinTile");
+  return test::MakeTile("Tile");
 }
 
 // The chain reads what each tile's own kind says landing on it does.
 LevelModel Track(const std::vector<TilePlan>& plans) {
   LevelModel level;
-  auto tiles = std::make_shared<std::vector<std::unique_ptr<Tile>>>();
+  auto tiles = std::make_shared<std::vector<std::unique_ptr<TileBase>>>();
   for (const TilePlan& s : plans) {
     tiles->push_back(Make(s));
     level.track.push_back(DescribeTile(*tiles->back(), nullptr));

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "board/Tile.h"
+#include "board/TileBase.h"
 
 namespace dt {
 namespace {

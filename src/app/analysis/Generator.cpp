@@ -15,7 +15,7 @@
 #include "app/analysis/Measure.h"
 #include "board/CharacterView.h"
 #include "board/Landing.h"
-#include "board/Tile.h"
+#include "board/TileBase.h"
 #include "board/TileTuning.h"
 #include "platform/LevelLibrary.h"
 #include "platform/Log.h"
@@ -36,7 +36,7 @@ constexpr double kTolerance = 0.05;
 struct Kind {
   std::string name;    // "bandit"
   std::string prefab;  // "prefabs/tiles/bandit_tile.json"
-  const Tile* sample = nullptr;
+  const TileBase* sample = nullptr;
   bool hazard = false;  // landing on it loses whatever the player has
 };
 
@@ -54,7 +54,7 @@ class KindLibrary {
       auto scene = std::make_unique<Scene>();
       const std::string prefab = "prefabs/tiles/" + file;
       library.BuildFile(prefab, *scene);
-      const Tile* tile = scene->FindObjectOfType<Tile>(true);
+      const TileBase* tile = scene->FindObjectOfType<TileBase>(true);
       if (!tile) continue;
       Kind kind{KindName(tile->TypeName()), prefab, tile, false};
       kind.hazard = landing::AlwaysLoses(*tile, looks);
@@ -160,10 +160,10 @@ Candidate Build(const Skeleton& s, const GeneratorOptions& o, const KindLibrary&
   TypeRegistry& registry = AllTypes();
   double power = o.power, money = o.money;
   long long mostPower = o.power, mostMoney = o.money;
-  auto place = [&](const Kind& kind, TileTuning tuning) -> const Tile& {
+  auto place = [&](const Kind& kind, TileTuning tuning) -> const TileBase& {
     std::unique_ptr<Component> copy = registry.CreateLike(*kind.sample);
     registry.CopyFields(*kind.sample, *copy, {});
-    Tile& tile = dynamic_cast<Tile&>(*copy);
+    TileBase& tile = dynamic_cast<TileBase&>(*copy);
     tile.Tune(tuning);
     owned->push_back(std::move(copy));
     c.level.track.push_back(DescribeTile(tile, looks));
@@ -195,7 +195,7 @@ Candidate Build(const Skeleton& s, const GeneratorOptions& o, const KindLibrary&
       run = 0;
       kind = s.kind[i];
     }
-    const Tile* tile = &place(kind ? *kind : plain, tuningHere());
+    const TileBase* tile = &place(kind ? *kind : plain, tuningHere());
     // The tutorial walks onto this tile, which must not end the level.
     if (tutorialTile && landing::MayEndTheLevel(*tile, looks, mostPower, mostMoney)) {
       c.level.track.pop_back();
@@ -319,7 +319,7 @@ bool ParseKinds(const std::string& text, std::vector<std::string>* kinds, std::s
     std::unique_ptr<Component> sample = type && type->base == "Tile" && name == KindName(type->name)
                                             ? AllTypes().Create(type->name)
                                             : nullptr;
-    const Tile* tile = dynamic_cast<const Tile*>(sample.get());
+    const TileBase* tile = dynamic_cast<const TileBase*>(sample.get());
     if (!tile || tile->IsGoal()) {
       *error = "'" + name + "' is not a tile kind the generator places";
       return false;
