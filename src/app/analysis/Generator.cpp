@@ -310,27 +310,40 @@ TilePose TrackLayout(int index) {
   return {0.0f, 0.0f, static_cast<float>(index), 0.0f};
 }
 
+namespace {
+
+// Why the generator cannot place the kind of this name, or "" when it can.
+std::string WhyNotPlaced(const std::string& name) {
+  const TypeInfo* type = AllTypes().Find(KindType(name));
+  std::unique_ptr<Component> sample = type && type->base == "Tile" && name == KindName(type->name)
+                                          ? AllTypes().Create(type->name)
+                                          : nullptr;
+  const TileBase* tile = dynamic_cast<const TileBase*>(sample.get());
+  if (!tile || tile->IsGoal()) return "'" + name + "' is not a tile kind the generator places";
+  Landing landing;
+  if (!landing::Describe(*tile, {}, &landing))
+    return "'" + name + "' (" + type->name +
+           ") does not say what landing on it does (Tile::Model), so the generator cannot "
+           "model it";
+  return "";
+}
+
+}  // namespace
+
+std::vector<std::string> PlacedKinds() {
+  std::vector<std::string> kinds;
+  for (const std::string& type : AllTypes().NamesBasedOn("Tile"))
+    if (WhyNotPlaced(KindName(type)).empty()) kinds.push_back(KindName(type));
+  return kinds;
+}
+
 bool ParseKinds(const std::string& text, std::vector<std::string>* kinds, std::string* error) {
   kinds->clear();
   std::stringstream in(text);
   for (std::string name; std::getline(in, name, ',');) {
     if (name.empty()) continue;
-    const TypeInfo* type = AllTypes().Find(KindType(name));
-    std::unique_ptr<Component> sample = type && type->base == "Tile" && name == KindName(type->name)
-                                            ? AllTypes().Create(type->name)
-                                            : nullptr;
-    const TileBase* tile = dynamic_cast<const TileBase*>(sample.get());
-    if (!tile || tile->IsGoal()) {
-      *error = "'" + name + "' is not a tile kind the generator places";
-      return false;
-    }
-    Landing landing;
-    if (!landing::Describe(*tile, {}, &landing)) {
-      *error = "'" + name + "' (" + type->name +
-               ") does not say what landing on it does (Tile::Model), so the generator cannot "
-               "model it";
-      return false;
-    }
+    *error = WhyNotPlaced(name);
+    if (!error->empty()) return false;
     kinds->push_back(name);
   }
   return true;
