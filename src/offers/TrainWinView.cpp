@@ -17,6 +17,7 @@ void TrainWinView::Describe(TypeBuilder<TrainWinView>& type) {
 
 Task<TileBase::ResultType> TrainWinView::ShowTrainView(Character& _character, int ticketCost) {
   gameObject().SetActive(true);
+  price_ = ticketCost;
   _trainPriceText->SetText(Format("-{0}", ticketCost));
   _source = TaskCompletionSource<TileBase::ResultType>();
   _close->AddListener([this] {
