@@ -100,7 +100,7 @@ strips=()
 if [ "${STRIPS:-1}" != 0 ]; then
   saved=("${moments[@]}")
   moments=()
-  strip_frames dialog_open tests/levels/bank "$walk_one" 0.5 12
+  strip_frames dialog_open tests/levels/bank "$walk_one"$'\nuntil BankView' 0 12
   strip_frames coin_flight tests/levels/money "$walk_one" 0.4 12
   strip_frames fight_tap tests/levels/bandit "$walk_one"$'\nuntil TapToTime\nwait 0.48\ntap 20 640' 0 16
   strip_frames train_hazard tests/levels/train_killer "$walk_one" 0.4 16
