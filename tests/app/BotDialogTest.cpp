@@ -44,7 +44,9 @@ struct Case {
 class BotDialogTest : public test::GameFixture, public ::testing::WithParamInterface<Case> {};
 
 // Each button stands at its own x: offer i at 100 + 100 i, the close button at 50.
-glm::vec2 AtX(float x) { return {x, 300}; }
+glm::vec2 AtX(float x) {
+  return {x, 300};
+}
 
 TEST_P(BotDialogTest, AnswersByWhatTheDialogDeclares) {
   const Case& c = GetParam();
@@ -77,15 +79,14 @@ TEST_P(BotDialogTest, AnswersByWhatTheDialogDeclares) {
 
 INSTANTIATE_TEST_SUITE_P(
     Offers, BotDialogTest,
-    ::testing::Values(Case{"a free prize", 0, {{0}}, true, 0},
-                      Case{"a price the money just covers", 5, {{5}}, true, 0},
-                      Case{"a price one above the money", 4, {{5}}, true, -1},
-                      Case{"the first row the money covers", 4, {{9}, {3}, {2}}, true, 1},
-                      Case{"an affordable offer not pressable yet", 9, {{3, false}}, true,
-                           std::nullopt},
-                      Case{"nothing affordable, close not pressable", 0, {{3}}, false,
-                           std::nullopt},
-                      Case{"nothing on offer", 0, {}, true, -1}));
+    ::testing::Values(
+        Case{"a free prize", 0, {{0}}, true, 0},
+        Case{"a price the money just covers", 5, {{5}}, true, 0},
+        Case{"a price one above the money", 4, {{5}}, true, -1},
+        Case{"the first row the money covers", 4, {{9}, {3}, {2}}, true, 1},
+        Case{"an affordable offer not pressable yet", 9, {{3, false}}, true, std::nullopt},
+        Case{"nothing affordable, close not pressable", 0, {{3}}, false, std::nullopt},
+        Case{"nothing on offer", 0, {}, true, -1}));
 
 TEST_F(BotDialogTest, LeavesAHiddenDialogAlone) {
   LoadCodeScene([&](Scene& s) {
