@@ -1,0 +1,151 @@
+#include "board/TileBuildings.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "board/Tile.h"
+#include "platform/GameObject.h"
+#include "platform/MeshRenderer.h"
+#include "platform/RigidBody.h"
+#include "platform/Transform.h"
+
+namespace dt {
+
+namespace {
+constexpr std::array<std::string_view, 6> kBuildingMeshes = {"bank",       "gym",     "boutique",
+                                                             "barbershop", "station", "wheel"};
+
+// Two buildings of one kind this many tiles apart or nearer are in one view of the track: the
+// later one stands across the track from the earlier and takes a colour of its own (over the
+// white its mesh is drawn with), in turn from these.
+constexpr int kVisibleStretch = 6;
+constexpr glm::vec4 kRepeatTints[] = {{0.66f, 0.8f, 1.0f, 1}, {1.0f, 0.76f, 0.56f, 1}};
+// Buildings keep this much ground between themselves and everything else.
+constexpr float kGap = 0.08f;
+// How far a building may slide along its tile's side to find a clear place.
+constexpr float kSlides[] = {0, -0.3f, 0.3f, -0.6f, 0.6f, -0.9f, 0.9f};
+
+bool IsBuilding(std::string_view mesh) {
+  return std::find(kBuildingMeshes.begin(), kBuildingMeshes.end(), mesh) != kBuildingMeshes.end();
+}
+
+// The building a tile puts beside itself: a child that is nothing but a building's mesh.
+MeshRenderer* BuildingOf(const Tile& tile) {
+  for (Transform* child : tile.transform().Children()) {
+    GameObject& object = child->gameObject();
+    MeshRenderer* r = object.GetComponent<MeshRenderer>();
+    if (object.Components().size() == 1 && r && IsBuilding(r->_mesh)) return r;
+  }
+  return nullptr;
+}
+
+struct Placed {
+  std::string mesh;
+  int tile;
+  float side;  // the sign of its x on its tile
+  Footprint ground;
+};
+
+bool Clear(const Footprint& f, const std::vector<Footprint>& taken) {
+  return std::none_of(taken.begin(), taken.end(),
+                      [&](const Footprint& t) { return Overlap(f, t, kGap); });
+}
+
+// The mirror image of a turn about the tile's forward-up plane.
+glm::quat Mirrored(glm::quat turn) {
+  return {turn.w, turn.x, -turn.y, -turn.z};
+}
+}  // namespace
+
+std::vector<Footprint> LayOutTileBuildings(const std::vector<Tile*>& track) {
+  std::vector<Footprint> taken;
+  // The slabs, and what the tiles lay on the ground other than their buildings.
+  for (const Tile* tile : track) {
+    for (const MeshRenderer* r : tile->gameObject().GetComponentsInChildren<MeshRenderer>(true)) {
+      if (IsBuilding(r->_mesh) && &r->gameObject() != &tile->gameObject()) continue;
+      if (const std::optional<GroundRect> rect = MeshFootprint(r->_mesh))
+        taken.push_back(PlaceFootprint(*rect, r->transform()));
+    }
+  }
+  std::vector<Placed> placed;
+  // The kind of building shown for the run of tiles up to the one before, if any.
+  std::string run;
+  for (std::size_t i = 0; i < track.size(); ++i) {
+    const Tile& tile = *track[i];
+    MeshRenderer* building = BuildingOf(tile);
+    if (!building) {
+      run.clear();
+      continue;
+    }
+    // A run of tiles of one kind shares the first one's building.
+    if (building->_mesh == run) {
+      building->gameObject().SetActive(false);
+      continue;
+    }
+    run.clear();
+    Transform& t = building->transform();
+    const int index = static_cast<int>(i);
+    const GroundRect rect = *MeshFootprint(building->_mesh);
+    const glm::vec3 home = t.LocalPosition();
+    const glm::quat turn = t.LocalRotation();
+    const float side = home.x < 0 ? -1.0f : 1.0f;
+    // Across the track from a neighbour's building, or from one of its own kind in view.
+    bool across = false;
+    int repeats = 0;
+    float repeatSide = 0;  // the side of the last one of its kind in view
+    for (const Placed& p : placed) {
+      const bool neighbour = index - p.tile <= 1;
+      const bool sameInView = p.mesh == building->_mesh && index - p.tile <= kVisibleStretch;
+      if (sameInView) {
+        ++repeats;
+        repeatSide = p.side;
+      }
+      if (neighbour || sameInView) across = p.side == side;
+    }
+    // A tile with physics of its own (the branch that falls from a hazard's tree) keeps its
+    // building where the physics expects it.
+    const bool movable = tile.gameObject().GetComponentInChildren<RigidBody>(true) == nullptr;
+    std::optional<Footprint> ground;
+    float placedSide = side;
+    if (movable) {
+      for (int flip = 0; flip < 2 && !ground; ++flip) {
+        const bool mirror = (flip == 0) == across;
+        for (float slide : kSlides) {
+          t.SetLocalPosition({mirror ? -home.x : home.x, home.y, home.z + slide});
+          t.SetLocalRotation(mirror ? Mirrored(turn) : turn);
+          const Footprint f = PlaceFootprint(rect, t);
+          if (Clear(f, taken)) {
+            ground = f;
+            placedSide = mirror ? -side : side;
+            break;
+          }
+        }
+      }
+    }
+    // One of a kind in view on the same side as the last would read as the same building twice.
+    if (ground && repeats > 0 && placedSide == repeatSide) ground.reset();
+    if (!ground) {
+      t.SetLocalPosition(home);
+      t.SetLocalRotation(turn);
+      if (movable) {
+        building->gameObject().SetActive(false);
+        continue;
+      }
+      ground = PlaceFootprint(rect, t);
+    }
+    if (repeats > 0 && building->_color == glm::vec4(1))
+      building->_color = kRepeatTints[static_cast<std::size_t>(repeats - 1) % std::size(kRepeatTints)];
+    run = building->_mesh;
+    taken.push_back(*ground);
+    placed.push_back({building->_mesh, index, placedSide, *ground});
+  }
+  return taken;
+}
+
+}  // namespace dt
