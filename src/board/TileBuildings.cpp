@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board/Tile.h"
 #include "platform/GameObject.h"
@@ -23,7 +24,7 @@ constexpr std::array<std::string_view, 6> kBuildingMeshes = {"bank",       "gym"
 
 // Two buildings of one kind this many tiles apart or nearer are in one view of the track: the
 // later one stands across the track from the earlier and takes a colour of its own (over the
-// white its mesh is drawn with), in turn from these.
+// white its mesh is drawn with), the first of these that none of its kind in view has.
 constexpr int kVisibleStretch = 6;
 constexpr glm::vec4 kRepeatTints[] = {{0.66f, 0.8f, 1.0f, 1}, {1.0f, 0.76f, 0.56f, 1}};
 // Buildings keep this much ground between themselves and everything else.
@@ -49,7 +50,7 @@ struct Placed {
   std::string mesh;
   int tile;
   float side;  // the sign of its x on its tile
-  Footprint ground;
+  glm::vec4 color;
 };
 
 bool Clear(const Footprint& f, const std::vector<Footprint>& taken) {
@@ -95,41 +96,52 @@ std::vector<Footprint> LayOutTileBuildings(const std::vector<Tile*>& track) {
     const glm::vec3 home = t.LocalPosition();
     const glm::quat turn = t.LocalRotation();
     const float side = home.x < 0 ? -1.0f : 1.0f;
-    // Across the track from a neighbour's building, or from one of its own kind in view.
+    // Across the track from the building of the tile before; a building of a kind already in
+    // view stands across from each of its kind there, in a colour none of them has.
     bool across = false;
-    int repeats = 0;
-    float repeatSide = 0;  // the side of the last one of its kind in view
+    float kindSide = 0;  // the side its kind in view leaves it, or 0 for either
+    bool kindOnBothSides = false;
+    std::vector<glm::vec4> kindColors;
     for (const Placed& p : placed) {
-      const bool neighbour = index - p.tile <= 1;
-      const bool sameInView = p.mesh == building->_mesh && index - p.tile <= kVisibleStretch;
-      if (sameInView) {
-        ++repeats;
-        repeatSide = p.side;
-      }
-      if (neighbour || sameInView) across = p.side == side;
+      if (index - p.tile <= 1) across = p.side == side;
+      if (p.mesh != building->_mesh || index - p.tile > kVisibleStretch) continue;
+      kindColors.push_back(p.color);
+      if (kindSide == 0) kindSide = -p.side;
+      if (kindSide == p.side) kindOnBothSides = true;
+    }
+    if (kindSide != 0) across = kindSide != side;
+    std::optional<glm::vec4> color = building->_color;
+    auto used = [&](glm::vec4 c) {
+      return std::find(kindColors.begin(), kindColors.end(), c) != kindColors.end();
+    };
+    if (used(*color)) {
+      color.reset();
+      for (const glm::vec4& tint : kRepeatTints)
+        if (!used(tint)) {
+          color = tint;
+          break;
+        }
     }
     // A tile with physics of its own (the branch that falls from a hazard's tree) keeps its
     // building where the physics expects it.
     const bool movable = tile.gameObject().GetComponentInChildren<RigidBody>(true) == nullptr;
     std::optional<Footprint> ground;
     float placedSide = side;
-    if (movable) {
+    const bool placeable = !kindOnBothSides && color.has_value();
+    for (std::size_t k = 0; movable && placeable && !ground && k < std::size(kSlides); ++k) {
       for (int flip = 0; flip < 2 && !ground; ++flip) {
         const bool mirror = (flip == 0) == across;
-        for (float slide : kSlides) {
-          t.SetLocalPosition({mirror ? -home.x : home.x, home.y, home.z + slide});
-          t.SetLocalRotation(mirror ? Mirrored(turn) : turn);
-          const Footprint f = PlaceFootprint(rect, t);
-          if (Clear(f, taken)) {
-            ground = f;
-            placedSide = mirror ? -side : side;
-            break;
-          }
+        const float at = mirror ? -side : side;
+        if (kindSide != 0 && at != kindSide) continue;
+        t.SetLocalPosition({mirror ? -home.x : home.x, home.y, home.z + kSlides[k]});
+        t.SetLocalRotation(mirror ? Mirrored(turn) : turn);
+        const Footprint f = PlaceFootprint(rect, t);
+        if (Clear(f, taken)) {
+          ground = f;
+          placedSide = at;
         }
       }
     }
-    // One of a kind in view on the same side as the last would read as the same building twice.
-    if (ground && repeats > 0 && placedSide == repeatSide) ground.reset();
     if (!ground) {
       t.SetLocalPosition(home);
       t.SetLocalRotation(turn);
@@ -139,11 +151,10 @@ std::vector<Footprint> LayOutTileBuildings(const std::vector<Tile*>& track) {
       }
       ground = PlaceFootprint(rect, t);
     }
-    if (repeats > 0 && building->_color == glm::vec4(1))
-      building->_color = kRepeatTints[static_cast<std::size_t>(repeats - 1) % std::size(kRepeatTints)];
+    if (color) building->_color = *color;
     run = building->_mesh;
     taken.push_back(*ground);
-    placed.push_back({building->_mesh, index, placedSide, *ground});
+    placed.push_back({building->_mesh, index, placedSide, building->_color});
   }
   return taken;
 }

@@ -69,11 +69,13 @@ float Lerp(float a, float b, float t) {
   return a + (b - a) * t;
 }
 
-// How far a mesh reaches over the ground from its origin (its footprint's farthest side).
+// How far a mesh reaches over the ground from its origin, turned any way (its footprint's
+// farthest corner).
 float Reach(const std::string& mesh) {
   const std::optional<GroundRect> rect = MeshFootprint(mesh);
   if (!rect) return 0.3f;
-  return std::max({-rect->min.x, -rect->min.y, rect->max.x, rect->max.y});
+  const glm::vec2 corner = glm::max(-rect->min, rect->max);
+  return glm::length(corner);
 }
 
 glm::vec3 Flat(glm::vec3 v) {
