@@ -105,14 +105,14 @@ TEST_F(TidyWorldTest, BuildingsOfAKindNeverRepeatInOneViewOfTheTrack) {
         const Thing& a = buildings[i];
         const Thing& b = buildings[k];
         if (a.mesh != b.mesh || std::abs(a.tile - b.tile) > 6) continue;
-        EXPECT_GE(std::abs(a.tile - b.tile), 2) << a.mesh << " beside tiles " << a.tile << ", "
-                                                << b.tile;
+        EXPECT_GE(std::abs(a.tile - b.tile), 2)
+            << a.mesh << " beside tiles " << a.tile << ", " << b.tile;
         EXPECT_NE(a.renderer->_color, b.renderer->_color)
             << a.mesh << " beside tiles " << a.tile << ", " << b.tile << " look the same";
         const float sideA = a.renderer->transform().LocalPosition().x;
         const float sideB = b.renderer->transform().LocalPosition().x;
-        EXPECT_LT(sideA * sideB, 0) << a.mesh << " beside tiles " << a.tile << ", " << b.tile
-                                    << " stand on one side";
+        EXPECT_LT(sideA * sideB, 0)
+            << a.mesh << " beside tiles " << a.tile << ", " << b.tile << " stand on one side";
       }
     }
   }
@@ -129,9 +129,9 @@ TEST_F(TidyWorldTest, RailwaysPassUnderTheSlabsAndSignsStandWideOfTheHazardView)
     if (!board || !character) continue;
     SCOPED_TRACE(scene().Name());
     // The close camera's place beside the figure, in the figure's own frame.
-    const glm::vec3 closeView = glm::inverse(character->transform().Rotation()) *
-                                (character->CameraPosition().Position() -
-                                 character->transform().Position());
+    const glm::vec3 closeView =
+        glm::inverse(character->transform().Rotation()) *
+        (character->CameraPosition().Position() - character->transform().Position());
     const std::vector<Thing> things = Things();
     for (const Thing& rail : things) {
       if (rail.mesh != "railway") continue;
