@@ -25,7 +25,7 @@ constexpr std::array<std::string_view, 6> kBuildingMeshes = {"bank",       "gym"
 // Two buildings of one kind this many tiles apart or nearer are in one view of the track: the
 // later one stands across the track from the earlier and takes a colour of its own (over the
 // white its mesh is drawn with), the first of these that none of its kind in view has.
-constexpr int kVisibleStretch = 6;
+constexpr int kVisibleStretch = 8;
 constexpr glm::vec4 kRepeatTints[] = {{0.66f, 0.8f, 1.0f, 1}, {1.0f, 0.76f, 0.56f, 1}};
 // Buildings keep this much ground between themselves and everything else.
 constexpr float kGap = 0.08f;

@@ -104,7 +104,7 @@ TEST_F(TidyWorldTest, BuildingsOfAKindNeverRepeatInOneViewOfTheTrack) {
       for (std::size_t k = i + 1; k < buildings.size(); ++k) {
         const Thing& a = buildings[i];
         const Thing& b = buildings[k];
-        if (a.mesh != b.mesh || std::abs(a.tile - b.tile) > 6) continue;
+        if (a.mesh != b.mesh || std::abs(a.tile - b.tile) > 8) continue;
         EXPECT_GE(std::abs(a.tile - b.tile), 2)
             << a.mesh << " beside tiles " << a.tile << ", " << b.tile;
         EXPECT_NE(a.renderer->_color, b.renderer->_color)

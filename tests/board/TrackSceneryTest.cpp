@@ -236,10 +236,10 @@ TEST_F(TrackSceneryTest, BuildingsGiveWayToCrossingSignsAndRailways) {
 
 TEST_F(TrackSceneryTest, ShopsOfOneKindNearEachOtherNeverLookTheSame) {
   // Boutiques beside tiles 1 and 2 (a run), 4 and 6, a bank beside 5, a boutique far on beside
-  // 13; the bank keeps a colour of its own.
+  // 15; the bank keeps a colour of its own.
   std::vector<MeshRenderer*> shops;
-  Load(16, 0, true, [&](Scene& s, std::vector<GameObject*>& tiles) {
-    for (int at : {1, 2, 4, 5, 6, 13}) {
+  Load(18, 0, true, [&](Scene& s, std::vector<GameObject*>& tiles) {
+    for (int at : {1, 2, 4, 5, 6, 15}) {
       GameObject& o = s.CreateObject("Beside", &tiles[static_cast<std::size_t>(at)]->transform());
       o.transform().SetLocalPosition({1.75f, 0, 0.15f});
       o.transform().SetLocalScale(glm::vec3(0.7f));

@@ -40,7 +40,8 @@ TEST(SceneryFootprintTest, EveryFootprintEnclosesItsMeshAndLittleMore) {
     const int id = Library().Find(name);
     ASSERT_GE(id, 0) << name;
     const MeshLibrary::Mesh& mesh = Library().Get(id);
-    const glm::vec2 low(mesh.boundsMin.x, mesh.boundsMin.z), high(mesh.boundsMax.x, mesh.boundsMax.z);
+    const glm::vec2 low(mesh.boundsMin.x, mesh.boundsMin.z),
+        high(mesh.boundsMax.x, mesh.boundsMax.z);
     EXPECT_TRUE(glm::all(glm::lessThanEqual(rect->min, low + 1e-3f)) &&
                 glm::all(glm::greaterThanEqual(rect->max, high - 1e-3f)))
         << name << " reaches past its footprint";
