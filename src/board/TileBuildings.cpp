@@ -110,11 +110,15 @@ std::vector<Footprint> LayOutTileBuildings(const std::vector<Tile*>& track) {
       if (kindSide == p.side) kindOnBothSides = true;
     }
     if (kindSide != 0) across = kindSide != side;
+    // The wheel is all bright segments: a colour over it hardly shows, so a second one in view
+    // would still read as the same wheel.
+    const bool takesColor = building->_mesh != "wheel";
     std::optional<glm::vec4> color = building->_color;
+    if (!kindColors.empty() && !takesColor) color.reset();
     auto used = [&](glm::vec4 c) {
       return std::find(kindColors.begin(), kindColors.end(), c) != kindColors.end();
     };
-    if (used(*color)) {
+    if (color && used(*color)) {
       color.reset();
       for (const glm::vec4& tint : kRepeatTints)
         if (!used(tint)) {

@@ -3,7 +3,8 @@
 // station) so that the street reads tidily: no building stands on a tile, on a railway, on a
 // crossing sign or on another building; a run of tiles of one kind shares one building; and a
 // building of a kind seen a few tiles before stands across the track and takes a colour of its
-// own. A building with no clear place left is not shown. Only the look changes: every tile keeps
+// own (the wheel, whose colours hardly change, is shown once in a view). A building with no clear
+// place left is not shown. Only the look changes: every tile keeps
 // its kind, its place and what it does.
 
 #include <vector>

@@ -105,6 +105,8 @@ TEST_F(TidyWorldTest, BuildingsOfAKindNeverRepeatInOneViewOfTheTrack) {
         const Thing& a = buildings[i];
         const Thing& b = buildings[k];
         if (a.mesh != b.mesh || std::abs(a.tile - b.tile) > 8) continue;
+        // A colour hardly shows over the wheel's bright segments: one in view at most.
+        EXPECT_NE(a.mesh, "wheel") << "wheels beside tiles " << a.tile << ", " << b.tile;
         EXPECT_GE(std::abs(a.tile - b.tile), 2)
             << a.mesh << " beside tiles " << a.tile << ", " << b.tile;
         EXPECT_NE(a.renderer->_color, b.renderer->_color)
