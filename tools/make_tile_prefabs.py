@@ -186,7 +186,8 @@ def train_killer():
     # runs diagonally through the character's close view, so the waiting train is seen from the
     # start and its front reaches the figure as the fall's blow lands. It lies a little into the
     # ground, so it passes under the slabs; a plank crossing ("rails") lies over the tiles' tops
-    # where it passes, and the sign stands before the rails, wide of the close view's figure.
+    # where it passes, and the sign stands across the rails from the close view's camera, wide of
+    # the figure, so its lights show in that view and never in front of the figure.
     p.write("tiles/train_killer_tile.json")
 
 def tree_killer():
