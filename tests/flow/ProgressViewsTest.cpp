@@ -3,10 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "board/Character.h"
+#include "board/Tile.h"
+#include "board/Tiles.h"
 #include "flow/LevelMapView.h"
+#include "flow/MenuView.h"
 #include "flow/TrackProgressView.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "support/GameFixture.h"
 
 namespace dt {
 namespace {
@@ -37,6 +45,47 @@ TEST(TrackProgressViewTest, ATrackOfOneTileOrNoneIsDone) {
   EXPECT_EQ(TrackProgressView::Along({{0, 0, 0}}, {1, 0, 1}), 1);
   // Tiles on one spot have no length to walk.
   EXPECT_EQ(TrackProgressView::Along({{2, 0, 2}, {2, 0, 2}}, {0, 0, 0}), 1);
+}
+
+// The HUD's bar in a level of two tiles, the goal one tile ahead, where the figure stands short
+// of each tile's centre: a measure by the tiles' centres would stop near 70 % on the goal.
+class TrackProgressInLevelTest : public test::GameFixture {
+ protected:
+  void SetUp() override {
+    LoadLevels("tests/levels/win", 1);
+    ASSERT_TRUE(RunUntil([&] { return scene().FindObjectOfType<MenuView>() != nullptr; }));
+    TapAt({360, 640});
+    ASSERT_TRUE(RunUntil([&] { return scene().FindObjectOfType<TrackProgressView>() != nullptr; }));
+    progress = scene().FindObjectOfType<TrackProgressView>();
+    character = scene().FindObjectOfType<Character>();
+    board = scene().FindObjectOfType<Tiles>();
+    ASSERT_TRUE(character && board && progress->_goal);
+    ASSERT_EQ(board->Track().size(), 2u);
+  }
+
+  TrackProgressView* progress = nullptr;
+  Character* character = nullptr;
+  Tiles* board = nullptr;
+};
+
+TEST_F(TrackProgressInLevelTest, TheBarIsEmptyAtTheStartAndFullOnTheGoalWithOnePopOfTheStar) {
+  StepFrames(5);
+  EXPECT_EQ(progress->Shown(), 0);
+  const glm::vec3 star = progress->_goal->LocalScale();
+
+  character->transform().SetPosition(Character::StandPoint(*board->Track().back()));
+  float largest = 0;
+  for (int frame = 0; frame < 90; ++frame) {
+    StepFrames(1);
+    largest = std::max(largest, progress->_goal->LocalScale().x / star.x);
+  }
+  EXPECT_EQ(progress->Shown(), 1);
+  EXPECT_GT(largest, 1.3f) << "the star pops as the bar fills";
+  EXPECT_EQ(progress->_goal->LocalScale(), star) << "and settles back";
+
+  // Standing on at the goal pops nothing more.
+  StepFrames(60);
+  EXPECT_EQ(progress->_goal->LocalScale(), star);
 }
 
 TEST(LevelMapViewTest, TheCurrentLevelIsCentralUnlessTheMapWouldStartBelowLevelOne) {

@@ -52,6 +52,7 @@ const std::vector<std::vector<std::string>> kGroups = {
 const std::map<std::string, std::string> kLongestTexts = {{"Sound/Label", "SOUND OFF"},
                                                           {"Haptics/Label", "BUZZ OFF"},
                                                           {"LevelCounter", "LEVEL 30"},
+                                                          {"ProgressLevel", "LEVEL 99"},
                                                           {"LevelIndex", "Level 30"},
                                                           {"Reward", "+50"},
                                                           {"PowerText", "9999"},
