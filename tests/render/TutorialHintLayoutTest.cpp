@@ -44,9 +44,9 @@ bool Overlap(glm::vec4 a, glm::vec4 b) {
 }
 
 std::string Show(glm::vec4 r) {
-  return "(" + std::to_string(static_cast<int>(r.x)) + ", " + std::to_string(static_cast<int>(r.y)) +
-         ")-(" + std::to_string(static_cast<int>(r.z)) + ", " +
-         std::to_string(static_cast<int>(r.w)) + ")";
+  return "(" + std::to_string(static_cast<int>(r.x)) + ", " +
+         std::to_string(static_cast<int>(r.y)) + ")-(" + std::to_string(static_cast<int>(r.z)) +
+         ", " + std::to_string(static_cast<int>(r.w)) + ")";
 }
 
 bool Under(const GameObject* object, const GameObject& root) {
@@ -108,12 +108,10 @@ class TutorialHintLayoutTest : public test::GameFixture {
       const glm::vec4 pickHint = HintOnScreen(*hud._pickLeftDiceTutorial);
       EXPECT_FALSE(Overlap(throwHint, pickHint))
           << "the hints " << Show(throwHint) << " and " << Show(pickHint) << " at " << at;
-      EXPECT_FALSE(Overlap(throwHint, figure))
-          << "the throw hint " << Show(throwHint) << " on the figure " << Show(figure) << " at "
-          << at;
-      EXPECT_FALSE(Overlap(pickHint, figure))
-          << "the pick-left hint " << Show(pickHint) << " on the figure " << Show(figure)
-          << " at " << at;
+      EXPECT_FALSE(Overlap(throwHint, figure)) << "the throw hint " << Show(throwHint)
+                                               << " on the figure " << Show(figure) << " at " << at;
+      EXPECT_FALSE(Overlap(pickHint, figure)) << "the pick-left hint " << Show(pickHint)
+                                              << " on the figure " << Show(figure) << " at " << at;
     }
     Screen::Reset();
     for (ScreenAnchor* anchor : scene().FindObjectsOfType<ScreenAnchor>(true)) anchor->Apply();
