@@ -9,6 +9,8 @@
 #include "board/Character.h"
 #include "board/Tile.h"
 #include "board/Tiles.h"
+#include "board/TrackScenery.h"
+#include "flow/LevelLoader.h"
 #include "flow/LevelMapView.h"
 #include "flow/MenuView.h"
 #include "flow/TrackProgressView.h"
@@ -113,6 +115,56 @@ TEST(LevelMapViewTest, TheLastLevelNumberThereIsStaysOnTheMap) {
   ASSERT_EQ(levels.size(), 5u);
   EXPECT_EQ(levels[2], 2147483647);
   EXPECT_EQ(levels[4], 2147483647);
+}
+
+}  // namespace
+}  // namespace dt
+
+namespace dt {
+namespace {
+
+// The start menu's map over a level of the meadow, for a player on level 12.
+class LevelMapInMenuTest : public test::GameFixture {};
+
+TEST_F(LevelMapInMenuTest, TheMapMarksDoneCurrentAndAheadLevelsAndTakesTheWorldsColours) {
+  LevelLoader::SetCurrentLevelIndex(11);
+  LoadLevels("tests/levels/win", 1);
+  ASSERT_TRUE(RunUntil([&] {
+    MenuView* menu = scene().FindObjectOfType<MenuView>();
+    return menu != nullptr;
+  }));
+  const LevelMapView& map = *scene().FindObjectOfType<LevelMapView>();
+  const TrackScenery& world = *scene().FindObjectOfType<TrackScenery>(true);
+  ASSERT_EQ(map._dots.size(), 7u);
+  ASSERT_EQ(map._stars.size(), 7u);
+  const std::vector<int> levels = {9, 10, 11, 12, 13, 14, 15};
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    const int level = levels[i];
+    EXPECT_EQ(map._numbers[i]->GetText(), std::to_string(level));
+    EXPECT_EQ(map._stars[i]->gameObject().ActiveSelf(), level < 12) << "level " << level;
+    const glm::vec4 fill = map._dots[i]->Color();
+    EXPECT_EQ(fill, level < 12    ? map._doneColor
+                    : level == 12 ? map._currentColor
+                                  : map._aheadColor)
+        << "level " << level;
+    const float scale = map._dots[i]->transform().Parent()->LocalScale().x;
+    if (level == 12)
+      EXPECT_GT(scale, 1.1f) << "the current node stands out";
+    else
+      EXPECT_EQ(scale, 1) << "level " << level;
+  }
+  // The pin stands over the current node, and stays there as it bobs.
+  const Transform& current = *map._dots[3]->transform().Parent();
+  for (int frame = 0; frame < 40; ++frame) {
+    StepFrames(1);
+    EXPECT_NEAR(map._pin->Position().x, current.Position().x, 0.01f);
+    EXPECT_GT(map._pin->Position().y, current.Position().y + 30);
+  }
+  // The ground and the trail are the world's.
+  const glm::vec4 ground = map._ground->Color();
+  EXPECT_NEAR(ground.y / ground.x, world._groundColor.y / world._groundColor.x, 1e-3f);
+  for (const Ref<Image>& step : map._trail)
+    EXPECT_EQ(glm::vec3(step->Color()), glm::vec3(world._pathColor));
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ const std::map<std::string, std::string> kLongestTexts = {{"Sound/Label", "SOUND
                                                           {"Haptics/Label", "BUZZ OFF"},
                                                           {"LevelCounter", "LEVEL 30"},
                                                           {"ProgressLevel", "LEVEL 99"},
+                                                          {"MapNumber", "999"},
                                                           {"LevelIndex", "Level 30"},
                                                           {"Reward", "+50"},
                                                           {"PowerText", "9999"},
