@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "board/Character.h"
-#include "board/Tile.h"
+#include "board/TileBase.h"
 #include "board/Tiles.h"
 #include "flow/LevelLoader.h"
 #include "platform/GameObject.h"
@@ -48,7 +48,7 @@ void TrackProgressView::Start() {
   character_ = scene.FindObjectOfType<Character>(true);
   track_.clear();
   if (const Tiles* board = scene.FindObjectOfType<Tiles>(true))
-    for (const Tile* tile : board->Track()) track_.push_back(Character::StandPoint(*tile));
+    for (const TileBase* tile : board->Track()) track_.push_back(Character::StandPoint(*tile));
   if (_levelText)
     _levelText->SetText(Format("LEVEL {0}", SaturatingAdd(LevelLoader::CurrentLevelIndex(), 1)));
   shown_ = character_ ? Along(track_, character_->transform().Position()) : 0;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "board/Character.h"
-#include "board/Tile.h"
+#include "board/TileBase.h"
 #include "board/Tiles.h"
 #include "board/TrackScenery.h"
 #include "flow/LevelLoader.h"
