@@ -175,8 +175,9 @@ def train_killer():
     # The railway crosses the track on the ground, with a short crossing over the slab.
     p.add("railway", "tile", pos=[0, -0.02, 0], rot=[0, 90, 0], comps=[mesh("railway", WHITE)])
     p.add("crossingRails", "tile", pos=[0, TOP, 0], rot=[0, 90, 0], comps=[mesh("rails", WHITE)])
-    # The sign stands past the crossing, out of the hazard camera's line to the figure.
-    p.add("crossing", "tile", pos=[0.68, -0.02, 0.5], comps=[mesh("crossing_sign", WHITE, True)])
+    # The sign stands beside the rails up the line, on the figure's side: in the close view it is
+    # seen beyond the figure, clear of the camera's lines to it, standing or fallen.
+    p.add("crossing", "tile", pos=[-1.78, -0.02, 2.43], comps=[mesh("crossing_sign", WHITE, True)])
     # The train waits beside the track and runs along its forward (+x of the tile) once started;
     # it waits close enough to strike the figure at once, as it falls.
     p.add("train", "tile", pos=[-4.2, -0.02, 0], rot=[0, 90, 0], comps=[C("TrainView", _speed=18.0)])

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <glm/glm.hpp>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,31 @@ void ForEachVertex(const MeshItem& item, Visit visit) {
   const auto& vertices = Meshes().Vertices();
   for (std::uint32_t i = mesh.firstIndex; i < mesh.firstIndex + mesh.indexCount; ++i)
     visit(glm::vec3(item.world * glm::vec4(vertices[indices[i]].position, 1)));
+}
+
+// Whether the segment from a to b crosses one of the mesh's triangles (Moller-Trumbore).
+bool SegmentCrossesMesh(glm::vec3 a, glm::vec3 b, const MeshItem& item) {
+  const MeshLibrary::Mesh& mesh = Meshes().Get(item.mesh);
+  const auto& indices = Meshes().Indices();
+  const auto& vertices = Meshes().Vertices();
+  const glm::vec3 d = b - a;
+  for (std::uint32_t i = mesh.firstIndex; i + 2 < mesh.firstIndex + mesh.indexCount; i += 3) {
+    glm::vec3 v[3];
+    for (int k = 0; k < 3; ++k)
+      v[k] = glm::vec3(item.world * glm::vec4(vertices[indices[i + k]].position, 1));
+    const glm::vec3 e1 = v[1] - v[0], e2 = v[2] - v[0], h = glm::cross(d, e2);
+    const float det = glm::dot(e1, h);
+    if (std::abs(det) < 1e-9f) continue;
+    const glm::vec3 s = a - v[0];
+    const float u = glm::dot(s, h) / det;
+    if (u < 0 || u > 1) continue;
+    const glm::vec3 q = glm::cross(s, e1);
+    const float w = glm::dot(d, q) / det;
+    if (w < 0 || u + w > 1) continue;
+    const float t = glm::dot(e2, q) / det;
+    if (t > 0 && t < 1) return true;
+  }
+  return false;
 }
 
 bool Inside(glm::vec3 p, const WorldBox& box) {
@@ -172,6 +199,69 @@ TEST_F(HazardViewTest, TheBranchLandsOnTheGroundAndRestsBesideTheFallenFigure) {
   EXPECT_LT(restingLow, kTileTop + 0.05f) << "it rests on the ground, not in the air";
   ASSERT_TRUE(RunUntil([&] { return turn.IsDone(); }, 3.0));
   EXPECT_EQ(turn.Result(), Tile::ResultType::Lose);
+}
+
+
+// Every shipped level's hazards: the figure walks onto the hazard, and from the moment the blow
+// lands until the camera glides back, the close view shows the whole figure with no scenery drawn
+// between the camera and any part of it (what the hazard strikes with, the train or the branch,
+// may pass in front). A figure that stands or lies behind a tree crown is lost to the player.
+TEST_F(HazardViewTest, EveryShippedHazardViewSeesTheWholeFigure) {
+  std::ifstream build(std::string(DICETRAIL_SOURCE_DIR) + "/levels/build.json");
+  const int scenes = static_cast<int>(nlohmann::json::parse(build)["scenes"].size());
+  int hazardsSeen = 0;
+  for (int level = 1; level < scenes; ++level) {
+    Load("levels", level);
+    std::vector<int> hazards;
+    for (std::size_t k = 0; k < board_->Track().size(); ++k) {
+      const Tile* tile = board_->Track()[k];
+      if (dynamic_cast<const TrainKillerTile*>(tile) || dynamic_cast<const TreeKillerTile*>(tile))
+        hazards.push_back(static_cast<int>(k));
+    }
+    for (int k : hazards) {
+      SCOPED_TRACE("scene " + std::to_string(level) + ", tile " + std::to_string(k));
+      if (hazardsSeen++ > 0) Load("levels", level);
+      Tile& tile = *board_->Track()[static_cast<std::size_t>(k)];
+      const GameObject* striker = nullptr;
+      if (auto* train = dynamic_cast<TrainKillerTile*>(&tile); train && train->_trainView.Get())
+        striker = &train->_trainView->gameObject();
+      if (auto* tree = dynamic_cast<TreeKillerTile*>(&tile))
+        striker = &tree->_branchRigitbody->gameObject();
+      Task<Tile::ResultType> turn = board_->MoveCharacter(*character_, k);
+      ASSERT_TRUE(RunUntil([&] { return character_->_animator->CurrentState() == "Fall"; }, 30.0));
+      // From the blow (0.25 s into the fall) to the glide back (1 s in), every tenth of a second.
+      StepFrames(15);
+      for (int frame = 15; frame < 60; frame += 6) {
+        Snapshot();
+        const glm::vec3 eye = snapshot_.camera->transform().Position();
+        for (const WorldBox& part : FigureParts()) {
+          for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 p((corner & 1) ? part.max.x : part.min.x,
+                              (corner & 2) ? part.max.y : part.min.y,
+                              (corner & 4) ? part.max.z : part.min.z);
+            const glm::vec3 screen = snapshot_.camera->WorldToScreenPoint(p);
+            EXPECT_TRUE(screen.z > 0 && screen.x > 0 && screen.x < 720 && screen.y > 0 &&
+                        screen.y < 1280)
+                << "a part of the figure is out of the view at frame " << frame;
+          }
+          const glm::vec3 centre = (part.min + part.max) * 0.5f;
+          for (const MeshItem& item : snapshot_.meshes) {
+            if (Under(item.object, character_->gameObject()) ||
+                (striker && Under(item.object, *striker)))
+              continue;
+            if (!SegmentHits(eye, centre, BoundsInWorld(Meshes().Get(item.mesh), item.world)))
+              continue;
+            EXPECT_FALSE(SegmentCrossesMesh(eye, centre, item))
+                << Meshes().Get(item.mesh).name << " (" << item.object->Name()
+                << ") hides the figure at frame " << frame;
+          }
+        }
+        StepFrames(6);
+      }
+      ASSERT_TRUE(RunUntil([&] { return turn.IsDone(); }, 3.0));
+    }
+  }
+  EXPECT_GT(hazardsSeen, 20);
 }
 
 }  // namespace
