@@ -201,7 +201,6 @@ TEST_F(HazardViewTest, TheBranchLandsOnTheGroundAndRestsBesideTheFallenFigure) {
   EXPECT_EQ(turn.Result(), Tile::ResultType::Lose);
 }
 
-
 // Every shipped level's hazards: the figure walks onto the hazard, and from the moment the blow
 // lands until the camera glides back, the close view shows the whole figure with no scenery drawn
 // between the camera and any part of it (what the hazard strikes with, the train or the branch,
