@@ -1,6 +1,7 @@
 #pragma once
 // The gym dialog: offers power for money; paying needs at least the price and flies a power
-// icon to the HUD, closing changes nothing.
+// icon to the HUD (and the coins paid from the money counter to the payee, when there is one),
+// closing changes nothing.
 
 #include "dice/InGameView.h"
 #include "platform/Button.h"
@@ -15,8 +16,10 @@ class Character;
 
 class GymView : public Component {
  public:
-  // Completes when the player has paid or closed.
-  [[nodiscard]] Task<> ShowGym(Character& character, int powerPrize, int upgratePrice);
+  // Completes when the player has paid or closed. The coins paid fly to payee (the gym's tile);
+  // without one none fly.
+  [[nodiscard]] Task<> ShowGym(Character& character, int powerPrize, int upgratePrice,
+                               Transform* payee = nullptr);
   // Removes the run-time click listeners of both buttons.
   void Clear();
 
