@@ -91,6 +91,18 @@ void InGameView::Landed(const Text& counter) {
   StartRoutine(PunchRoutine(money ? _moneyText : _powerText, gain));
 }
 
+const Transform* InGameView::PillIcon(const Text& counter) {
+  const Transform* pill = counter.transform().Parent();
+  if (!pill || !pill->gameObject().GetComponent<Image>()) return nullptr;
+  for (const Transform* part : pill->Children()) {
+    const GameObject& object = part->gameObject();
+    if (object.GetComponent<Image>() && !object.GetComponent<Button>() &&
+        !object.GetComponent<Text>())
+      return part;
+  }
+  return nullptr;
+}
+
 void InGameView::ScalePillIcons(const Text& counter, float scale) {
   // The pictures in the counter's own pill (a panel image holding it), not its texts or buttons.
   Transform* pill = counter.transform().Parent();
@@ -237,8 +249,10 @@ Routine<> InGameView::FlyAt(GameObject& target, GameObject& flying) {
 
 Routine<> InGameView::FlyFromMoney(Transform& payee) {
   // Every coin is made now, unseen (scale 0) until it sets off: nothing is made or destroyed
-  // while they fly.
-  const glm::vec3 start = _moneyText->transform().Position();
+  // while they fly. They leave from the coin beside the number, so the number, which already
+  // shows what is left, stays in sight.
+  const Transform* icon = PillIcon(*_moneyText);
+  const glm::vec3 start = (icon ? *icon : _moneyText->transform()).Position();
   std::array<Ref<GameObject>, kPaidCoins> coins;
   for (Ref<GameObject>& coin : coins) {
     GameObject& copy = scene().Instantiate(*_moneyIconTemplate, &*_position);

@@ -83,7 +83,9 @@ class InGameView : public Component, public HudMark {
   void Landed(const Text& counter);
   void ForgetGains();
   [[nodiscard]] Routine<> PunchRoutine(Ref<Text> counter, Ref<Text> gain);
-  // The icon beside a counter in its pill beats with the counter's punch.
+  // The icon beside a counter in its pill (null when the counter has no pill) beats with the
+  // counter's punch.
+  [[nodiscard]] static const Transform* PillIcon(const Text& counter);
   static void ScalePillIcons(const Text& counter, float scale);
 
   int shownMoney_ = 0, shownPower_ = 0;

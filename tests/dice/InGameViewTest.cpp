@@ -145,8 +145,8 @@ TEST_F(InGameViewTest, ACarriedObjectEndsShownAtTheCounterAsSeenByTheMovingCamer
   EXPECT_NEAR(glm::distance(coin.transform().Position(), end), 0.f, 1e-4f);
 }
 
-// A payment: every coin is made at once, unseen at the counter; they set off a tenth of a second
-// apart, each shown only while it flies, and vanish into the payee's place on screen as the
+// A payment: every coin is made at once, unseen at the counter's coin; they set off a tenth of a
+// second apart, each shown only while it flies, and vanish into the payee's place on screen as the
 // camera moves; then they are gone. No number changes.
 TEST_F(InGameViewTest, PaidCoinsLeaveTheCounterOneAfterAnotherAndVanishIntoThePayee) {
   hud_->Initalize(*character_);
@@ -154,14 +154,18 @@ TEST_F(InGameViewTest, PaidCoinsLeaveTheCounterOneAfterAnotherAndVanishIntoThePa
   GameObject& payee = scene().CreateObject("Payee");
   payee.transform().SetPosition({0.5f, 0.5f, 3.f});
   Camera& camera = *Camera::Main();
-  const glm::vec3 counter = hud_->_moneyText->transform().Position();
+  // They leave from the coin beside the number, which stays in sight.
+  glm::vec3 coinBeside(-1);
+  for (const Transform* part : hud_->_moneyText->transform().Parent()->Children())
+    if (part->gameObject().Name() == "MoneyIcon") coinBeside = part->Position();
+  ASSERT_NE(coinBeside, glm::vec3(-1));
   hud_->StartRoutine(hud_->FlyFromMoney(payee.transform()));
   std::vector<GameObject*> coins = FlyingCopies();
   ASSERT_EQ(coins.size(), static_cast<std::size_t>(InGameView::kPaidCoins));
   std::vector<Ref<GameObject>> flying;
   for (GameObject* coin : coins) {
     EXPECT_EQ(coin->Name(), InGameView::kPaidCoinName);
-    EXPECT_EQ(coin->transform().Position(), counter);
+    EXPECT_EQ(coin->transform().Position(), coinBeside);
     EXPECT_EQ(coin->transform().LocalScale(), glm::vec3(0)) << "unseen until it sets off";
     flying.emplace_back(coin);
   }
