@@ -3,6 +3,7 @@
 // icon to the HUD (and the coins paid from the money counter to the payee, when there is one),
 // closing changes nothing.
 
+#include "common/OfferDialogMark.h"
 #include "dice/InGameView.h"
 #include "platform/Button.h"
 #include "platform/Component.h"
@@ -14,7 +15,7 @@ namespace dt {
 
 class Character;
 
-class GymView : public Component {
+class GymView : public Component, public OfferDialogMark {
  public:
   // Completes when the player has paid or closed. The coins paid fly to payee (the gym's tile);
   // without one none fly.
@@ -22,6 +23,9 @@ class GymView : public Component {
                                Transform* payee = nullptr);
   // Removes the run-time click listeners of both buttons.
   void Clear();
+  // The power is bought at the price of this opening, or the dialog closed.
+  std::vector<Choice> OfferChoices() const override { return {{_claim.Get(), price_}}; }
+  Button* DeclineButton() const override { return _close.Get(); }
 
   static void Describe(TypeBuilder<GymView>& type);
 
@@ -32,6 +36,7 @@ class GymView : public Component {
   Ref<InGameView> _inGameView;
 
  private:
+  int price_ = 0;  // of the opening shown
   TaskCompletionSource<> _source;
 };
 
