@@ -142,7 +142,7 @@ class HazardViewTest : public test::GameFixture {
 // than a step's travel at the landing speed); on no other frame.
 TEST_F(HazardViewTest, TheBranchLandsOnTheGroundAndRestsBesideTheFallenFigure) {
   Load("tests/levels/tree_killer", 1);
-  Tile& tile = *board_->Track()[1];
+  TileBase& tile = *board_->Track()[1];
   TreeKillerTile& hazard = static_cast<TreeKillerTile&>(tile);
   RigidBody& branch = *hazard._branchRigitbody;
   const glm::mat4 toTile = glm::inverse(tile.transform().LocalToWorld());
@@ -213,14 +213,14 @@ TEST_F(HazardViewTest, EveryShippedHazardViewSeesTheWholeFigure) {
     Load("levels", level);
     std::vector<int> hazards;
     for (std::size_t k = 0; k < board_->Track().size(); ++k) {
-      const Tile* tile = board_->Track()[k];
+      const TileBase* tile = board_->Track()[k];
       if (dynamic_cast<const TrainKillerTile*>(tile) || dynamic_cast<const TreeKillerTile*>(tile))
         hazards.push_back(static_cast<int>(k));
     }
     for (int k : hazards) {
       SCOPED_TRACE("scene " + std::to_string(level) + ", tile " + std::to_string(k));
       if (hazardsSeen++ > 0) Load("levels", level);
-      Tile& tile = *board_->Track()[static_cast<std::size_t>(k)];
+      TileBase& tile = *board_->Track()[static_cast<std::size_t>(k)];
       const GameObject* striker = nullptr;
       if (auto* train = dynamic_cast<TrainKillerTile*>(&tile); train && train->_trainView.Get())
         striker = &train->_trainView->gameObject();
