@@ -18,6 +18,15 @@ class ShaderProgram {
   // Compiles and links; on failure returns false with the driver's message in error.
   [[nodiscard]] bool Build(const char* vertexSource, const char* fragmentSource, bool gles,
                            std::string* error);
+  // Keeps the sources (which must outlive the program) to be built when first needed: a
+  // software rasteriser pays for every program it compiles, and the first frame needs few.
+  void Defer(const char* vertexSource, const char* fragmentSource, bool gles);
+  // Builds a deferred program unless it is built; false when it cannot be (the driver's message
+  // is logged once).
+  [[nodiscard]] bool Ensure();
+  [[nodiscard]] bool Built() const { return program_ != 0; }
+  // Programs this process has compiled and linked.
+  [[nodiscard]] static int BuildsMade();
   void Use() const { glUseProgram(program_); }
   [[nodiscard]] GLint Uniform(const char* name) const {
     return glGetUniformLocation(program_, name);
@@ -26,6 +35,10 @@ class ShaderProgram {
 
  private:
   GLuint program_ = 0;
+  const char* deferredVertex_ = nullptr;
+  const char* deferredFragment_ = nullptr;
+  bool deferredGles_ = false;
+  bool failed_ = false;
 };
 
 }  // namespace dt
