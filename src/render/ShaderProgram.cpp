@@ -40,19 +40,33 @@ ShaderProgram::~ShaderProgram() {
 
 bool ShaderProgram::Build(const char* vertexSource, const char* fragmentSource, bool gles,
                           std::string* error) {
-  ++buildsMade;
   GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, gles, error);
   if (!vs) return false;
+  const bool linked = Link(vs, fragmentSource, gles, error);
+  glDeleteShader(vs);
+  return linked;
+}
+
+bool ShaderProgram::BuildSharingVertex(const char* vertexSource, const char* fragmentA,
+                                       const char* fragmentB, bool gles, ShaderProgram& a,
+                                       ShaderProgram& b, std::string* error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, gles, error);
+  if (!vs) return false;
+  const bool linked = a.Link(vs, fragmentA, gles, error) && b.Link(vs, fragmentB, gles, error);
+  glDeleteShader(vs);
+  return linked;
+}
+
+bool ShaderProgram::Link(GLuint vertexShader, const char* fragmentSource, bool gles,
+                         std::string* error) {
+  ++buildsMade;
   GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, gles, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return false;
-  }
+  if (!fs) return false;
   program_ = glCreateProgram();
-  glAttachShader(program_, vs);
+  glAttachShader(program_, vertexShader);
   glAttachShader(program_, fs);
   glLinkProgram(program_);
-  glDeleteShader(vs);
+  glDetachShader(program_, vertexShader);
   glDeleteShader(fs);
   GLint ok = 0;
   glGetProgramiv(program_, GL_LINK_STATUS, &ok);
