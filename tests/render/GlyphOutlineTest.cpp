@@ -35,7 +35,8 @@ Bitmap Cut(const GlyphAtlas& atlas, const GlyphAtlas::Glyph& glyph) {
   b.height = static_cast<int>(std::lround(glyph.v1 * size)) - y0;
   for (int y = 0; y < b.height; ++y)
     for (int x = 0; x < b.width; ++x)
-      b.pixels.push_back(atlas.Pixels()[static_cast<std::size_t>((y0 + y) * atlas.Size() + x0 + x)]);
+      b.pixels.push_back(
+          atlas.Pixels()[static_cast<std::size_t>((y0 + y) * atlas.Size() + x0 + x)]);
   return b;
 }
 
@@ -46,11 +47,11 @@ TEST(GlyphOutlineTest, AnOutlineIsThePlainGlyphGrownByADiscOfItsRim) {
     char32_t codepoint;
     int pixels, rim;
   };
-  const Case cases[] = {{U'A', 40, 1}, {U'W', 64, 3}, {U'1', 90, 6}, {U'g', 120, 9},
-                        {U'O', 30, 12}, {U'.', 50, 5}};
+  const Case cases[] = {{U'A', 40, 1},  {U'W', 64, 3},  {U'1', 90, 6},
+                        {U'g', 120, 9}, {U'O', 30, 12}, {U'.', 50, 5}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(static_cast<int>(c.codepoint)) + " at " +
-                 std::to_string(c.pixels) + " px, rim " + std::to_string(c.rim));
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.codepoint)) + " at " + std::to_string(c.pixels) +
+                 " px, rim " + std::to_string(c.rim));
     const Bitmap plain = Cut(atlas, atlas.Get(c.codepoint, c.pixels));
     const Bitmap outline = Cut(atlas, atlas.GetOutline(c.codepoint, c.pixels, c.rim));
     ASSERT_EQ(outline.width, plain.width + 2 * c.rim);
@@ -60,7 +61,8 @@ TEST(GlyphOutlineTest, AnOutlineIsThePlainGlyphGrownByADiscOfItsRim) {
       for (int x = 0; x < outline.width; ++x) {
         int best = 0;
         for (int dy = -c.rim; dy <= c.rim; ++dy) {
-          const int reach = static_cast<int>(std::sqrt(static_cast<float>(c.rim * c.rim - dy * dy)));
+          const int reach =
+              static_cast<int>(std::sqrt(static_cast<float>(c.rim * c.rim - dy * dy)));
           for (int dx = -reach; dx <= reach; ++dx)
             best = std::max(best, plain.At(x - c.rim + dx, y - c.rim + dy));
         }
