@@ -8,7 +8,8 @@ namespace dt {
 
 void LandscapePlace::Describe(TypeBuilder<LandscapePlace>& type) {
   type.Field("_landscapePosition", &LandscapePlace::_landscapePosition)
-      .Field("_landscapeScale", &LandscapePlace::_landscapeScale);
+      .Field("_landscapeScale", &LandscapePlace::_landscapeScale)
+      .Field("_minAspect", &LandscapePlace::_minAspect);
 }
 
 void LandscapePlace::Awake() {
@@ -32,7 +33,8 @@ void LandscapePlace::Apply() {
   }
   appliedGeneration_ = Screen::Generation();
   const glm::vec4 bounds = Screen::Bounds();
-  const bool landscape = bounds.z - bounds.x > bounds.w - bounds.y;
+  const float width = bounds.z - bounds.x, height = bounds.w - bounds.y;
+  const bool landscape = width > height * _minAspect;
   transform().SetLocalPosition(landscape ? _landscapePosition : portraitPosition_);
   const float grow = landscape ? _landscapeScale : 1;
   transform().SetLocalScale(portraitScale_ * glm::vec3(grow, grow, 1));

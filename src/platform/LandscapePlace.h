@@ -23,6 +23,7 @@ class LandscapePlace : public Component {
 
   glm::vec3 _landscapePosition{0};
   float _landscapeScale = 1;  // the object's scale there, and of all under it
+  float _minAspect = 1;       // how much wider than tall a window must be for it
 
  private:
   glm::vec3 portraitPosition_{0}, portraitScale_{1};
