@@ -29,12 +29,6 @@ void ScreenAnchor::Update() {
   if (appliedGeneration_ != Screen::Generation()) Apply();
 }
 
-float ScreenAnchor::Wideness(glm::vec2 shown) {
-  constexpr float kLandscape = 16.0f / 9.0f;
-  const float aspect = shown.y > 0 ? shown.x / shown.y : 1;
-  return std::clamp((aspect - 1) / (kLandscape - 1), 0.0f, 1.0f);
-}
-
 void ScreenAnchor::Apply() {
   if (!recorded_) {
     // The level data's place and sizes are those of the reference screen.
@@ -49,7 +43,7 @@ void ScreenAnchor::Apply() {
   const glm::vec4 bounds = Screen::Bounds();
   const glm::vec2 reference(Input::kReferenceWidth, Input::kReferenceHeight);
   const glm::vec2 low(bounds.x, bounds.y), shown(bounds.z - bounds.x, bounds.w - bounds.y);
-  const float wideness = Wideness(shown);
+  const float wideness = Screen::Wideness();
   const float scale = 1 + (_wideScale - 1) * wideness;
   // The object keeps its offset from the anchor point, grown with the object.
   const glm::vec2 anchorOnWindow = low + _anchor * shown, anchorOnReference = _anchor * reference;

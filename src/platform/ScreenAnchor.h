@@ -37,8 +37,6 @@ class ScreenAnchor : public Component {
   glm::vec2 _wideShift{0, 0};  // how far it moves in a 16:9 landscape window
 
  private:
-  // How far a window showing this much of the plane is from square (0) to 16:9 (1).
-  [[nodiscard]] static float Wideness(glm::vec2 shown);
   glm::vec3 basePosition_{0}, baseScale_{1};
   std::vector<std::pair<Widget*, glm::vec2>> baseSizes_;
   int appliedGeneration_ = -1;
