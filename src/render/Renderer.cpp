@@ -102,6 +102,7 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
   painter_.Paint(snapshot_, ui, batch_);
   views_.clear();
   sprites_.Begin();
+  int labelOverlaps = 0;
   for (const Camera* camera : snapshot_.cameras) {
     // An overlay camera may be tied to an object (the dice tray's close-up while it is shown).
     if (const GameObject* gate = camera->_drawWhileActive.Get(); gate && !gate->ActiveInHierarchy())
@@ -139,6 +140,7 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
     world.edges = frame.edges;
     v.position = world.cameraPosition;
     v.sprites = sprites_.Build(snapshot_, meshes_, atlas_, world);
+    labelOverlaps += sprites_.LabelOverlaps();
     views_.push_back(v);
   }
 
@@ -162,6 +164,7 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
   glEnable(GL_SCISSOR_TEST);
 
   stats_ = {};
+  stats_.labelOverlaps = labelOverlaps;
   stats_.meshes = static_cast<int>(snapshot_.meshes.size());
   stats_.worldSprites = sprites_.SpriteCount();
   // Behind an opaque backdrop over the whole window (a title screen) the 3D views would be

@@ -179,6 +179,8 @@ void WorldSpritePass::BuildShadows(const SceneSnapshot& snapshot, const MeshLibr
 void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atlas,
                                  const WorldView& view) {
   words_.clear();
+  shouts_.clear();
+  overlaps_ = 0;
   if (!atlas.HasFont()) return;
   for (const WorldTextItem& item : snapshot.texts) {
     const Text& text = *item.text;
@@ -206,8 +208,10 @@ void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atla
     const float rim = text._outline / std::max(1.0f, text._fontSize) * static_cast<float>(pixels);
     glm::vec4 box;
     float boxDepth = 0;
-    if (LaidOutBox(origin, right, up, unitsPerPixel, rim, view, box, boxDepth))
+    if (LaidOutBox(origin, right, up, unitsPerPixel, rim, view, box, boxDepth)) {
       words_.push_back(box);
+      if (item.shout) shouts_.push_back(box);
+    }
     auto at = [&](float x, float y) { return origin + (right * x + up * y) * unitsPerPixel; };
     // One glyph's quad at its place in the line, shifted by some text pixels.
     auto glyphQuad = [&](const GlyphAtlas::Glyph& glyph, const PlacedGlyph& g, glm::vec2 shift,
@@ -410,6 +414,12 @@ void WorldSpritePass::BuildBadges(const SceneSnapshot& snapshot, const MeshLibra
     spots_.push_back(spot);
   }
   KeepUncoveredBadges(spots_, kBadgeGap * view.badgeScale, order_, shown_);
+  for (const glm::vec4& shout : shouts_)
+    for (const glm::vec4& landmark : landmarks_) overlaps_ += BoxesOverlap(shout, landmark) ? 1 : 0;
+  for (std::size_t i : shown_) {
+    const glm::vec4 box(spots_[i].centre - spots_[i].half, spots_[i].centre + spots_[i].half);
+    for (const glm::vec4& word : words_) overlaps_ += BoxesOverlap(box, word) ? 1 : 0;
+  }
   // Drawn far to near, over the scene.
   for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) {
     const Badge& b = badges_[*it];

@@ -67,6 +67,8 @@ class WorldSpritePass {
   void Draw(const GlyphTexture& glyphs, const glm::mat4& viewProjection, Range range,
             bool overScene = false);
   std::size_t SpriteCount() const { return vertices_.size() / 4; }
+  // How many labels of the last Build lie on one another (see RenderStats::labelOverlaps).
+  int LabelOverlaps() const { return overlaps_; }
   // Adds the frame's sprites to its record.
   void Record(FrameRecord& record) const { record.Add(vertices_); }
 
@@ -123,6 +125,8 @@ class WorldSpritePass {
   std::vector<const GameObject*> figureObjects_;  // figures_'s objects, same index
   std::vector<glm::vec4> landmarks_;              // view boxes of the landmark props
   std::vector<glm::vec4> words_;                  // view boxes of the world texts drawn
+  std::vector<glm::vec4> shouts_;                 // those of the shouted words among them
+  int overlaps_ = 0;
   std::vector<std::size_t> order_, shown_;
   TextLayout layout_;
 };
