@@ -181,6 +181,8 @@ void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atla
   words_.clear();
   shouts_.clear();
   overlaps_ = 0;
+  keepClear_ = landmarks_;
+  for (const FigureSpot& figure : figures_) keepClear_.emplace_back(figure.min, figure.max);
   if (!atlas.HasFont()) return;
   for (const WorldTextItem& item : snapshot.texts) {
     const Text& text = *item.text;
@@ -311,9 +313,12 @@ glm::vec3 WorldSpritePass::FitShout(glm::vec3 origin, glm::vec3 right, glm::vec3
   if (screenHigh.x > safe.z) shift.x = safe.z - screenHigh.x;
   if (screenLow.y < safe.y) shift.y = safe.y - screenLow.y;
   if (screenHigh.y > safe.w) shift.y = safe.w - screenHigh.y;
-  // Then off the landmarks (the trophy), within the same area, where there is room.
+  // Then off the landmarks (the trophy) and the figures (a word over a face hides who it is
+  // about), within the same area; off the landmarks alone where that leaves no room.
   const glm::vec4 placed(screenLow + shift, screenHigh + shift);
-  shift += MoveClearOf(placed, safe, landmarks_, margin * 0.5f);
+  bool clear = false;
+  const glm::vec2 off = MoveClearOf(placed, safe, keepClear_, margin * 0.5f, &clear);
+  shift += clear ? off : MoveClearOf(placed, safe, landmarks_, margin * 0.5f);
   return (view.cameraRight * shift.x + view.cameraUp * shift.y) * (depth / view.pixelsPerUnitAtOne);
 }
 

@@ -126,6 +126,7 @@ class WorldSpritePass {
   std::vector<glm::vec4> landmarks_;              // view boxes of the landmark props
   std::vector<glm::vec4> words_;                  // view boxes of the world texts drawn
   std::vector<glm::vec4> shouts_;                 // those of the shouted words among them
+  std::vector<glm::vec4> keepClear_;              // landmarks and figures, for shouted words
   int overlaps_ = 0;
   std::vector<std::size_t> order_, shown_;
   TextLayout layout_;
