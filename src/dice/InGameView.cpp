@@ -28,6 +28,16 @@ constexpr float kFlightDepth = 5.f;
 // arc rises over the straight line to the payee.
 constexpr float kCoinSpacingSeconds = 0.1f;
 constexpr float kCoinArc = 70.f;
+// A reward's burst: its companions set off this far apart from around the real icon's start,
+// each flies this long, and its arrival pops the counter's icon this much for this long. The
+// last lands before the real icon, whose landing punches hardest.
+constexpr float kBurstSpacingSeconds = 0.04f;
+constexpr float kBurstFlightSeconds = 0.45f;
+constexpr float kBurstSpread = 34.f;
+constexpr float kBurstArc = 90.f;
+constexpr float kArrivalPop = 0.14f;
+constexpr float kArrivalPopSeconds = 0.12f;
+constexpr float kPi = 3.14159265f;
 
 }  // namespace
 
@@ -197,9 +207,77 @@ Routine<> InGameView::FlySpawnedIcon(Ref<GameObject> iconTemplate, Ref<Text> cou
   // Templates wait inactive in the scene; the copy is the icon that is seen flying.
   copy.SetActive(true);
   Ref<GameObject> icon(&copy);
+  StartRoutine(RewardBurst(iconTemplate, counter, copy.transform().Position()));
   co_await RunRoutine(FlyAtUi(counter->gameObject(), copy));
   if (GameObject* arrived = icon.Get()) scene().Destroy(*arrived);
   if (Text* text = counter.Get()) Landed(*text);
+}
+
+Routine<> InGameView::RewardBurst(Ref<GameObject> iconTemplate, Ref<Text> counter,
+                                  glm::vec3 start) {
+  // Everything is made now, unseen (scale 0) until its moment: nothing is made or destroyed
+  // while the burst flies.
+  Transform* parent = _burst ? _burst.Get() : _position->Parent();
+  const Transform* icon = PillIcon(*counter);
+  const glm::vec3 end = (icon ? *icon : counter->transform()).Position();
+  std::array<Ref<GameObject>, kRewardCoins> coins;
+  std::array<glm::vec3, kRewardCoins> from{};
+  for (int i = 0; i < kRewardCoins; ++i) {
+    GameObject& copy = scene().Instantiate(*iconTemplate, parent);
+    copy.SetName(kRewardCoinName);
+    // Around the start, as if spilled from the tile: a ring, each a different way.
+    const float angle = 2 * kPi * static_cast<float>(i) / kRewardCoins + 0.6f;
+    from[static_cast<std::size_t>(i)] =
+        start + kBurstSpread * glm::vec3(std::cos(angle), std::sin(angle), 0);
+    copy.transform().SetPosition(from[static_cast<std::size_t>(i)]);
+    copy.transform().SetLocalScale(glm::vec3(0));
+    copy.SetActive(true);
+    coins[static_cast<std::size_t>(i)] = &copy;
+  }
+  GameObject& star = scene().Instantiate(*iconTemplate, parent);
+  star.SetName(kRewardSparkleName);
+  if (Image* image = star.GetComponent<Image>()) image->SetSprite("star");
+  star.transform().SetPosition(end);
+  star.transform().SetLocalScale(glm::vec3(0));
+  star.SetActive(true);
+  Ref<GameObject> sparkle(&star);
+
+  Routine<> flight = RoutineUtility::LerpRoutine(
+      [coins, from, end, counter, sparkle](float t) {
+        const float now = t * kFlightSeconds;
+        float sinceArrival = -1;
+        for (int i = 0; i < kRewardCoins; ++i) {
+          GameObject* coin = coins[static_cast<std::size_t>(i)].Get();
+          if (!coin) continue;
+          const float setOff = kBurstSpacingSeconds * static_cast<float>(i + 1);
+          const float k = std::clamp((now - setOff) / kBurstFlightSeconds, 0.0f, 1.0f);
+          // Up off the board in an arc, quicker as it nears the counter, shrinking into it.
+          glm::vec3 at = math::Lerp(from[static_cast<std::size_t>(i)], end, k * k);
+          at.x += kBurstArc * 0.4f * std::sin(k * kPi) * (i % 2 ? 1.f : -1.f);
+          at.y += kBurstArc * std::sin(k * kPi);
+          coin->transform().SetPosition(at);
+          coin->transform().SetLocalScale(glm::vec3(k > 0 && k < 1 ? 0.9f - 0.35f * k : 0));
+          if (k >= 1) sinceArrival = now - setOff - kBurstFlightSeconds;
+        }
+        // Each arrival pops the counter's icon; the real icon's landing punches after them.
+        if (Text* text = counter.Get()) {
+          const float pop = sinceArrival >= 0 && sinceArrival < kArrivalPopSeconds
+                                ? kArrivalPop * std::sin(sinceArrival / kArrivalPopSeconds * kPi)
+                                : 0.f;
+          ScalePillIcons(*text, 1 + pop);
+        }
+        // A star flashes and turns at the counter's icon over the last arrivals.
+        if (GameObject* star = sparkle.Get()) {
+          const float s = std::clamp((now - 0.45f) / 0.25f, 0.0f, 1.0f);
+          star->transform().SetLocalScale(glm::vec3(s > 0 && s < 1 ? 1.5f * std::sin(s * kPi) : 0));
+          star->transform().SetLocalRotation(glm::angleAxis(s * 2.f, glm::vec3(0, 0, 1)));
+        }
+      },
+      kFlightSeconds);
+  co_await RunRoutine(std::move(flight));
+  for (const Ref<GameObject>& coin : coins)
+    if (GameObject* arrived = coin.Get()) scene().Destroy(*arrived);
+  if (GameObject* star = sparkle.Get()) scene().Destroy(*star);
 }
 
 Routine<> InGameView::FlyAtMoney(GameObject& flying) {
@@ -303,6 +381,7 @@ void InGameView::Describe(TypeBuilder<InGameView>& type) {
       .Field("_throwTutorial", &InGameView::_throwTutorial)
       .Field("_pickLeftDiceTutorial", &InGameView::_pickLeftDiceTutorial)
       .Field("_position", &InGameView::_position)
+      .Field("_burst", &InGameView::_burst)
       .Field("_moneyIconTemplate", &InGameView::_moneyIconTemplate)
       .Field("_powerIconTemplate", &InGameView::_powerIconTemplate)
       .Field("_moneyGain", &InGameView::_moneyGain)

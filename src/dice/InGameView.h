@@ -54,6 +54,12 @@ class InGameView : public Component, public HudMark {
   // template, told apart from the icons that fly in).
   static constexpr int kPaidCoins = 3;
   static constexpr const char* kPaidCoinName = "PaidCoin";
+  // A reward's burst: coins (or power icons) flying beside the real icon, for the look only.
+  // They are made under _burst, never under the spawn point, and all land at the counter's icon
+  // before the real icon does; a star flashes there as the real one lands.
+  static constexpr int kRewardCoins = 5;
+  static constexpr const char* kRewardCoinName = "RewardCoin";
+  static constexpr const char* kRewardSparkleName = "RewardSparkle";
   // How many payments' coins are in the air now.
   int PaymentsFlying() const { return paymentsFlying_; }
 
@@ -69,6 +75,8 @@ class InGameView : public Component, public HudMark {
   Ref<GameObject> _throwTutorial;
   Ref<GameObject> _pickLeftDiceTutorial;
   Ref<Transform> _position;
+  // Where a reward's burst is made (above the dialogs, like the spawn point).
+  Ref<Transform> _burst;
   Ref<GameObject> _moneyIconTemplate;
   Ref<GameObject> _powerIconTemplate;
   // Optional "+N" texts beside the counters, shown when a flight lands.
@@ -92,6 +100,9 @@ class InGameView : public Component, public HudMark {
   long long moneyGained_ = 0, powerGained_ = 0;  // wide: counters may hold any int
   int paymentsFlying_ = 0;
 
+  // The visual-only companions of one flying icon, from its start to the counter's icon.
+  [[nodiscard]] Routine<> RewardBurst(Ref<GameObject> iconTemplate, Ref<Text> counter,
+                                      glm::vec3 start);
   // Copies the template under _position, flies the copy to the counter and destroys it.
   [[nodiscard]] Routine<> FlySpawnedIcon(Ref<GameObject> iconTemplate, Ref<Text> counter);
 };
