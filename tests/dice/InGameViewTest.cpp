@@ -201,6 +201,68 @@ TEST_F(InGameViewTest, PaidCoinsLeaveTheCounterOneAfterAnotherAndVanishIntoThePa
   EXPECT_EQ(MoneyText(), "7");
 }
 
+// A reward's burst: besides the one real icon, visual-only companions set off one after another
+// from around its start, each lands on the counter's icon within the real icon's 0.7 s and pops
+// it, and all are gone once the real icon has landed. Money and power alike.
+struct Burst {
+  const char* counter;
+  bool money;
+};
+void PrintTo(const Burst& c, std::ostream* os) {
+  *os << c.counter;
+}
+class RewardBurstTest : public InGameViewTest, public ::testing::WithParamInterface<Burst> {};
+
+TEST_P(RewardBurstTest, CompanionsLandOnTheCountersIconWithinTheFlightPopItAndAreGoneAfter) {
+  Text& counter = GetParam().money ? *hud_->_moneyText : *hud_->_powerText;
+  const Transform* icon = nullptr;
+  for (const Transform* part : counter.transform().Parent()->Children())
+    if (part->gameObject().Name() == std::string(GetParam().counter) + "Icon") icon = part;
+  ASSERT_NE(icon, nullptr);
+  hud_->StartRoutine(GetParam().money ? hud_->FlyAtMoney() : hud_->FlyAtPower());
+  EXPECT_EQ(FlyingCopies().size(), 1u) << "one real icon; the companions fly elsewhere";
+  std::vector<Ref<GameObject>> coins;
+  for (Transform* child : hud_->_burst->Children())
+    if (child->gameObject().Name() == InGameView::kRewardCoinName)
+      coins.emplace_back(&child->gameObject());
+  ASSERT_EQ(coins.size(), static_cast<std::size_t>(InGameView::kRewardCoins));
+
+  std::vector<float> setOff(coins.size(), -1), landed(coins.size(), -1);
+  float t = 0, maxPopBeforeRealLanding = 1;
+  while (!FlyingCopies().empty() && t < 2) {
+    StepFrames(1);
+    t += 1.0f / 60;
+    for (std::size_t i = 0; i < coins.size(); ++i) {
+      if (!coins[i]) continue;
+      const bool shown = coins[i]->transform().LocalScale().x > 0;
+      if (shown && setOff[i] < 0) setOff[i] = t;
+      if (!shown && setOff[i] >= 0 && landed[i] < 0) {
+        landed[i] = t;
+        EXPECT_LT(glm::distance(coins[i]->transform().Position(), icon->Position()), 1e-3f)
+            << "coin " << i << " lands on the counter's icon";
+      }
+    }
+    if (!FlyingCopies().empty())
+      maxPopBeforeRealLanding = std::max(maxPopBeforeRealLanding, icon->LocalScale().x);
+  }
+  EXPECT_NEAR(t, 0.7f, 2.5f / 60) << "the real icon keeps its 0.7 s";
+  for (std::size_t i = 0; i < coins.size(); ++i) {
+    SCOPED_TRACE("companion " + std::to_string(i));
+    EXPECT_FALSE(coins[i]) << "gone when the real icon has landed";
+    ASSERT_GE(setOff[i], 0) << "seen flying";
+    ASSERT_GE(landed[i], 0) << "landed";
+    EXPECT_LE(landed[i], t) << "within the real icon's flight";
+    if (i > 0) EXPECT_NEAR(setOff[i] - setOff[i - 1], 0.04f, 1.5f / 60) << "staggered";
+  }
+  EXPECT_GT(maxPopBeforeRealLanding, 1.05f) << "the arrivals pop the counter's icon";
+  for (Transform* child : hud_->_burst->Children())
+    EXPECT_TRUE(child->gameObject().IsDestroyed()) << child->gameObject().Name() << " left behind";
+  EXPECT_EQ(counter.GetText(), "0") << "a flight changes no number";
+}
+
+INSTANTIATE_TEST_SUITE_P(Counters, RewardBurstTest,
+                         ::testing::Values(Burst{"Money", true}, Burst{"Power", false}));
+
 TEST_F(InGameViewTest, TheDeveloperKeyFliesAPowerIconAndChangesNoNumber) {
   character_->_totalPower = 8;
   hud_->Initalize(*character_);
