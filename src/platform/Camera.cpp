@@ -1,5 +1,6 @@
 #include "platform/Camera.h"
 
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -68,6 +69,18 @@ glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
   float halfWidth = halfHeight * aspect;
   return {(local.x / halfWidth + 1.0f) * 0.5f * Input::kReferenceWidth,
           (local.y / halfHeight + 1.0f) * 0.5f * Input::kReferenceHeight, local.z};
+}
+
+glm::vec3 Camera::ViewportWorldToScreenPoint(glm::vec3 world) const {
+  const glm::vec4 part = glm::clamp(_viewport, glm::vec4(0), glm::vec4(1));
+  const glm::vec3 local = glm::inverse(transform().Rotation()) * (world - transform().Position());
+  if (local.z <= 1e-6f) return {0, 0, local.z};
+  const float partHeight = part.w * Input::kReferenceHeight;
+  const float pixelsPerTangent = partHeight * 0.5f / std::tan(glm::radians(_fieldOfView) * 0.5f);
+  const glm::vec2 centre((part.x + part.z * 0.5f) * Input::kReferenceWidth,
+                         (part.y + part.w * 0.5f) * Input::kReferenceHeight);
+  return {centre.x + local.x / local.z * pixelsPerTangent,
+          centre.y + local.y / local.z * pixelsPerTangent, local.z};
 }
 
 }  // namespace dt
