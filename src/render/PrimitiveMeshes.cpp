@@ -111,7 +111,7 @@ void AddPrimitiveMeshes(NamedMeshes& out) {
   out.push_back({"tile", std::move(tile)});
   out.push_back({"dice", DiceMesh()});
   out.push_back({"dice_tray", DiceTrayMesh()});
-  out.push_back({"dice_tray_shadow", DiceTrayShadowMesh()});
+  out.push_back({"tray_shadow", DiceTrayShadowMesh()});
 }
 
 }  // namespace dt

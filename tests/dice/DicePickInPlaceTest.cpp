@@ -115,7 +115,7 @@ TEST_F(DicePickInPlaceTest, BothDiceStayInTheDicePictureForTheWholeChoice) {
 struct TapCase {
   const char* name;
   glm::vec4 screen;  // what the window shows of the reference plane
-  bool tapLeft;  // on the first turn; the turns after it alternate
+  bool tapLeft;      // on the first turn; the turns after it alternate
 };
 void PrintTo(const TapCase& c, std::ostream* os) {
   *os << c.name;
@@ -152,13 +152,14 @@ TEST_P(TapOnDieTest, ATapWhereADieIsSeenPicksItsNumber) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WindowShapes, TapOnDieTest,
-    ::testing::Values(TapCase{"Portrait", {0, 0, 720, 1280}, true},
-                      TapCase{"NarrowPhone", {0, -128, 720, 1408}, false},
-                      TapCase{"Landscape", {-777.8f, 0, 1497.8f, 1280}, true},
-                      TapCase{"Tablet", {-120, 0, 840, 1280}, false}),
-    [](const ::testing::TestParamInfo<TapCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WindowShapes, TapOnDieTest,
+                         ::testing::Values(TapCase{"Portrait", {0, 0, 720, 1280}, true},
+                                           TapCase{"NarrowPhone", {0, -128, 720, 1408}, false},
+                                           TapCase{"Landscape", {-777.8f, 0, 1497.8f, 1280}, true},
+                                           TapCase{"Tablet", {-120, 0, 840, 1280}, false}),
+                         [](const ::testing::TestParamInfo<TapCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(DicePickInPlaceTest, ADieThatMayNotBePickedStaysDimWhereItLiesAndIgnoresTaps) {
   Task<int> moves = picker_->GetNumberOfMoves(2, 6, true);
