@@ -175,8 +175,9 @@ const Camera* DicePicker::DiceCamera() const {
 }
 
 void DicePicker::BeginThrowIn() {
-  if (DieLookMotion* left = LookMotion(*_diceCube1, -1)) left->BeginThrowIn();
-  if (DieLookMotion* right = LookMotion(*_diceCube2, 1)) right->BeginThrowIn();
+  const Camera* camera = DiceCamera();
+  if (DieLookMotion* left = LookMotion(*_diceCube1, -1)) left->BeginThrowIn(camera);
+  if (DieLookMotion* right = LookMotion(*_diceCube2, 1)) right->BeginThrowIn(camera);
 }
 
 void DicePicker::PresentDice(int value1, int value2, bool leftPickable, bool rightPickable) {

@@ -9,6 +9,7 @@
 #include "platform/MeshRenderer.h"
 #include "platform/Motion.h"
 #include "platform/Scene.h"
+#include "platform/Screen.h"
 #include "platform/Sound.h"
 #include "platform/Time.h"
 
@@ -16,12 +17,13 @@ namespace dt {
 namespace {
 
 const glm::vec3 kUp{0, 1, 0};
-// The throw-in, in the tray's units: the die leaves the player's hand well below the tray (out
-// of sight even in the tallest windows) and a little outside its own half, and flies over the
+// The throw-in, in the tray's units: the die leaves the player's hand just below the bottom of
+// the window (at least this far in front of the tray), outside its own half, and flies over the
 // near rim on an arc this high.
-constexpr float kThrowFromBelow = 13.0f;
+constexpr float kThrowFromBelow = 7.5f;
+constexpr float kThrowFromBelowMost = 16.0f;
 constexpr float kThrowFromSide = 4.5f;
-constexpr float kThrowArcHeight = 3.5f;
+constexpr float kThrowArcHeight = 3.0f;
 // The choice: how far the die rises above where it lies, how much bigger it is drawn there, and
 // how far it keeps from the divider and the rim.
 constexpr float kLift = 1.8f;
@@ -30,7 +32,9 @@ constexpr float kFromDivider = 2.0f, kFromSideRim = 6.0f, kFromFarRim = 2.4f;
 // How much of the way from straight up to the camera the top face turns.
 constexpr float kFaceTurn = 0.9f;
 constexpr glm::vec4 kDimmed{0.6f, 0.6f, 0.66f, 1};
-constexpr glm::vec4 kGlow{1.0f, 0.86f, 0.3f, 0.7f};
+constexpr glm::vec4 kRing{1.0f, 0.78f, 0.18f, 1};
+constexpr glm::vec4 kRingLit{1.0f, 0.95f, 0.6f, 1};
+constexpr float kRingScale = 3.4f;
 
 // The shortest turn that takes direction from onto direction to (both of unit length).
 glm::quat Turn(glm::vec3 from, glm::vec3 to) {
@@ -62,7 +66,7 @@ void DieLookMotion::Setup(Transform& look, float side) {
   side_ = side < 0 ? -1.0f : 1.0f;
 }
 
-void DieLookMotion::BeginThrowIn() {
+void DieLookMotion::BeginThrowIn(const Camera* camera) {
   Rest();
   if (!look_ || Motion::Reduced()) return;
   ++throws_;
@@ -70,7 +74,16 @@ void DieLookMotion::BeginThrowIn() {
   throwStart_ = Time::GameTime();
   const Transform* tray = transform().Parent();
   const glm::quat trayRotation = tray ? tray->Rotation() : glm::quat(1, 0, 0, 0);
-  throwOffset_ = trayRotation * glm::vec3(side_ * kThrowFromSide, -0.5f, -kThrowFromBelow);
+  const glm::vec3 launch = transform().Position() + transform().Rotation() * lookPosition_;
+  float below = kThrowFromBelow;
+  throwOffset_ = trayRotation * glm::vec3(side_ * kThrowFromSide, -0.5f, -below);
+  // A tall window shows more below the tray: start further off, out of its sight too.
+  const float bottom = Screen::Bounds().y - 150;
+  while (camera && below < kThrowFromBelowMost &&
+         camera->ViewportWorldToScreenPoint(launch + throwOffset_).y > bottom) {
+    below += 0.5f;
+    throwOffset_ = trayRotation * glm::vec3(side_ * kThrowFromSide, -0.5f, -below);
+  }
   // Each throw rolls a little differently, and the two dice never alike: forward, leaning
   // outward, turning more or less.
   const float variety = static_cast<float>(throws_ % 3) - 1;
@@ -129,28 +142,28 @@ void DieLookMotion::Present(const DiceCube& die, int number, bool pickable, cons
     drawn->_color = pickable ? glm::vec4(1) : kDimmed;
 
   if (pickable) {
-    if (!glow_) {
-      GameObject& glow = scene().CreateObject("PickGlow", transform().Parent());
-      MeshRenderer& disc = glow.AddComponent<MeshRenderer>();
-      disc._mesh = "disc";
-      disc._color = kGlow;
-      glow_ = Ref<GameObject>(&glow);
+    if (!ring_) {
+      GameObject& ring = scene().CreateObject("PickRing", transform().Parent());
+      MeshRenderer& drawn = ring.AddComponent<MeshRenderer>();
+      drawn._mesh = "torus";
+      drawn._color = kRing;
+      ring_ = Ref<GameObject>(&ring);
     }
-    GameObject& glow = *glow_;
-    // On the felt, under where the die waits.
+    GameObject& ring = *ring_;
+    // A ring on the felt, around where the die waits.
     glm::vec3 floor = local;
-    floor.y = -0.49f;
-    glow.transform().SetPosition(trayCentre + trayRotation * floor);
-    glow.transform().SetRotation(trayRotation);
-    glow.transform().SetLocalScale({3.0f, 0.01f, 3.0f});
-    glow.SetActive(true);
+    floor.y = -0.45f;
+    ring.transform().SetPosition(trayCentre + trayRotation * floor);
+    ring.transform().SetRotation(trayRotation);
+    ring.transform().SetLocalScale({kRingScale, 0.5f, kRingScale});
+    ring.SetActive(true);
   }
   PlaceButton();
   LateUpdate();
 }
 
 void DieLookMotion::Rest() {
-  if (glow_) glow_->SetActive(false);
+  if (ring_) ring_->SetActive(false);
   if (GameObject* mark = mark_.Get()) mark->transform().SetLocalScale(glm::vec3(1));
   if (look_) {
     if (MeshRenderer* drawn = look_->gameObject().GetComponent<MeshRenderer>())
@@ -228,11 +241,13 @@ void DieLookMotion::UpdateHighlight(float dt) {
     const float now = mark->transform().LocalScale().x;
     mark->transform().SetLocalScale(glm::vec3(now + (swell - now) * k));
   }
-  if (GameObject* glow = glow_.Get()) {
-    if (MeshRenderer* disc = glow->GetComponent<MeshRenderer>()) {
-      const float pulse = Motion::Reduced() ? 0 : 0.12f * std::sin(Time::UnscaledTime() * 5);
-      disc->_color.w = std::clamp((over ? 0.95f : kGlow.w) + pulse, 0.0f, 1.0f);
-    }
+  if (GameObject* ring = ring_.Get()) {
+    // The ring breathes while the die waits and lights up under the pointer.
+    const float pulse = Motion::Reduced() ? 0 : 0.06f * std::sin(Time::UnscaledTime() * 5);
+    const float size = kRingScale * (1 + pulse + (over ? 0.08f : 0));
+    ring->transform().SetLocalScale({size, 0.5f, size});
+    if (MeshRenderer* drawn = ring->GetComponent<MeshRenderer>())
+      drawn->_color = over ? kRingLit : kRing;
   }
 }
 

@@ -3,7 +3,7 @@
 // die (the look, a child of the body) flies in from below the tray on a tumbling arc and meets
 // the body as it bounces, then follows it. When the choice opens it rises out of the tray, turns
 // its top face to the camera and waits there as the tap target of its choice button, which it
-// keeps over itself; a glow on the felt marks it, and hovering or pressing it swells or squeezes
+// keeps over itself; a ring on the felt marks it, and hovering or pressing it swells or squeezes
 // it and its destination mark on the board.
 
 #include <glm/glm.hpp>
@@ -23,7 +23,7 @@ class DiceCube;
 class DieLookMotion : public Component {
  public:
   // Seconds of game time the drawn die takes to fly into the tray after a throw starts.
-  static constexpr float kThrowInSeconds = 0.7f;
+  static constexpr float kThrowInSeconds = 0.5f;
   // Seconds of real time the die takes to rise to where it is picked.
   static constexpr float kRiseSeconds = 0.3f;
 
@@ -32,8 +32,9 @@ class DieLookMotion : public Component {
   // look: the drawn die under the body. side: -1 for the left die, 1 for the right one (they
   // come in from their own side and keep to their own half of the tray).
   void Setup(Transform& look, float side);
-  // Call right after the throw has put the body at its launch point.
-  void BeginThrowIn();
+  // Call right after the throw has put the body at its launch point; camera (if any) is the one
+  // the tray is seen through, out of whose picture the throw starts.
+  void BeginThrowIn(const Camera* camera);
   // The choice is open: the die rises (when pickable) or dims (when not), and its button is
   // placed over it as seen through camera. mark: the board's light for this die's destination.
   void Present(const DiceCube& die, int number, bool pickable, const Camera& camera, Button& button,
@@ -81,7 +82,7 @@ class DieLookMotion : public Component {
   Ref<Camera> camera_;
   Ref<Button> button_;
   Ref<GameObject> mark_;
-  Ref<GameObject> glow_;
+  Ref<GameObject> ring_;
 };
 
 }  // namespace dt

@@ -61,8 +61,8 @@ MeshData DiceTrayShadowMesh() {
   const VertexColor black = Fixed({0, 0, 0});
   constexpr float kHalfX = 7.88f + 0.7f, kHalfZ = 4.07f + 0.7f;
   MeshData mesh;
-  for (int layer = 0; layer < 5; ++layer) {
-    const float grow = -0.2f + 0.35f * static_cast<float>(layer);
+  for (int layer = 0; layer < 9; ++layer) {
+    const float grow = -0.3f + 0.18f * static_cast<float>(layer);
     mesh.Append(shapes::RoundedBox({2 * (kHalfX + grow), 0.02f, 2 * (kHalfZ + grow)},
                                    0.7f + std::max(grow, 0.0f), 1, black),
                 PartTransform({0, -1.1f - 0.01f * static_cast<float>(layer), -0.7f}));
