@@ -164,14 +164,18 @@ DieLookMotion* DicePicker::LookMotion(DiceCube& die, float side) {
   return nullptr;
 }
 
-const Camera* DicePicker::DiceCamera() const {
-  // The close-up drawn while the dice are shown.
-  for (const Camera* camera : scene().FindObjectsOfType<Camera>()) {
+const Camera* DicePicker::DiceCamera() {
+  if (diceCameraSearched_) return diceCamera_.Get();
+  // The close-up drawn while the dice are shown; looked for once, it lives as long as the level.
+  diceCameraSearched_ = true;
+  for (Camera* camera : scene().FindObjectsOfType<Camera>(true)) {
     const GameObject* gate = camera->_drawWhileActive.Get();
-    if (gate && (gate == &_diceCube1->gameObject() || gate == &_diceCube2->gameObject()))
-      return camera;
+    if (gate && (gate == &_diceCube1->gameObject() || gate == &_diceCube2->gameObject())) {
+      diceCamera_ = Ref<Camera>(camera);
+      break;
+    }
   }
-  return nullptr;
+  return diceCamera_.Get();
 }
 
 void DicePicker::BeginThrowIn() {

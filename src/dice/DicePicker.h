@@ -69,11 +69,13 @@ class DicePicker : public Component {
   void BeginThrowIn();
   void PresentDice(int value1, int value2, bool leftPickable, bool rightPickable);
   [[nodiscard]] DieLookMotion* LookMotion(DiceCube& die, float side);
-  [[nodiscard]] const Camera* DiceCamera() const;
+  [[nodiscard]] const Camera* DiceCamera();
   // Once the dice are the tap targets, the flat cards and their panel are no longer drawn.
   void HideCards();
 
   std::vector<Ref<GameObject>> destinationMarks_;
+  Ref<Camera> diceCamera_;
+  bool diceCameraSearched_ = false;
 };
 
 }  // namespace dt
