@@ -164,7 +164,7 @@ DieLookMotion* DicePicker::LookMotion(DiceCube& die, float side) {
   return nullptr;
 }
 
-const Camera* DicePicker::DiceCamera() {
+Camera* DicePicker::DiceCamera() {
   if (diceCameraSearched_) return diceCamera_.Get();
   // The close-up drawn while the dice are shown; looked for once, it lives as long as the level.
   diceCameraSearched_ = true;
@@ -179,13 +179,13 @@ const Camera* DicePicker::DiceCamera() {
 }
 
 void DicePicker::BeginThrowIn() {
-  const Camera* camera = DiceCamera();
+  Camera* camera = DiceCamera();
   if (DieLookMotion* left = LookMotion(*_diceCube1, -1)) left->BeginThrowIn(camera);
   if (DieLookMotion* right = LookMotion(*_diceCube2, 1)) right->BeginThrowIn(camera);
 }
 
 void DicePicker::PresentDice(int value1, int value2, bool leftPickable, bool rightPickable) {
-  const Camera* camera = DiceCamera();
+  Camera* camera = DiceCamera();
   DieLookMotion* left = LookMotion(*_diceCube1, -1);
   DieLookMotion* right = LookMotion(*_diceCube2, 1);
   if (!camera || !left || !right) return;

@@ -69,7 +69,7 @@ class DicePicker : public Component {
   void BeginThrowIn();
   void PresentDice(int value1, int value2, bool leftPickable, bool rightPickable);
   [[nodiscard]] DieLookMotion* LookMotion(DiceCube& die, float side);
-  [[nodiscard]] const Camera* DiceCamera();
+  [[nodiscard]] Camera* DiceCamera();
   // Once the dice are the tap targets, the flat cards and their panel are no longer drawn.
   void HideCards();
 

@@ -92,14 +92,14 @@ void DieLookMotion::BeginThrowIn(const Camera* camera) {
   LateUpdate();
 }
 
-void DieLookMotion::Present(const DiceCube& die, int number, bool pickable, const Camera& camera,
+void DieLookMotion::Present(const DiceCube& die, int number, bool pickable, Camera& camera,
                             Button& button, GameObject* mark) {
   if (!look_) return;
   FollowBody();
   phase_ = Phase::Presenting;
   presentStart_ = Time::UnscaledTime();
   pickable_ = pickable;
-  camera_ = Ref<Camera>(const_cast<Camera*>(&camera));
+  camera_ = Ref<Camera>(&camera);
   button_ = Ref<Button>(&button);
   mark_ = Ref<GameObject>(mark);
   emphasis_ = 1;

@@ -37,7 +37,7 @@ class DieLookMotion : public Component {
   void BeginThrowIn(const Camera* camera);
   // The choice is open: the die rises (when pickable) or dims (when not), and its button is
   // placed over it as seen through camera. mark: the board's light for this die's destination.
-  void Present(const DiceCube& die, int number, bool pickable, const Camera& camera, Button& button,
+  void Present(const DiceCube& die, int number, bool pickable, Camera& camera, Button& button,
                GameObject* mark);
   // Back to following the body, as between turns.
   void Rest();
