@@ -1,5 +1,6 @@
 #include "platform/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -8,6 +9,7 @@
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Scene.h"
+#include "platform/Screen.h"
 #include "platform/TypeRegistry.h"
 
 namespace dt {
@@ -77,8 +79,12 @@ glm::vec3 Camera::ViewportWorldToScreenPoint(glm::vec3 world) const {
   if (local.z <= 1e-6f) return {0, 0, local.z};
   const float partHeight = part.w * Input::kReferenceHeight;
   const float pixelsPerTangent = partHeight * 0.5f / std::tan(glm::radians(_fieldOfView) * 0.5f);
-  const glm::vec2 centre((part.x + part.z * 0.5f) * Input::kReferenceWidth,
-                         (part.y + part.w * 0.5f) * Input::kReferenceHeight);
+  glm::vec2 centre((part.x + part.z * 0.5f) * Input::kReferenceWidth,
+                   (part.y + part.w * 0.5f) * Input::kReferenceHeight);
+  // A part along the bottom edge that does not reach the top keeps to the window's bottom edge.
+  constexpr float kEdge = 0.001f;
+  if (part.y <= kEdge && part.y + part.w < 1 - kEdge)
+    centre.y = std::min(Screen::Bounds().y, 0.0f) + partHeight * 0.5f;
   return {centre.x + local.x / local.z * pixelsPerTangent,
           centre.y + local.y / local.z * pixelsPerTangent, local.z};
 }

@@ -33,11 +33,15 @@ struct ViewFrame {
 ViewFrame FrameView(const Camera& camera, const Letterbox& box) {
   const glm::vec4 part = glm::clamp(camera._viewport, glm::vec4(0), glm::vec4(1));
   const float boxW = static_cast<float>(box.width), boxH = static_cast<float>(box.height);
+  constexpr float kEdge = 0.001f;
   const float left = static_cast<float>(box.x) + part.x * boxW;
-  const float bottom = static_cast<float>(box.y) + part.y * boxH;
+  // A part along the bottom edge that does not reach the top (the dice tray's close-up) keeps to
+  // the window's bottom edge in a window taller than the reference, as the interface anchored
+  // there does (Camera::ViewportWorldToScreenPoint maps it the same way).
+  const bool keepsToBottom = part.y <= kEdge && part.y + part.w < 1 - kEdge;
+  const float bottom = keepsToBottom ? 0 : static_cast<float>(box.y) + part.y * boxH;
   const float right = left + part.z * boxW, top = bottom + part.w * boxH;
   if (right - left < 1 || top - bottom < 1) return {};
-  constexpr float kEdge = 0.001f;
   const float x0 = part.x <= kEdge ? 0 : left;
   const float y0 = part.y <= kEdge ? 0 : bottom;
   const float x1 = part.x + part.z >= 1 - kEdge ? static_cast<float>(box.windowWidth) : right;
