@@ -16,8 +16,8 @@ using test::GameFixture;
 struct ViewportCase {
   const char* name;
   glm::vec4 viewport;
-  glm::vec4 screen;     // what the window shows of the reference plane
-  glm::vec2 expected;   // where the point straight ahead shows, reference pixels
+  glm::vec4 screen;    // what the window shows of the reference plane
+  glm::vec2 expected;  // where the point straight ahead shows, reference pixels
 };
 void PrintTo(const ViewportCase& c, std::ostream* os) {
   *os << c.name;
@@ -53,11 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
         ViewportCase{"WholeScreen", {0, 0, 1, 1}, {0, -128, 720, 1408}, {360, 640}},
         ViewportCase{"BottomStrip", {0, 0, 1, 0.2f}, {0, 0, 720, 1280}, {360, 128}},
         ViewportCase{"BottomStripOfATallWindow", {0, 0, 1, 0.2f}, {0, -128, 720, 1408}, {360, 0}},
-        ViewportCase{"BottomStripOfAWideWindow", {0, 0, 1, 0.2f}, {-777.8f, 0, 1497.8f, 1280},
-                     {360, 128}},
-        ViewportCase{"RaisedPartStaysPut", {0.3f, 0.015f, 0.4f, 0.17f}, {0, -128, 720, 1408},
+        ViewportCase{
+            "BottomStripOfAWideWindow", {0, 0, 1, 0.2f}, {-777.8f, 0, 1497.8f, 1280}, {360, 128}},
+        ViewportCase{"RaisedPartStaysPut",
+                     {0.3f, 0.015f, 0.4f, 0.17f},
+                     {0, -128, 720, 1408},
                      {360, (0.015f + 0.085f) * 1280}}),
-    [](const ::testing::TestParamInfo<ViewportCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ViewportCase>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace
 }  // namespace dt
