@@ -6,7 +6,7 @@
 
 #include "board/CameraMain.h"
 #include "board/CharacterView.h"
-#include "board/Tile.h"
+#include "board/TileBase.h"
 #include "common/RoutineUtility.h"
 #include "platform/GameObject.h"
 #include "platform/MathUtil.h"
@@ -54,12 +54,12 @@ void Character::SetAnimation(Animations animation) {
   }
 }
 
-Routine<> Character::MoveAtTileRoutine(Tile& nextTile, CameraMain& cameraMain) {
+Routine<> Character::MoveAtTileRoutine(TileBase& nextTile, CameraMain& cameraMain) {
   const glm::vec3 startPosition = transform().Position();
   const glm::quat startRotation = transform().Rotation();
   // Held as references so that a tile or camera destroyed mid-step faults the step instead of
   // touching freed memory.
-  Ref<Tile> tile(&nextTile);
+  Ref<TileBase> tile(&nextTile);
   Ref<CameraMain> camera(&cameraMain);
   auto moveStep = [this, startPosition, startRotation, tile, camera](float t) {
     // The camera may still be close from the last reaction; every step re-aims it at the

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "board/Tile.h"
+#include "board/TileBase.h"
 #include "board/Tiles.h"
 #include "platform/AssetNames.h"
 #include "platform/Camera.h"
@@ -72,7 +72,7 @@ float Lerp(float a, float b, float t) {
 }
 
 // The building a tile puts beside itself: a child that is nothing but a mesh, off to one side.
-Transform* SideBuilding(const Tile& tile) {
+Transform* SideBuilding(const TileBase& tile) {
   for (Transform* child : tile.transform().Children()) {
     const GameObject& object = child->gameObject();
     if (object.Components().size() != 1 || !object.GetComponent<MeshRenderer>()) continue;
@@ -86,9 +86,9 @@ Transform* SideBuilding(const Tile& tile) {
 // second one moves across the track, mirrored (facing the track from there), so a street of
 // shops alternates sides. A tile with physics of its own (the branch that falls from a hazard's
 // tree) keeps its building where the physics expects it.
-void SpreadSideBuildings(const std::vector<Tile*>& track) {
+void SpreadSideBuildings(const std::vector<TileBase*>& track) {
   const Transform* last = nullptr;
-  for (const Tile* tile : track) {
+  for (const TileBase* tile : track) {
     Transform* building = SideBuilding(*tile);
     if (!building) continue;
     const bool movable = tile->gameObject().GetComponentInChildren<RigidBody>(true) == nullptr;
@@ -110,10 +110,10 @@ void SpreadSideBuildings(const std::vector<Tile*>& track) {
 constexpr float kRepeatDistance = 4.5f;
 constexpr glm::vec4 kRepeatTints[] = {{0.78f, 0.9f, 1.0f, 1}, {1.0f, 0.88f, 0.7f, 1}};
 
-void VaryRepeatedBuildings(const std::vector<Tile*>& track) {
+void VaryRepeatedBuildings(const std::vector<TileBase*>& track) {
   const Transform* last = nullptr;
   std::size_t repeats = 0;
-  for (const Tile* tile : track) {
+  for (const TileBase* tile : track) {
     Transform* building = SideBuilding(*tile);
     if (!building) continue;
     MeshRenderer& r = *building->gameObject().GetComponent<MeshRenderer>();
@@ -139,7 +139,7 @@ bool ClearOfBuildings(glm::vec3 at, const std::vector<const Transform*>& buildin
   return true;
 }
 
-void KeepSignsOffBuildings(const std::vector<Tile*>& track) {
+void KeepSignsOffBuildings(const std::vector<TileBase*>& track) {
   for (std::size_t i = 0; i < track.size(); ++i) {
     // The tile before, and the two after: from the camera behind, a sign also stands in front
     // of what is one tile further on.
@@ -172,8 +172,8 @@ glm::vec3 Flat(glm::vec3 v) {
 }
 }  // namespace
 
-void TrackScenery::DressTileTrees(const std::vector<Tile*>& track) const {
-  for (const Tile* tile : track) {
+void TrackScenery::DressTileTrees(const std::vector<TileBase*>& track) const {
+  for (const TileBase* tile : track) {
     for (MeshRenderer* r : tile->gameObject().GetComponentsInChildren<MeshRenderer>(true)) {
       if (r->_mesh == "tree") r->_mesh = _tileTreeMesh;
       if (r->_mesh == "branch") r->_mesh = _tileBranchMesh;
@@ -188,14 +188,14 @@ void TrackScenery::Start() {
 
   Tiles* board = scene.FindObjectOfType<Tiles>(true);
   if (!board || board->Track().empty()) return;
-  const std::vector<Tile*>& track = board->Track();
+  const std::vector<TileBase*>& track = board->Track();
   SpreadSideBuildings(track);
   VaryRepeatedBuildings(track);
   KeepSignsOffBuildings(track);
   DressTileTrees(track);
   tiles_.clear();
   keepOut_.clear();
-  for (const Tile* tile : track) tiles_.push_back(tile->transform().Position());
+  for (const TileBase* tile : track) tiles_.push_back(tile->transform().Position());
   const int count = static_cast<int>(tiles_.size());
 
   // The rows of the world: one per tile, and more straight on beyond both ends.

@@ -15,7 +15,7 @@
 
 namespace dt {
 
-class Tile;
+class TileBase;
 
 class TrackScenery : public Component {
  public:
@@ -49,7 +49,7 @@ class TrackScenery : public Component {
   std::string _tileBranchMesh = "branch";
 
  private:
-  void DressTileTrees(const std::vector<Tile*>& track) const;
+  void DressTileTrees(const std::vector<TileBase*>& track) const;
   struct Row {
     glm::vec3 centre, forward, right;
     bool clear;  // a tile that reaches far to its sides (a railway, a parked train)

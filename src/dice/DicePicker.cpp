@@ -137,7 +137,7 @@ void DicePicker::ShowDestinations(int value1, int value2) {
       mark->SetActive(false);
       continue;
     }
-    const Tile* tile =
+    const TileBase* tile =
         board->Track()[static_cast<std::size_t>(std::min(board->PlayerTile() + value, last))];
     mark->transform().SetPosition(tile->transform().Position() + glm::vec3(0, 0.135f, 0));
     mark->transform().SetRotation(tile->transform().Rotation());

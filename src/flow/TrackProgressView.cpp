@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "board/Character.h"
-#include "board/Tile.h"
+#include "board/TileBase.h"
 #include "board/Tiles.h"
 #include "flow/LevelLoader.h"
 #include "platform/GameObject.h"
@@ -46,7 +46,7 @@ void TrackProgressView::Start() {
   character_ = scene.FindObjectOfType<Character>(true);
   track_.clear();
   if (const Tiles* board = scene.FindObjectOfType<Tiles>(true))
-    for (const Tile* tile : board->Track()) track_.push_back(tile->transform().Position());
+    for (const TileBase* tile : board->Track()) track_.push_back(tile->transform().Position());
   if (_levelText)
     _levelText->SetText(Format("LEVEL {0}", SaturatingAdd(LevelLoader::CurrentLevelIndex(), 1)));
   shown_ = character_ ? Along(track_, character_->transform().Position()) : 0;

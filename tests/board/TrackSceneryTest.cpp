@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "board/Tile.h"
 #include "board/Tiles.h"
 #include "board/TrackScenery.h"
 #include "platform/Camera.h"
@@ -17,6 +16,7 @@
 #include "platform/RigidBody.h"
 #include "platform/Scene.h"
 #include "support/GameFixture.h"
+#include "support/TileHarness.h"
 
 namespace dt {
 namespace {
@@ -47,7 +47,7 @@ class TrackSceneryTest : public test::GameFixture {
       tiles_.clear();
       for (int i = 0; i < tiles; ++i) {
         GameObject& t = s.CreateObject("T" + std::to_string(i), &boardObject.transform());
-        t.AddComponent<Tile>();
+        test::AddTile(t);
         // A gentle turn: each tile turns the track a little further to the right.
         const float angle = bend * static_cast<float>(i);
         const glm::vec3 p =

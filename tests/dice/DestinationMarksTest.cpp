@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "board/Tile.h"
 #include "board/Tiles.h"
 #include "dice/DicePicker.h"
 #include "dice/InGameView.h"
