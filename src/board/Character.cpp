@@ -65,11 +65,15 @@ Routine<> Character::MoveAtTileRoutine(TileBase& nextTile, CameraMain& cameraMai
     // The camera may still be close from the last reaction; every step re-aims it at the
     // overview.
     camera->SetPosition(FarCameraPosition());
-    const glm::vec3 target = tile->transform().Position() - glm::vec3(0.0f, 0.0f, 0.3f);
+    const glm::vec3 target = StandPoint(*tile);
     transform().SetPosition(math::Lerp(startPosition, target, t));
     transform().SetRotation(math::Nlerp(startRotation, tile->transform().Rotation(), t));
   };
   co_await RunRoutine(RoutineUtility::LerpRoutine(moveStep, _tileTimeMove));
+}
+
+glm::vec3 Character::StandPoint(const TileBase& tile) {
+  return tile.transform().Position() - glm::vec3(0.0f, 0.0f, 0.3f);
 }
 
 void Character::Describe(TypeBuilder<Character>& type) {

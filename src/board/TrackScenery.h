@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "board/SceneryFootprint.h"
 #include "platform/Component.h"
 
 namespace dt {
@@ -56,10 +57,13 @@ class TrackScenery : public Component {
   };
   void Place(const std::string& mesh, glm::vec4 color, glm::vec3 position, float yawDegrees,
              glm::vec3 scale, bool shadow);
-  [[nodiscard]] bool Free(glm::vec3 position, float radius) const;
+  // Whether a thing that reaches `radius` over the ground may stand at `position`, at least
+  // `clearance` from every tile's centre.
+  [[nodiscard]] bool Free(glm::vec3 position, float clearance, float radius) const;
 
-  std::vector<glm::vec3> tiles_;    // tile centres
-  std::vector<glm::vec4> keepOut_;  // xyz centre, w radius: things the tiles placed beside
+  std::vector<glm::vec3> tiles_;       // tile centres
+  std::vector<glm::vec4> keepOut_;     // xyz centre, w radius: things the tiles placed beside
+  std::vector<Footprint> footprints_;  // the ground the tiles and what they put down cover
   int placed_ = 0;
 };
 

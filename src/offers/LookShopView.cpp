@@ -13,10 +13,11 @@
 
 namespace dt {
 
-Task<> LookShopView::Show(Character& character) {
+Task<> LookShopView::Show(Character& character, Transform* payee) {
   gameObject().SetActive(true);
   _source = TaskCompletionSource<>();
   shopper_ = &character;
+  payee_ = payee;
   _closeButton->AddListener([this] {
     if (shopper_) TryOn(shopper_->GetCharacterView(), nullptr);
     if (shopper_) shopper_->GetCharacterView().ShowFitting(false);
@@ -67,6 +68,7 @@ void LookShopView::Clear() {
   _closeButton->RemoveAllListeners();
   offers_.clear();
   triedOn_ = nullptr;
+  payee_ = nullptr;
   for (ProductElement* row : _productElements) {
     // The row lingers until the end of the frame; it must not sell anything meanwhile.
     row->Clicked.Unsubscribe(this, &LookShopView::OnProductClicked);
@@ -84,6 +86,8 @@ void LookShopView::OnProductClicked(CharacterViewElement& look) {
   Wear(character.GetCharacterView(), look);
   character.GetCharacterView().ShowFitting(false);
   _inGameView->StartRoutine(_inGameView->FlyAtPower());
+  if (Transform* to = payee_.Get(); to && look.Price() > 0)
+    _inGameView->StartRoutine(_inGameView->FlyFromMoney(*to));
   Clear();
   gameObject().SetActive(false);
   _source.SetResult();

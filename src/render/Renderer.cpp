@@ -72,10 +72,11 @@ Renderer::Renderer(MeshLibrary meshes)
     : meshes_(std::move(meshes)), atlas_(1024), text_(atlas_), painter_(text_) {}
 
 bool Renderer::Init(bool gles, const std::string& fontPath, std::string* error) {
-  if (!meshPass_.Init(meshes_, gles, error) || !sprites_.Init(gles, error) ||
-      !uiPass_.Init(gles, error)) {
-    return false;
-  }
+  // Only the interface's programs now: the first frame (a title screen) draws nothing else.
+  // The world's are built when first drawn, or in still frames before that (WarmUp).
+  if (!uiPass_.Init(gles, error)) return false;
+  meshPass_.Init(meshes_, gles);
+  sprites_.Init(gles);
   glyphTexture_.Init(atlas_.Size());
   std::string fontError;
   if (!atlas_.LoadFont(ChooseTextFace(fontPath), &fontError) && error) *error = fontError;
@@ -139,7 +140,10 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
   RecordFrame(box);
   const bool atlasChanged = atlas_.DirtyFirstRow() < atlas_.DirtyEndRow();
   drew_ = !skipsRepeats_ || atlasChanged || !record_.RepeatsKept();
-  if (!drew_) return;
+  if (!drew_) {
+    WarmUp();
+    return;
+  }
   record_.Keep();
 
   glyphTexture_.Sync(atlas_);
@@ -172,6 +176,15 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
   for (std::size_t i = 0; i < views_.size(); ++i)
     if (views_[i].camera->_overInterface) DrawView(i, box);
   glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::WarmUp() {
+  // One program a frame, so that no still frame takes long.
+  if (!meshPass_.ProgramBuilt()) {
+    (void)meshPass_.PrepareProgram();
+    return;
+  }
+  (void)sprites_.PrepareProgram();
 }
 
 void Renderer::DrawView(std::size_t i, const Letterbox& box) {

@@ -27,7 +27,8 @@ constexpr float kShadowDepth = 28.0f;
 constexpr float kBadgePixelsPerFontSize = 1.05f;
 constexpr float kBadgePadX = 0.45f, kBadgePadY = 0.18f;  // parts of the text height
 constexpr float kBadgeRim = 3.0f;                        // badge pixels
-constexpr float kBadgeGap = 4.0f;                        // badge pixels kept between two badges
+constexpr float kBadgeGap =
+    14.0f;  // badge pixels kept between two badges, so none reads as on another
 constexpr float kFigureBoxInset = 0.12f;  // part of a figure's screen box left out each side
 const glm::vec4 kBadgeInk{0.08f, 0.07f, 0.12f, 1.0f};
 const char* kVertex = R"(
@@ -81,10 +82,16 @@ WorldSpritePass::~WorldSpritePass() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-bool WorldSpritePass::Init(bool gles, std::string* error) {
-  if (!program_.Build(kVertex, kFragment, gles, error)) return false;
+bool WorldSpritePass::PrepareProgram() {
+  if (program_.Built()) return true;
+  if (!program_.Ensure()) return false;
   viewProjection_ = program_.Uniform("u_viewProjection");
   atlas_ = program_.Uniform("u_atlas");
+  return true;
+}
+
+void WorldSpritePass::Init(bool gles) {
+  program_.Defer(kVertex, kFragment, gles);
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &vertexBuffer_);
@@ -105,7 +112,6 @@ bool WorldSpritePass::Init(bool gles, std::string* error) {
   glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(offsetof(Vertex, mode)));
   glBindVertexArray(0);
-  return true;
 }
 
 void WorldSpritePass::Quad(const glm::vec3 corners[4], const glm::vec2 uvs[4], glm::vec4 color,
@@ -480,7 +486,7 @@ void WorldSpritePass::Upload() {
 
 void WorldSpritePass::Draw(const GlyphTexture& glyphs, const glm::mat4& viewProjection, Range range,
                            bool overScene) {
-  if (range.count == 0) return;
+  if (range.count == 0 || !PrepareProgram()) return;
   if (overScene) glDisable(GL_DEPTH_TEST);
   glBindVertexArray(vao_);
   program_.Use();

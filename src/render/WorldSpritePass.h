@@ -55,7 +55,11 @@ class WorldSpritePass {
     Range sprites, badges;
   };
 
-  [[nodiscard]] bool Init(bool gles, std::string* error);
+  // Makes the buffers; the program is built when first needed (PrepareProgram).
+  void Init(bool gles);
+  // Builds the program unless it is built; false when it cannot be (nothing is then drawn).
+  bool PrepareProgram();
+  [[nodiscard]] bool ProgramBuilt() const { return program_.Built(); }
   // Starts the frame's vertex array.
   void Begin() { vertices_.clear(); }
   // Adds the sprites as one camera sees them (CPU only; billboards and text sizes depend on it).
