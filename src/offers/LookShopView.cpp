@@ -28,6 +28,7 @@ Task<> LookShopView::Show(Character& character, Transform* payee) {
   offers_ = Offers(character.GetCharacterView());
   // The fitting view shows the figure trying the looks on only when there is one to try.
   character.GetCharacterView().ShowFitting(!offers_.empty());
+  if (GameObject* frame = _fittingFrame.Get()) frame->SetActive(!offers_.empty());
   openedAt_ = Time::UnscaledTime();
   triedOn_ = nullptr;
   Update();
@@ -47,6 +48,9 @@ Task<> LookShopView::Show(Character& character, Transform* payee) {
 
 void LookShopView::Update() {
   if (!shopper_ || offers_.empty()) return;
+  // The window moves with the dialog (upright or sideways), so the picture follows it.
+  if (const Image* window = _fittingWindow.Get())
+    shopper_->GetCharacterView().PlaceFitting(window->ScreenRect());
   const float open = std::max(0.0f, Time::UnscaledTime() - openedAt_);
   const auto turn = static_cast<std::size_t>(open / kTryOnSeconds) % offers_.size();
   if (offers_[turn] == triedOn_) return;

@@ -13,6 +13,7 @@
 #include "offers/ProductElement.h"
 #include "platform/Button.h"
 #include "platform/Component.h"
+#include "platform/Image.h"
 #include "platform/Ref.h"
 #include "platform/Task.h"
 #include "platform/Transform.h"
@@ -49,13 +50,20 @@ class LookShopView : public Component, public OfferDialogMark {
     type.Field("_productElementTemplate", &T::_productElementTemplate)
         .Field("_content", &T::_content)
         .Field("_closeButton", &T::_closeButton)
-        .Field("_inGameView", &T::_inGameView);
+        .Field("_inGameView", &T::_inGameView)
+        .Field("_fittingFrame", &T::_fittingFrame)
+        .Field("_fittingWindow", &T::_fittingWindow);
   }
 
   Ref<ProductElement> _productElementTemplate;
   Ref<Transform> _content;
   Ref<Button> _closeButton;
   Ref<InGameView> _inGameView;
+  // The frame of the dialog's fitting window, shown while the figure tries looks on, and the
+  // window inside it where the picture of the figure goes (none: the fitting view keeps the
+  // place its camera gives).
+  Ref<GameObject> _fittingFrame;
+  Ref<Image> _fittingWindow;
 
  protected:
   // Opens the shop with one row per offered look; completes on a purchase or on closing. The

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/Image.h"
@@ -583,6 +584,41 @@ TEST_F(WindowFrontEndTest, BadgesKeepOutFromUnderTheInterface) {
     Render(*window);
     EXPECT_EQ(window->Stats().worldSprites, withBadge) << size;
     counter._color.w = 1;
+  }
+}
+
+// Labels make room for each other: a health badge that would lie on a word in the scene (the
+// rating of a blow) slides off it, and a word shouted over the goal's trophy moves off it.
+TEST_F(WindowFrontEndTest, BadgesAndShoutedWordsKeepOffWordsAndTheTrophy) {
+  CameraAt({0, 0, -6}, {0, 0, 0});
+  GameObject& rating = scene_.CreateObject("Rating");
+  rating.transform().SetPosition({0, 1.2f, 0});
+  WorldText& word = rating.AddComponent<WorldText>();
+  word._text = "PERFECT!";
+  word._fontSize = 40;
+  word._outline = 3;
+  GameObject& health = scene_.CreateObject("Health");
+  health.transform().SetPosition({0.9f, 1.0f, 0});
+  WorldText& badge = health.AddComponent<WorldText>();
+  badge._text = "0";
+  badge._fontSize = 40;
+  badge._badge = true;
+  Mesh("trophy", {0, -1.4f, 0}, {1, 1, 1}, {1, 1, 1, 1});
+  GameObject& ko = scene_.CreateObject("KoWord");
+  ko.transform().SetPosition({0, -1.1f, 0});
+  ko.AddComponent<Animator>()._initialState = "Shout";
+  WorldText& shout = ko.AddComponent<WorldText>();
+  shout._text = "KO!";
+  shout._fontSize = 90;
+  shout._outline = 6;
+  for (const char* size : {"720x1280", "1280x720"}) {
+    std::string error;
+    auto window = std::string(size) == "720x1280" ? OpenWindow(720, 1280, &error)
+                                                  : OpenWindow(1280, 720, &error);
+    ASSERT_NE(window, nullptr) << error;
+    Render(*window);
+    EXPECT_GT(window->Stats().worldSprites, 20u) << "every label drawn, " << size;
+    EXPECT_EQ(window->Stats().labelOverlaps, 0) << size;
   }
 }
 
