@@ -186,6 +186,13 @@ void BM_AllocsDiceFlight(benchmark::State& state) {
 }
 BENCHMARK(BM_AllocsDiceFlight)->Iterations(1);
 
+void BM_AllocsDiceChoice(benchmark::State& state) {
+  Run(
+      state, "dice choice", [](BenchGame& g) { g.OpenChoice(); },
+      [](const BenchGame& g) { return g.ChoiceOpen(); });
+}
+BENCHMARK(BM_AllocsDiceChoice)->Iterations(1);
+
 void BM_AllocsWalk(benchmark::State& state) {
   Run(
       state, "walk", [](BenchGame& g) { g.StartWalk(BenchGame::kWalkTiles); },

@@ -104,6 +104,28 @@ void BM_MenuFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The dice choice on level 6: the tray over the board, both dice risen and waiting to be picked.
+void BM_RenderDiceChoice(benchmark::State& state) {
+  try {
+    BenchGame game(7);
+    game.OpenChoice();
+    auto window = OpenGameWindow(state);
+    if (!window) return;
+    for (auto _ : state) {
+      state.PauseTiming();
+      (void)window->PumpEvents();
+      game.Frame();
+      state.ResumeTiming();
+      DrawAndFinish(*window, game.scene());
+    }
+    state.counters["draw_calls"] = window->Stats().meshDrawCalls;
+    state.counters["triangles"] = static_cast<double>(window->Stats().meshTriangles);
+  } catch (const std::exception& e) {
+    state.SkipWithError(e.what());
+  }
+}
+BENCHMARK(BM_RenderDiceChoice)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The window the front end settles on: multisampled, unless the rasteriser is software.
 std::unique_ptr<ClearOnlyWindow> OpenLikeFrontEnd(std::string* error) {
   auto window =

@@ -139,7 +139,7 @@ def frame_objects(hud_id):
         # Steep enough that the whole tray fits the width of an upright phone; it draws no
         # background, so the tray lies over the level.
         {"id": "diceCamera", "name": "DiceCamera", "position": [200, 13.85, -5.13], "rotation": [70, 0, 0],
-         "components": [{"type": "Camera", "fields": {"_fieldOfView": 54, "_depth": 1, "_viewport": [0.0, 0.42, 1.0, 0.4],
+         "components": [{"type": "Camera", "fields": {"_fieldOfView": 40, "_depth": 1, "_viewport": [0.0, 0.42, 1.0, 0.4],
                                                        "_drawWhileActive": "dice/die1", "_drawsBackground": False}}]},
         {"id": "ui", "name": "UI", "components": [{"type": "Canvas", "fields": {"_sortOrder": 0}}]},
         {"id": "hud", "prefab": "prefabs/hud.json", "parent": "ui",

@@ -114,6 +114,8 @@ if [ "${STRIPS:-1}" != 0 ]; then
   strip_frames train_hazard tests/levels/train_killer "$walk_one" 0.4 16
   strip_frames branch_hazard tests/levels/tree_killer "$walk_one" 0.4 16
   strip_frames fine_coins tests/levels/policemen "$walk_one"$'\nuntil TapToTime\nwait 0.5\ntap 360 640' 0.9 12
+  strip_frames dice_throw tests/levels/money "${walk_one%%$'\nuntil DicePicker'*}" 0 16
+  strip_frames dice_pick tests/levels/money "${walk_one%%$'\ntype'*}" 0 6
   strip_frames win tests/levels/win "$walk_nine" 0.4 22
   strips=("${moments[@]}")
   moments=("${saved[@]}")

@@ -142,6 +142,15 @@ bool BenchGame::DiceInFlight() const {
   return !Shown(picker) && Shown(*picker._diceCube1) && Shown(*picker._diceCube2);
 }
 
+void BenchGame::OpenChoice() {
+  StartThrow();
+  RunUntil([&] { return ChoiceOpen(); }, 10 * kSecond, "the dice choice");
+}
+
+bool BenchGame::ChoiceOpen() const {
+  return Shown(*picker_);
+}
+
 void BenchGame::StartWalk(int tiles) {
   LoadLevel();
   StartThrow();

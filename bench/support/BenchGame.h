@@ -58,6 +58,9 @@ class BenchGame {
   // developer field (the start tile does nothing) so the next turn's throw button shows.
   void StartThrow();
   [[nodiscard]] bool DiceInFlight() const;
+  // Throws and waits until the dice have landed and the choice is open.
+  void OpenChoice();
+  [[nodiscard]] bool ChoiceOpen() const;
   // Reloads the level, throws, waits for the dice to land, types `tiles` into the developer
   // field and clicks its button: the character starts walking from the start tile.
   void StartWalk(int tiles);

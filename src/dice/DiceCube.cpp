@@ -4,6 +4,7 @@
 #include <climits>
 #include <limits>
 
+#include "dice/DieLookMotion.h"
 #include "platform/GameObject.h"
 #include "platform/Haptics.h"
 #include "platform/Log.h"
@@ -32,7 +33,9 @@ void DiceCube::Update() {
 
 void DiceCube::OnCollisionEnter(const Collision&) {
   Haptics::Play(HapticPattern::Light);
-  Sound::Play("dice_hit");
+  // While the drawn die is still flying in, its knock waits for its landing.
+  const DieLookMotion* look = gameObject().GetComponent<DieLookMotion>();
+  if (!look || !look->FlyingIn()) Sound::Play("dice_hit");
 }
 
 Task<int> DiceCube::ThrowDice() {

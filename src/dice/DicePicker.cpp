@@ -5,6 +5,7 @@
 
 #include "board/Tiles.h"
 #include "platform/AssetNames.h"
+#include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/MathUtil.h"
@@ -41,6 +42,7 @@ Task<int> DicePicker::GetNumberOfMoves() {
   _diceCube2->gameObject().SetActive(true);
   Task<int> leftThrow = _diceCube1->ThrowDice();
   Task<int> rightThrow = _diceCube2->ThrowDice();
+  BeginThrowIn();
   int picked = co_await PickFromLandedDice(leftThrow, rightThrow, true, true);
   co_return picked;
 }
@@ -50,6 +52,7 @@ Task<int> DicePicker::GetNumberOfMoves(int number1, int number2, std::optional<b
   _diceCube2->gameObject().SetActive(true);
   Task<int> leftThrow = _diceCube1->ThrowDice(number1);
   Task<int> rightThrow = _diceCube2->ThrowDice(number2);
+  BeginThrowIn();
   const bool leftPickable = !isForceLeft || *isForceLeft;
   const bool rightPickable = !isForceLeft || !*isForceLeft;
   int picked = co_await PickFromLandedDice(leftThrow, rightThrow, leftPickable, rightPickable);
@@ -67,6 +70,7 @@ Task<int> DicePicker::PickFromLandedDice(Task<int> leftThrow, Task<int> rightThr
   _dice1->SetInteractable(leftPickable);
   _dice2->SetInteractable(rightPickable);
   ShowDestinations(numbers[0], numbers[1]);
+  PresentDice(numbers[0], numbers[1], leftPickable, rightPickable);
   int picked = co_await ChoseButton(numbers[0], numbers[1]);
   HideDestinations();
   gameObject().SetActive(false);
@@ -152,6 +156,71 @@ void DicePicker::HideDestinations() {
     if (GameObject* m = mark.Get()) m->SetActive(false);
 }
 
+DieLookMotion* DicePicker::LookMotion(DiceCube& die, float side) {
+  if (DieLookMotion* motion = die.gameObject().GetComponent<DieLookMotion>()) return motion;
+  // The drawn die is the child with a mesh (the body itself has none).
+  for (Transform* child : die.transform().Children()) {
+    if (!child->gameObject().GetComponent<MeshRenderer>()) continue;
+    DieLookMotion& motion = die.gameObject().AddComponent<DieLookMotion>();
+    motion.Setup(*child, side);
+    return &motion;
+  }
+  return nullptr;
+}
+
+Camera* DicePicker::DiceCamera() {
+  if (diceCameraSearched_) return diceCamera_.Get();
+  // The close-up drawn while the dice are shown; looked for once, it lives as long as the level.
+  diceCameraSearched_ = true;
+  for (Camera* camera : scene().FindObjectsOfType<Camera>(true)) {
+    const GameObject* gate = camera->_drawWhileActive.Get();
+    if (gate && (gate == &_diceCube1->gameObject() || gate == &_diceCube2->gameObject())) {
+      diceCamera_ = Ref<Camera>(camera);
+      break;
+    }
+  }
+  return diceCamera_.Get();
+}
+
+void DicePicker::BeginThrowIn() {
+  Camera* camera = DiceCamera();
+  if (DieLookMotion* left = LookMotion(*_diceCube1, -1)) left->BeginThrowIn(camera);
+  if (DieLookMotion* right = LookMotion(*_diceCube2, 1)) right->BeginThrowIn(camera);
+}
+
+void DicePicker::PresentDice(int value1, int value2, bool leftPickable, bool rightPickable) {
+  Camera* camera = DiceCamera();
+  DieLookMotion* left = LookMotion(*_diceCube1, -1);
+  DieLookMotion* right = LookMotion(*_diceCube2, 1);
+  if (!camera || !left || !right) return;
+  auto markOf = [&](std::size_t i) -> GameObject* {
+    // Equal numbers share one destination.
+    if (value1 == value2) i = 0;
+    return i < destinationMarks_.size() ? destinationMarks_[i].Get() : nullptr;
+  };
+  left->Present(*_diceCube1, value1, leftPickable, *camera, *_dice1, markOf(0));
+  right->Present(*_diceCube2, value2, rightPickable, *camera, *_dice2, markOf(1));
+  HideCards();
+}
+
+void DicePicker::HideCards() {
+  auto hide = [](Widget& widget) {
+    glm::vec4 color = widget.Color();
+    color.w = 0;
+    widget.SetColor(color);
+  };
+  hide(*_dice1);
+  hide(*_dice2);
+  hide(*_dice1Image);
+  hide(*_dice2Image);
+  // The panel behind the cards; the developer controls keep their look.
+  for (Transform* child : transform().Children()) {
+    GameObject& object = child->gameObject();
+    if (object.GetComponent<Button>() || object.GetComponent<InputField>()) continue;
+    if (Image* panel = object.GetComponent<Image>()) hide(*panel);
+  }
+}
+
 void DicePicker::OnDiceClicked(int digit, TaskCompletionSource<int> source) {
   ResetObject();
   gameObject().SetActive(false);
@@ -160,6 +229,9 @@ void DicePicker::OnDiceClicked(int digit, TaskCompletionSource<int> source) {
 
 void DicePicker::ResetObject() {
   HideDestinations();
+  for (DiceCube* die : {_diceCube1.Get(), _diceCube2.Get()})
+    if (DieLookMotion* motion = die ? die->gameObject().GetComponent<DieLookMotion>() : nullptr)
+      motion->Rest();
   _dice2->RemoveAllListeners();
   _dice1->RemoveAllListeners();
   _dieceCheat->RemoveAllListeners();

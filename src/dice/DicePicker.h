@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dice/DiceCube.h"
+#include "dice/DieLookMotion.h"
 #include "platform/Button.h"
 #include "platform/Component.h"
 #include "platform/GameObject.h"
@@ -63,8 +64,18 @@ class DicePicker : public Component {
   // written) and only moved and shown after that.
   void ShowDestinations(int value1, int value2);
   void HideDestinations();
+  // The drawn dice fly in when thrown and are what the player taps when the choice opens; the
+  // motions are added at run time to dice that have a look to move.
+  void BeginThrowIn();
+  void PresentDice(int value1, int value2, bool leftPickable, bool rightPickable);
+  [[nodiscard]] DieLookMotion* LookMotion(DiceCube& die, float side);
+  [[nodiscard]] Camera* DiceCamera();
+  // Once the dice are the tap targets, the flat cards and their panel are no longer drawn.
+  void HideCards();
 
   std::vector<Ref<GameObject>> destinationMarks_;
+  Ref<Camera> diceCamera_;
+  bool diceCameraSearched_ = false;
 };
 
 }  // namespace dt

@@ -34,7 +34,7 @@ constexpr std::string_view kMeshes[] = {
     "person_arm_3",  "hair_0",        "hair_1",         "hair_2",
     "hair_3",        "bandit",        "police",         "dog",
     "tree_snow",     "branch_snow",   "tree_tropical",  "branch_tropical",
-    "tree_autumn",   "branch_autumn"};
+    "tree_autumn",   "branch_autumn", "tray_shadow"};
 
 constexpr std::string_view kIcons[] = {
     // plain rounded panels in the image's colour

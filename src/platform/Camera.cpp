@@ -1,5 +1,7 @@
 #include "platform/Camera.h"
 
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -7,6 +9,7 @@
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Scene.h"
+#include "platform/Screen.h"
 #include "platform/TypeRegistry.h"
 
 namespace dt {
@@ -68,6 +71,22 @@ glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
   float halfWidth = halfHeight * aspect;
   return {(local.x / halfWidth + 1.0f) * 0.5f * Input::kReferenceWidth,
           (local.y / halfHeight + 1.0f) * 0.5f * Input::kReferenceHeight, local.z};
+}
+
+glm::vec3 Camera::ViewportWorldToScreenPoint(glm::vec3 world) const {
+  const glm::vec4 part = glm::clamp(_viewport, glm::vec4(0), glm::vec4(1));
+  const glm::vec3 local = glm::inverse(transform().Rotation()) * (world - transform().Position());
+  if (local.z <= 1e-6f) return {0, 0, local.z};
+  const float partHeight = part.w * Input::kReferenceHeight;
+  const float pixelsPerTangent = partHeight * 0.5f / std::tan(glm::radians(_fieldOfView) * 0.5f);
+  glm::vec2 centre((part.x + part.z * 0.5f) * Input::kReferenceWidth,
+                   (part.y + part.w * 0.5f) * Input::kReferenceHeight);
+  // A part along the bottom edge that does not reach the top keeps to the window's bottom edge.
+  constexpr float kEdge = 0.001f;
+  if (part.y <= kEdge && part.y + part.w < 1 - kEdge)
+    centre.y = std::min(Screen::Bounds().y, 0.0f) + partHeight * 0.5f;
+  return {centre.x + local.x / local.z * pixelsPerTangent,
+          centre.y + local.y / local.z * pixelsPerTangent, local.z};
 }
 
 }  // namespace dt

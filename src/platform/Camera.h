@@ -20,6 +20,11 @@ class Camera : public Component {
   // camera) to the world point it shows.
   glm::vec3 ScreenToWorldPoint(glm::vec3 screen) const;
   glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
+  // Where a world point shows in reference pixels for a camera drawn in a part of the screen
+  // (_viewport), as the renderer frames it: the picture fills its part at the part's own
+  // height, centred on it (z is the depth in front of the camera; 0 or less: behind it). A part
+  // along the bottom edge that does not reach the top keeps to the window's bottom edge.
+  glm::vec3 ViewportWorldToScreenPoint(glm::vec3 world) const;
   glm::mat4 ViewMatrix() const;
   glm::mat4 ProjectionMatrix(float aspect) const;
 

@@ -1,5 +1,7 @@
 #include "render/PrimitiveMeshes.h"
 
+#include <algorithm>
+
 #include "render/ArtPalette.h"
 #include "render/DiceFaces.h"
 #include "render/MeshShapes.h"
@@ -33,7 +35,8 @@ MeshData DiceTrayMesh() {
   const VertexColor rim = Fixed({0.86f, 0.6f, 0.36f});
   const VertexColor base = Fixed({0.6f, 0.4f, 0.24f});
   constexpr float kFeltHalfX = 7.88f, kFeltHalfZ = 4.07f, kFeltTop = -0.5f;
-  constexpr float kRim = 0.55f, kRimTop = 0.0f, kRimBottom = -0.75f;
+  // The rim stands well above the felt, so the tray reads as a box with depth, not a mat.
+  constexpr float kRim = 0.7f, kRimTop = 0.4f, kRimBottom = -0.75f;
   MeshData mesh;
   mesh.Append(shapes::RoundedBox({2 * kFeltHalfX, 0.2f, 2 * kFeltHalfZ}, 0.08f, 1, felt),
               PartTransform({0, kFeltTop - 0.1f, 0}));
@@ -47,6 +50,23 @@ MeshData DiceTrayMesh() {
   }
   mesh.Append(shapes::RoundedBox({2 * outerX, 0.2f, 2 * outerZ}, 0.1f, 1, base),
               PartTransform({0, kRimBottom + 0.1f, 0}));
+  return mesh;
+}
+
+// The soft shadow the tray casts on the level behind it: rounded plates in black, each a little
+// larger than the last, drawn see-through so they darken the world most under the tray's middle
+// and fade out past its edge. It lies below the tray's base and toward the viewer, where a light
+// from above and behind the camera would put it.
+MeshData DiceTrayShadowMesh() {
+  const VertexColor black = Fixed({0, 0, 0});
+  constexpr float kHalfX = 7.88f + 0.7f, kHalfZ = 4.07f + 0.7f;
+  MeshData mesh;
+  for (int layer = 0; layer < 9; ++layer) {
+    const float grow = -0.3f + 0.18f * static_cast<float>(layer);
+    mesh.Append(shapes::RoundedBox({2 * (kHalfX + grow), 0.02f, 2 * (kHalfZ + grow)},
+                                   0.7f + std::max(grow, 0.0f), 1, black),
+                PartTransform({0, -1.1f - 0.01f * static_cast<float>(layer), -0.7f}));
+  }
   return mesh;
 }
 
@@ -91,6 +111,7 @@ void AddPrimitiveMeshes(NamedMeshes& out) {
   out.push_back({"tile", std::move(tile)});
   out.push_back({"dice", DiceMesh()});
   out.push_back({"dice_tray", DiceTrayMesh()});
+  out.push_back({"tray_shadow", DiceTrayShadowMesh()});
 }
 
 }  // namespace dt

@@ -34,6 +34,8 @@ struct ViewFrame {
 // landscape window), never beyond the window.
 ViewFrame FrameView(const Camera& camera, const Letterbox& box) {
   const float boxW = static_cast<float>(box.width), boxH = static_cast<float>(box.height);
+  constexpr float kEdge = 0.001f;
+  auto atEdge = [](float at, float edge) { return std::abs(at - edge) <= kEdge; };
   const glm::vec2 windowLow(-static_cast<float>(box.x) / boxW, -static_cast<float>(box.y) / boxH);
   const glm::vec2 windowHigh(static_cast<float>(box.windowWidth - box.x) / boxW,
                              static_cast<float>(box.windowHeight - box.y) / boxH);
@@ -43,11 +45,13 @@ ViewFrame FrameView(const Camera& camera, const Letterbox& box) {
   part.z = std::clamp(part.z, 0.0f, windowHigh.x - part.x);
   part.w = std::clamp(part.w, 0.0f, windowHigh.y - part.y);
   const float left = static_cast<float>(box.x) + part.x * boxW;
-  const float bottom = static_cast<float>(box.y) + part.y * boxH;
+  // A part along the bottom edge that does not reach the top (the dice tray's close-up) keeps to
+  // the window's bottom edge in a window taller than the reference, as the interface anchored
+  // there does (Camera::ViewportWorldToScreenPoint maps it the same way).
+  const bool keepsToBottom = atEdge(part.y, 0) && part.y + part.w < 1 - kEdge;
+  const float bottom = keepsToBottom ? 0 : static_cast<float>(box.y) + part.y * boxH;
   const float right = left + part.z * boxW, top = bottom + part.w * boxH;
   if (right - left < 1 || top - bottom < 1) return {};
-  constexpr float kEdge = 0.001f;
-  auto atEdge = [](float at, float edge) { return std::abs(at - edge) <= kEdge; };
   const float x0 = atEdge(part.x, 0) ? 0 : left;
   const float y0 = atEdge(part.y, 0) ? 0 : bottom;
   const float x1 = atEdge(part.x + part.z, 1) ? static_cast<float>(box.windowWidth) : right;

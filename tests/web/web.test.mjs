@@ -59,9 +59,15 @@ test("the start menu shows and a touch tap reaches the throw button", async () =
   const button = await waitForShown(page, "InGameView._throwDicesButton");
   assert.ok(button.x > 0 && button.x < 390 && button.y > 0 && button.y < 844);
   await page.touchscreen.tap(button.x, button.y);
-  await waitForShown(page, "DicePicker._dice1");
+  const die = await waitForShown(page, "DicePicker._dice1");
   assert.equal(await pointOf(page, "InGameView._throwDicesButton"), null, "the throw button hid");
+  // The left die is picked where it lies: its button sits on the dice tray along the bottom of
+  // the page, over the tray's left half.
+  assert.ok(die.y > 844 * 0.78 && die.x < 195, `the left die's button is at ${die.x}, ${die.y}`);
   await page.screenshot({path: path.join(outDir, "picker.png")});
+  await page.touchscreen.tap(die.x, die.y);
+  for (let i = 0; i < 120 && (await pointOf(page, "DicePicker._dice1")); ++i) await frames(page, 1);
+  assert.equal(await pointOf(page, "DicePicker._dice1"), null, "the tap on the die picked it");
   assert.deepEqual(page.errors, []);
   await context.close();
 });
