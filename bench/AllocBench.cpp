@@ -221,6 +221,13 @@ void BM_AllocsCoinsPaid(benchmark::State& state) {
 }
 BENCHMARK(BM_AllocsCoinsPaid)->Iterations(1);
 
+void BM_AllocsCoinsEarned(benchmark::State& state) {
+  Run(
+      state, "coins earned", [](BenchGame& g) { g.EarnCoins(); },
+      [](const BenchGame& g) { return g.CoinsFlyingIn(); });
+}
+BENCHMARK(BM_AllocsCoinsEarned)->Iterations(1);
+
 }  // namespace
 }  // namespace dt
 

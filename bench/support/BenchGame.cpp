@@ -190,6 +190,16 @@ bool BenchGame::CoinsFlyingOut() const {
   return hud_->PaymentsFlying() > 0;
 }
 
+void BenchGame::EarnCoins() {
+  OpenDialog();
+  hud_->StartRoutine(hud_->FlyAtMoney());
+  if (!CoinsFlyingIn()) throw std::runtime_error("the reward sent no coins");
+}
+
+bool BenchGame::CoinsFlyingIn() const {
+  return hud_->RewardsFlying() > 0;
+}
+
 void BenchGame::StartFight() {
   StartWalk(kFightTile);
   RunUntil([&] { return MeterSwinging(); }, 10 * kSecond, "the fight's meter");

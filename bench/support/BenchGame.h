@@ -72,6 +72,9 @@ class BenchGame {
   // coins paid fly out of the money counter.
   void PayAtGym();
   [[nodiscard]] bool CoinsFlyingOut() const;
+  // Opens the gym dialog and flies a money reward to the counter: the real icon and its burst.
+  void EarnCoins();
+  [[nodiscard]] bool CoinsFlyingIn() const;
   // Walks onto the dog tile and waits until the meter swings.
   void StartFight();
   [[nodiscard]] bool MeterSwinging() const;

@@ -241,6 +241,7 @@ Routine<> InGameView::RewardBurst(Ref<GameObject> iconTemplate, Ref<Text> counte
   star.transform().SetLocalScale(glm::vec3(0));
   star.SetActive(true);
   Ref<GameObject> sparkle(&star);
+  ++rewardsFlying_;
 
   Routine<> flight = RoutineUtility::LerpRoutine(
       [coins, from, end, counter, sparkle](float t) {
@@ -278,6 +279,7 @@ Routine<> InGameView::RewardBurst(Ref<GameObject> iconTemplate, Ref<Text> counte
   for (const Ref<GameObject>& coin : coins)
     if (GameObject* arrived = coin.Get()) scene().Destroy(*arrived);
   if (GameObject* star = sparkle.Get()) scene().Destroy(*star);
+  --rewardsFlying_;
 }
 
 Routine<> InGameView::FlyAtMoney(GameObject& flying) {

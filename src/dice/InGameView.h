@@ -60,6 +60,8 @@ class InGameView : public Component, public HudMark {
   static constexpr int kRewardCoins = 5;
   static constexpr const char* kRewardCoinName = "RewardCoin";
   static constexpr const char* kRewardSparkleName = "RewardSparkle";
+  // How many rewards' bursts are in the air now.
+  int RewardsFlying() const { return rewardsFlying_; }
   // How many payments' coins are in the air now.
   int PaymentsFlying() const { return paymentsFlying_; }
 
@@ -99,6 +101,7 @@ class InGameView : public Component, public HudMark {
   int shownMoney_ = 0, shownPower_ = 0;
   long long moneyGained_ = 0, powerGained_ = 0;  // wide: counters may hold any int
   int paymentsFlying_ = 0;
+  int rewardsFlying_ = 0;
 
   // The visual-only companions of one flying icon, from its start to the counter's icon.
   [[nodiscard]] Routine<> RewardBurst(Ref<GameObject> iconTemplate, Ref<Text> counter,
