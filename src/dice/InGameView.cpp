@@ -282,12 +282,24 @@ Routine<> InGameView::RewardBurst(Ref<GameObject> iconTemplate, Ref<Text> counte
   --rewardsFlying_;
 }
 
+void InGameView::BurstFromScene(Ref<GameObject> iconTemplate, Ref<Text> counter,
+                                const GameObject& flying) {
+  // The burst leaves from where the carried object is seen on screen.
+  const Camera* camera = Camera::Main();
+  if (!camera) return;
+  const glm::vec3 screen = camera->WorldToScreenPoint(flying.transform().Position());
+  StartRoutine(RewardBurst(std::move(iconTemplate), std::move(counter),
+                           {screen.x, screen.y, _position->Position().z}));
+}
+
 Routine<> InGameView::FlyAtMoney(GameObject& flying) {
+  BurstFromScene(_moneyIconTemplate, _moneyText, flying);
   co_await RunRoutine(FlyAt(_moneyText->gameObject(), flying));
   Landed(*_moneyText);
 }
 
 Routine<> InGameView::FlyAtPower(GameObject& flying) {
+  BurstFromScene(_powerIconTemplate, _powerText, flying);
   co_await RunRoutine(FlyAt(_powerText->gameObject(), flying));
   Landed(*_powerText);
 }

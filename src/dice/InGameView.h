@@ -106,6 +106,8 @@ class InGameView : public Component, public HudMark {
   // The visual-only companions of one flying icon, from its start to the counter's icon.
   [[nodiscard]] Routine<> RewardBurst(Ref<GameObject> iconTemplate, Ref<Text> counter,
                                       glm::vec3 start);
+  // A burst beside an object of the 3D scene flying to a counter.
+  void BurstFromScene(Ref<GameObject> iconTemplate, Ref<Text> counter, const GameObject& flying);
   // Copies the template under _position, flies the copy to the counter and destroys it.
   [[nodiscard]] Routine<> FlySpawnedIcon(Ref<GameObject> iconTemplate, Ref<Text> counter);
 };

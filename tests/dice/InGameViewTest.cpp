@@ -203,13 +203,15 @@ TEST_F(InGameViewTest, PaidCoinsLeaveTheCounterOneAfterAnotherAndVanishIntoThePa
 
 // A reward's burst: besides the one real icon, visual-only companions set off one after another
 // from around its start, each lands on the counter's icon within the real icon's 0.7 s and pops
-// it, and all are gone once the real icon has landed. Money and power alike.
+// it, and all are gone once the real icon has landed. Money and power alike, and beside a carried
+// object of the 3D scene (a tile's coin) as beside a spawned icon.
 struct Burst {
   const char* counter;
   bool money;
+  bool carried;
 };
 void PrintTo(const Burst& c, std::ostream* os) {
-  *os << c.counter;
+  *os << c.counter << (c.carried ? ", carried" : ", spawned");
 }
 class RewardBurstTest : public InGameViewTest, public ::testing::WithParamInterface<Burst> {};
 
@@ -219,8 +221,16 @@ TEST_P(RewardBurstTest, CompanionsLandOnTheCountersIconWithinTheFlightPopItAndAr
   for (const Transform* part : counter.transform().Parent()->Children())
     if (part->gameObject().Name() == std::string(GetParam().counter) + "Icon") icon = part;
   ASSERT_NE(icon, nullptr);
-  hud_->StartRoutine(GetParam().money ? hud_->FlyAtMoney() : hud_->FlyAtPower());
-  EXPECT_EQ(FlyingCopies().size(), 1u) << "one real icon; the companions fly elsewhere";
+  GameObject& carried = scene().CreateObject("Carried");
+  carried.transform().SetPosition({0.3f, 0.5f, 2.f});
+  if (GetParam().carried) {
+    hud_->StartRoutine(GetParam().money ? hud_->FlyAtMoney(carried) : hud_->FlyAtPower(carried));
+    EXPECT_TRUE(FlyingCopies().empty());
+  } else {
+    hud_->StartRoutine(GetParam().money ? hud_->FlyAtMoney() : hud_->FlyAtPower());
+    EXPECT_EQ(FlyingCopies().size(), 1u) << "one real icon; the companions fly elsewhere";
+  }
+  EXPECT_EQ(hud_->RewardsFlying(), 1);
   std::vector<Ref<GameObject>> coins;
   for (Transform* child : hud_->_burst->Children())
     if (child->gameObject().Name() == InGameView::kRewardCoinName)
@@ -229,7 +239,7 @@ TEST_P(RewardBurstTest, CompanionsLandOnTheCountersIconWithinTheFlightPopItAndAr
 
   std::vector<float> setOff(coins.size(), -1), landed(coins.size(), -1);
   float t = 0, maxPopBeforeRealLanding = 1;
-  while (!FlyingCopies().empty() && t < 2) {
+  while (hud_->RewardsFlying() > 0 && t < 2) {
     StepFrames(1);
     t += 1.0f / 60;
     for (std::size_t i = 0; i < coins.size(); ++i) {
@@ -242,10 +252,11 @@ TEST_P(RewardBurstTest, CompanionsLandOnTheCountersIconWithinTheFlightPopItAndAr
             << "coin " << i << " lands on the counter's icon";
       }
     }
-    if (!FlyingCopies().empty())
+    if (hud_->RewardsFlying() > 0)
       maxPopBeforeRealLanding = std::max(maxPopBeforeRealLanding, icon->LocalScale().x);
   }
-  EXPECT_NEAR(t, 0.7f, 2.5f / 60) << "the real icon keeps its 0.7 s";
+  EXPECT_NEAR(t, 0.7f, 2.5f / 60) << "the burst ends with the real icon's 0.7 s";
+  EXPECT_TRUE(FlyingCopies().empty());
   for (std::size_t i = 0; i < coins.size(); ++i) {
     SCOPED_TRACE("companion " + std::to_string(i));
     EXPECT_FALSE(coins[i]) << "gone when the real icon has landed";
@@ -261,7 +272,9 @@ TEST_P(RewardBurstTest, CompanionsLandOnTheCountersIconWithinTheFlightPopItAndAr
 }
 
 INSTANTIATE_TEST_SUITE_P(Counters, RewardBurstTest,
-                         ::testing::Values(Burst{"Money", true}, Burst{"Power", false}));
+                         ::testing::Values(Burst{"Money", true, false},
+                                           Burst{"Power", false, false}, Burst{"Money", true, true},
+                                           Burst{"Power", false, true}));
 
 TEST_F(InGameViewTest, TheDeveloperKeyFliesAPowerIconAndChangesNoNumber) {
   character_->_totalPower = 8;
