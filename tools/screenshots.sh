@@ -50,20 +50,26 @@ moments=(
 )
 
 # Every shipped level is shot in the whole build (the start refuses a level played alone whose
-# fights need the power of the levels before it), from a save that stands on it; and a script that
-# walks half its track.
+# fights need the power of the levels before it), from a save that stands on it with the power and
+# money a player typically brings to it (the analyser's expected figures at the level's start); and
+# a script that walks half its track.
 saves="$work/saves"
 mkdir -p "$saves"
+"$build/src/dicetrail" analyse levels --json > "$work/analysis.json" 2> /dev/null || echo '{}' > "$work/analysis.json"
 index=0
 while read -r scene; do
   name=${scene%.json}
   dir="$work/$name"
   mkdir -p "$dir"
-  python3 - "$saves/${name}_start.db" "$index" <<'PY'
-import sqlite3, sys
+  python3 - "$saves/${name}_start.db" "$index" "$scene" "$work/analysis.json" <<'PY'
+import json, sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
 db.execute("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL)")
 db.execute("INSERT INTO kv VALUES ('LevelLoaderCurrentLevelIndex', ?)", (int(sys.argv[2]),))
+for level in json.load(open(sys.argv[4])).get("scenes", []):
+    if level.get("file") == sys.argv[3] and sys.argv[2] != "0":
+        db.execute("INSERT INTO kv VALUES ('PlayerDataTotalPower', ?)", (round(level["startPower"]),))
+        db.execute("INSERT INTO kv VALUES ('PlayerDataTotalMoney', ?)", (round(level["startMoney"]),))
 db.commit()
 PY
   cp "$saves/${name}_start.db" "$saves/${name}_half.db"
@@ -100,7 +106,7 @@ strips=()
 if [ "${STRIPS:-1}" != 0 ]; then
   saved=("${moments[@]}")
   moments=()
-  strip_frames dialog_open tests/levels/bank "$walk_one" 0.5 12
+  strip_frames dialog_open tests/levels/bank "$walk_one"$'\nuntil BankView' 0 12
   strip_frames coin_flight tests/levels/money "$walk_one" 0.4 12
   strip_frames fight_tap tests/levels/bandit "$walk_one"$'\nuntil TapToTime\nwait 0.48\ntap 20 640' 0 16
   strip_frames train_hazard tests/levels/train_killer "$walk_one" 0.4 16

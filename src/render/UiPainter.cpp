@@ -121,19 +121,47 @@ void UiPainter::Paint(const SceneSnapshot& snapshot, const UiFrame& frame, UiBat
   }
 }
 
-bool UiPainter::CardLook(const GameObject& object, const Look& look, float& scale, float& fade) {
-  scale = fade = 1;
-  if (look.inCard) return false;
-  const Image* image = object.GetComponent<Image>();
+namespace {
+// A picture that makes a card: dialog panels, cards and bands, big and solid; backdrops that dim
+// the world count too, but a solid one over the whole window is a screen of its own, there at
+// once. wide: as wide as the window.
+bool IsCardPanel(const Image* image, bool& wide) {
   if (!image || !image->Enabled() || !SpriteIcons::IsPlain(image->GetSprite())) return false;
   const glm::vec4 r = image->ScreenRect();
   const glm::vec2 size = glm::abs(glm::vec2(r.z - r.x, r.w - r.y));
-  // Dialog panels, cards and bands: big and solid; backdrops that dim the world count too, but
-  // a solid one over the whole window is a screen of its own, there at once.
   if (std::min(size.x, size.y) <= 150 || image->Color().w < 0.3f) return false;
   const glm::vec4 window = Screen::Bounds();
-  const bool wide = size.x >= window.z - window.x - 1;
-  if (wide && size.y >= window.w - window.y - 1 && image->Color().w >= 1) return false;
+  wide = size.x >= window.z - window.x - 1;
+  return !(wide && size.y >= window.w - window.y - 1 && image->Color().w >= 1);
+}
+
+// The panel a card swells about: the object's own picture, or for a modal dialog (a canvas whose
+// children are a backdrop dimming the window, then a panel) that panel: the dialog's other
+// children (title, prize, buttons) are laid out on it, and all of them come and go together.
+const GameObject* CardPanel(const GameObject& object, bool& wide) {
+  if (IsCardPanel(object.GetComponent<Image>(), wide)) return &object;
+  if (!object.GetComponent<Canvas>()) return nullptr;
+  bool dimmed = false;
+  for (const Transform* child : object.transform().Children()) {
+    const GameObject& panel = child->gameObject();
+    if (!panel.ActiveSelf() || !IsCardPanel(panel.GetComponent<Image>(), wide)) continue;
+    if (wide)
+      dimmed = true;
+    else
+      return dimmed ? &panel : nullptr;
+  }
+  return nullptr;
+}
+}  // namespace
+
+bool UiPainter::CardLook(const GameObject& object, const Look& look, float& scale, float& fade,
+                         const GameObject*& panel) {
+  scale = fade = 1;
+  panel = nullptr;
+  if (look.inCard) return false;
+  bool wide = false;
+  panel = CardPanel(object, wide);
+  if (!panel) return false;
   Card* card = nullptr;
   for (Card& c : cards_)
     if (c.key == &object && c.object.Get() == &object) card = &c;
@@ -174,8 +202,9 @@ void UiPainter::PaintClosingCards() {
       continue;
     }
     // A card still in the picture, or one inside a hidden dialog: nothing to fade out.
-    if (!card.painted && object->ActiveSelf() == false && object->transform().Parent() &&
-        object->transform().Parent()->gameObject().ActiveInHierarchy()) {
+    const Transform* parent = object->transform().Parent();
+    if (!card.painted && object->ActiveSelf() == false &&
+        (!parent || parent->gameObject().ActiveInHierarchy())) {
       Look look;
       look.closing = true;
       PaintObject(*object, look);
@@ -189,7 +218,8 @@ void UiPainter::PaintObject(const GameObject& object, Look look) {
   if (look.closing ? !root && !object.ActiveSelf() : !object.ActiveInHierarchy()) return;
   if (!DeveloperMode::Shown() && object.GetComponent<DeveloperOnly>()) return;
   float cardScale = 1, cardFade = 1;
-  const bool card = (!look.closing || root) && CardLook(object, look, cardScale, cardFade);
+  const GameObject* panel = nullptr;
+  const bool card = (!look.closing || root) && CardLook(object, look, cardScale, cardFade, panel);
   if (card) {
     look.inCard = true;
     look.fade *= cardFade;
@@ -326,14 +356,17 @@ void UiPainter::PaintObject(const GameObject& object, Look look) {
   childLook.offset = childOffset;
   childLook.fade = childFade;
   childLook.unavailable = childUnavailable;
+  // A dialog's backdrop, painted before its panel, fades with it but does not swell.
+  std::size_t swellFrom = panel == &object ? firstVertex : batch_->Vertices().size();
   for (const Transform* child : object.transform().Children()) {
     const GameObject& next = child->gameObject();
     if (next.GetComponent<Canvas>()) continue;  // a nested canvas is drawn in its own turn
+    if (&next == panel) swellFrom = batch_->Vertices().size();
     PaintObject(next, childLook);
   }
   if (card && cardScale != 1) {
-    const glm::vec4 r = object.GetComponent<Image>()->ScreenRect();
-    batch_->ScaleFrom(firstVertex, glm::vec2(r.x + r.z, r.y + r.w) * 0.5f + look.offset, cardScale);
+    const glm::vec4 r = panel->GetComponent<Image>()->ScreenRect();
+    batch_->ScaleFrom(swellFrom, glm::vec2(r.x + r.z, r.y + r.w) * 0.5f + look.offset, cardScale);
   }
 }
 

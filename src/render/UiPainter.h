@@ -56,8 +56,10 @@ class UiPainter {
     bool closing = false;
   };
   void PaintObject(const GameObject& object, Look look);
-  // A card's swell and fade now (1, 1 when it is at rest); false when it is not a card.
-  bool CardLook(const GameObject& object, const Look& look, float& scale, float& fade);
+  // A card's swell and fade now (1, 1 when it is at rest) and the panel it swells about; false
+  // when it is not a card.
+  bool CardLook(const GameObject& object, const Look& look, float& scale, float& fade,
+                const GameObject*& panel);
   void PaintClosingCards();
   // flash (0 to 1) turns the face red: a refused press.
   void PaintButton(const Button& button, glm::vec2 offset, float fade, float flash);

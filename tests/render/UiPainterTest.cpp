@@ -363,6 +363,59 @@ TEST_F(UiPainterTest, CardsEaseInWhenShownAndOutWhenHidden) {
   EXPECT_EQ(faceAlpha(), -1) << "and is gone after a moment";
 }
 
+// The shipped dialogs are a canvas holding a dimming backdrop, a panel and, beside the panel, the
+// title, prize and buttons laid out on it: all of them come and go with the panel, not just the
+// panel's face.
+TEST_F(UiPainterTest, ADialogsContentSwellsAndFadesWithItsPanel) {
+  Time::Reset();
+  GameObject& dialog = Canvas(10);
+  Widget<Image>(dialog, {360, 640}, {720, 1280}, {0, 0, 0, 0.55f});
+  Widget<Image>(dialog, {360, 640}, {620, 760}, {0.98f, 0.95f, 0.88f, 1});
+  const glm::vec4 green(0.3f, 0.8f, 0.4f, 1);
+  Widget<Button>(dialog, {360, 400}, {320, 110}, green);
+  dialog.SetActive(false);
+  Paint();
+  auto buttonFace = [&] {  // width and alpha of the button's face
+    float lo = 1e9f, hi = -1e9f;
+    int alpha = -1;
+    for (const UiVertex& v : batch_.Vertices())
+      if (Rgb(v) == Rgb(green)) {
+        lo = std::min(lo, v.position.x);
+        hi = std::max(hi, v.position.x);
+        alpha = std::max<int>(alpha, v.color.w);
+      }
+    return std::pair(hi - lo, alpha);
+  };
+  dialog.SetActive(true);
+  Time::AdvanceFrame(1.0 / 60);
+  Paint();
+  const auto [openingWidth, openingAlpha] = buttonFace();
+  EXPECT_LT(openingAlpha, 255) << "the button fades in with its panel";
+  EXPECT_LT(openingWidth, 320 * 0.9f) << "and swells in with it";
+  for (int i = 0; i < 20; ++i) Time::AdvanceFrame(1.0 / 60);
+  Paint();
+  const auto [restWidth, restAlpha] = buttonFace();
+  EXPECT_NEAR(restWidth, 320, 8);
+  EXPECT_EQ(restAlpha, 255);
+  int backdropLeft = 1 << 30;
+  for (const UiVertex& v : batch_.Vertices())
+    if (v.color.w == PackColor({0, 0, 0, 0.55f}).w)
+      backdropLeft = std::min(backdropLeft, static_cast<int>(v.position.x));
+  EXPECT_LE(backdropLeft, 0) << "the backdrop still covers the window";
+
+  dialog.SetActive(false);
+  Paint();
+  for (int i = 0; i < 4; ++i) Time::AdvanceFrame(1.0 / 60);
+  Paint();
+  const auto [closingWidth, closingAlpha] = buttonFace();
+  EXPECT_GT(closingAlpha, 0) << "a closed dialog's button fades out with it";
+  EXPECT_LT(closingAlpha, 255);
+  EXPECT_LT(closingWidth, 320);
+  for (int i = 0; i < 12; ++i) Time::AdvanceFrame(1.0 / 60);
+  Paint();
+  EXPECT_EQ(buttonFace().second, -1) << "and is gone after a moment";
+}
+
 TEST_F(UiPainterTest, CardsOfAScenesFirstFrameAreWholeAtOnce) {
   Time::Reset();
   GameObject& ui = Canvas(0);
