@@ -55,8 +55,11 @@ async function settle(page) {
 }
 
 // Page open to the interactive menu, at full speed and with the CPU slowed as on a cheap phone.
+// Each run's marks of the start's steps (the page's and the program's own) are kept too.
+const stepsAt = {};
 async function openTimes(throttle) {
   const times = [];
+  const steps = (stepsAt[throttle] = {});
   for (let i = 0; i < runs; ++i) {
     const context = await browser.createIncognitoBrowserContext();
     const page = await openPhonePage(context);
@@ -64,6 +67,9 @@ async function openTimes(throttle) {
     await page.goto(server.base + "/?seed=7");
     await waitForReady(page);
     times.push(await page.evaluate(() => window.dicetrailReadyAt));
+    const marks = await page.evaluate(() => performance.getEntriesByType("mark")
+      .map((mark) => [mark.name.replace(/^dicetrail-/, ""), mark.startTime]));
+    for (const [name, at] of marks) (steps[name] ||= []).push(at);
     await settle(page);
     await context.close();
   }
@@ -113,3 +119,9 @@ const rows = [
 ];
 console.log("\n| browser | figure | desktop | target |\n|---|---|---|---|");
 for (const row of rows) console.log(`| ${row.join(" | ")} |`);
+// Where the time to the menu goes: the median time of each step's end from the page's opening.
+for (const [throttle, steps] of Object.entries(stepsAt)) {
+  const line = Object.entries(steps).map(([name, at]) => `${name} ${median(at).toFixed(0)}`);
+  console.log(`\nsteps to the menu at ${throttle}x (ms from opening): ${line.join(", ")}, menu ` +
+              `${median(throttle === "1" ? opens : throttledOpens).toFixed(0)}`);
+}
