@@ -46,7 +46,6 @@ if (desktopBinary) {
 }
 
 const server = await startServer();
-const browser = await launch();
 // A first visit installs the page's service worker: the context is closed once it is done.
 async function settle(page) {
   await page.evaluate(() => (navigator.serviceWorker && navigator.serviceWorker.controller !== undefined
@@ -57,9 +56,12 @@ async function settle(page) {
 // Page open to the interactive menu, at full speed and with the CPU slowed as on a cheap phone.
 // Each run's marks of the start's steps (the page's and the program's own) are kept too.
 const stepsAt = {};
+// (A browser of its own for each series: this Chromium drops the connection to a browser that has
+// opened and closed a series of contexts before.)
 async function openTimes(throttle) {
   const times = [];
   const steps = (stepsAt[throttle] = {});
+  const browser = await launch();
   for (let i = 0; i < runs; ++i) {
     const context = await browser.createIncognitoBrowserContext();
     const page = await openPhonePage(context);
@@ -73,10 +75,12 @@ async function openTimes(throttle) {
     await settle(page);
     await context.close();
   }
+  await browser.close();
   return times;
 }
 const opens = await openTimes(1);
 const throttledOpens = await openTimes(4);
+const browser = await launch();
 
 const frames = [];
 const rates = [];
