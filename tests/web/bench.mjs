@@ -56,8 +56,8 @@ async function settle(page) {
 // Page open to the interactive menu, at full speed and with the CPU slowed as on a cheap phone.
 // Each run's marks of the start's steps (the page's and the program's own) are kept too.
 const stepsAt = {};
-// (A browser of its own for each series: this Chromium drops the connection to a browser that has
-// opened and closed a series of contexts before.)
+// (A browser of its own for each series: on a loaded machine the shared browser at times lost its
+// connection after a series, and the bench ended there.)
 async function openTimes(throttle) {
   const times = [];
   const steps = (stepsAt[throttle] = {});
