@@ -56,24 +56,43 @@ async function settle(page) {
 // Page open to the interactive menu, at full speed and with the CPU slowed as on a cheap phone.
 // Each run's marks of the start's steps (the page's and the program's own) are kept too.
 const stepsAt = {};
-// (A browser of its own for each series: on a loaded machine the shared browser at times lost its
-// connection after a series, and the bench ended there.)
+// One first visit: the time to the menu and the marks of its steps.
+async function openOnce(browser, throttle) {
+  const context = await browser.createIncognitoBrowserContext();
+  const page = await openPhonePage(context);
+  if (throttle > 1) await page.emulateCPUThrottling(throttle);
+  await page.goto(server.base + "/?seed=7");
+  await waitForReady(page);
+  const ready = await page.evaluate(() => window.dicetrailReadyAt);
+  const marks = await page.evaluate(() => performance.getEntriesByType("mark")
+    .map((mark) => [mark.name.replace(/^dicetrail-/, ""), mark.startTime]));
+  await settle(page);
+  await page.emulateCPUThrottling(null);
+  await page.close();
+  await context.close();
+  return {ready, marks};
+}
+// A browser of its own for each series. On a loaded machine this Chromium now and then loses its
+// connection to the driver as a context closes ("Session with given id not found"): that run
+// is made again in a new browser, a few times at most.
 async function openTimes(throttle) {
   const times = [];
   const steps = (stepsAt[throttle] = {});
-  const browser = await launch();
-  for (let i = 0; i < runs; ++i) {
-    const context = await browser.createIncognitoBrowserContext();
-    const page = await openPhonePage(context);
-    if (throttle > 1) await page.emulateCPUThrottling(throttle);
-    await page.goto(server.base + "/?seed=7");
-    await waitForReady(page);
-    times.push(await page.evaluate(() => window.dicetrailReadyAt));
-    const marks = await page.evaluate(() => performance.getEntriesByType("mark")
-      .map((mark) => [mark.name.replace(/^dicetrail-/, ""), mark.startTime]));
-    for (const [name, at] of marks) (steps[name] ||= []).push(at);
-    await settle(page);
-    await context.close();
+  let browser = await launch();
+  let lost = 0;
+  while (times.length < runs) {
+    let run;
+    try {
+      run = await openOnce(browser, throttle);
+    } catch (error) {
+      if (++lost > 3) throw error;
+      console.error(`bench: the browser was lost (${error.message}); that run is made again`);
+      await browser.close().catch(() => {});
+      browser = await launch();
+      continue;
+    }
+    times.push(run.ready);
+    for (const [name, at] of run.marks) (steps[name] ||= []).push(at);
   }
   await browser.close();
   return times;
