@@ -19,6 +19,8 @@ import math
 import os
 import subprocess
 
+from tile_kinds import DEFAULT_BINARY, TileKinds
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 LEVELS = os.path.join(ROOT, "levels")
 THEMES = ["meadow", "autumn", "desert", "snow", "beach", "dusk"]
@@ -104,13 +106,6 @@ TRACKS = [
         ("money", {}), ("power_up", {}), ("tile", {}), ("win", {})]),
 ]
 
-TYPE_OF = {
-    "tile": "Tile", "money": "MoneyTile", "power_up": "PowerUpTile", "bandit": "BanditTile", "dog": "DogTile",
-    "policemen": "PolicemenTile", "train_killer": "TrainKillerTile", "tree_killer": "TreeKillerTile",
-    "win": "WinTile", "bank": "BankTile", "gym": "GymTile", "barbershop": "BarbershopTile",
-    "boutique": "BoutiqueTile", "spinner": "SpinnerTile", "train_win": "TrainWinTile",
-}
-FIGHTS = {"bandit", "dog", "policemen"}
 SPACING = 1.0
 SWING = 0.0
 
@@ -175,19 +170,25 @@ def in_frame(path):
     return FRAME + "/" + path
 
 
-def level(number, layout, hud_id, theme=None):
+def prefab_of(kind):
+    return "tile" if kind == "tile" else kind + "_tile"
+
+
+def level(number, layout, hud_id, kinds, theme=None):
+    """`kinds`: the game's TileKinds, which say each prefab's tile type and its meter fields."""
     objects = [{"id": FRAME, "prefab": "prefabs/level_frame.json"}]
     if theme:
         objects.append({"id": "world", "prefab": "prefabs/worlds/%s.json" % theme})
     for i, (kind, fields) in enumerate(layout["track"]):
         position, rotation = tile_pose(i)
         fields = dict(fields)
-        if kind in FIGHTS:
-            fields["_tapToTime"] = in_frame("meter")
-        entry = {"id": "t%02d" % i, "prefab": "prefabs/tiles/%s_tile.json" % kind if kind != "tile" else "prefabs/tiles/tile.json",
+        type_ = kinds.tile_type(prefab_of(kind))
+        for field in kinds.meter_fields(type_):
+            fields[field] = in_frame("meter")
+        entry = {"id": "t%02d" % i, "prefab": "prefabs/tiles/%s.json" % prefab_of(kind),
                  "parent": in_frame("board"), "position": position, "rotation": rotation}
         if fields:
-            entry["fields"] = {TYPE_OF[kind]: fields}
+            entry["fields"] = {type_: fields}
         objects.append(entry)
     service = {"_tiles": in_frame("board"), "_character": in_frame("character"), "_menuView": in_frame("menu"),
                "_inGameView": in_frame(hud_id), "_winView": in_frame("win"), "_loseView": in_frame("lose"),
@@ -217,25 +218,26 @@ def write_build(folder, count):
         f.write("\n")
 
 
-def write_six(folder, hud_id):
+def write_six(folder, hud_id, kinds):
     os.makedirs(folder, exist_ok=True)
     for n, layout in enumerate(TRACKS, start=1):
-        dump(os.path.join(folder, "level%d.json" % n), level(n, layout, hud_id))
+        dump(os.path.join(folder, "level%d.json" % n), level(n, layout, hud_id, kinds))
     write_build(folder, len(TRACKS))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--binary", default=os.path.join(ROOT, "build", "test", "src", "dicetrail"))
+    parser.add_argument("--binary", default=DEFAULT_BINARY)
     parser.add_argument("--six", metavar="DIR", help="write the six earlier levels into DIR and stop")
     args = parser.parse_args()
     hud_id = os.environ.get("DICETRAIL_HUD_ID", "hud/hud")
+    kinds = TileKinds(args.binary)
     if args.six:
-        write_six(args.six, hud_id)
+        write_six(args.six, hud_id, kinds)
         return
     dump(os.path.join(LEVELS, "prefabs", "level_frame.json"), frame_document(hud_id))
     # Level 1 is the tutorial, laid by hand: its tiles 2 and 5 steps from the start are safe.
-    dump(os.path.join(LEVELS, "level1.json"), level(1, TRACKS[0], hud_id, THEMES[0]))
+    dump(os.path.join(LEVELS, "level1.json"), level(1, TRACKS[0], hud_id, kinds, THEMES[0]))
     write_build(LEVELS, 1)
     for number in range(2, LEVEL_COUNT + 1):
         command = [args.binary, "generate", "--levels", LEVELS, "--win", str(target(number)),

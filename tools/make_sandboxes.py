@@ -1,7 +1,11 @@
 # Writes tests/levels/<kind>/: a short track start -> the kind -> plain -> goal, in the level
 # layout of tests/levels/six_classic/level1.json (camera, meter, character, dice, HUD, screens, dialogs, board,
 # game service), without the tutorial.
-import json, os
+import argparse, json, os
+from tile_kinds import DEFAULT_BINARY, TileKinds
+parser = argparse.ArgumentParser(description='Writes one sandbox level per tile prefab.')
+parser.add_argument('--binary', default=DEFAULT_BINARY, help='dicetrail, for its type list')
+KINDS_OF_THE_GAME = TileKinds(parser.parse_args().binary)
 LEVELS = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'levels')
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'levels')
 base = json.load(open(os.path.join(OUT, 'six_classic', 'level1.json')))
@@ -16,23 +20,20 @@ if not any(o['id'] == 'world' for o in keep):
 # One sandbox per tile prefab: a new kind gets its sandbox from its prefab alone.
 TILES = os.path.join(LEVELS, 'prefabs', 'tiles')
 # Values that make a sandbox quick to play or test (a fight the default power can win, a price
-# the start money pays); a kind not listed keeps its prefab's values.
+# the start money pays); a kind not listed keeps its prefab's values. A kind that fights (its
+# type refers to a timing meter) is handed the sandbox's meter whatever its values.
 TUNING = {
     'money': {'_minValue': 3, '_maxValue': 6},
     'power_up': {'_minValue': 2, '_maxValue': 5},
-    'bandit': {'_health': 3, '_tapToTime': 'meter'},
-    'dog': {'_health': 3, '_tapToTime': 'meter'},
-    'policemen': {'_health': 50, '_moneyPenalti': 3, '_tapToTime': 'meter'},
+    'bandit': {'_health': 3},
+    'dog': {'_health': 3},
+    'policemen': {'_health': 50, '_moneyPenalti': 3},
     'bank': {'_prizeMin': 4, '_prizeMax': 7},
     'gym': {'_prize': 3, '_upgradeCost': 2},
     'train_win': {'_ticketCost': 2},
 }
-
-
-def tile_type(prefab):
-    # The tile component on the prefab's root object.
-    doc = json.load(open(os.path.join(TILES, prefab + '.json')))
-    return next(c['type'] for c in doc['objects'][0]['components'] if c['type'].endswith('Tile'))
+# The prefab every track ends on; its own sandbox ends on the tile itself.
+GOAL_PREFAB = 'win_tile'
 
 
 KINDS = {}
@@ -41,15 +42,18 @@ for name in sorted(os.listdir(TILES)):
     if not name.endswith('.json') or prefab == 'tile':
         continue
     kind = prefab[:-len('_tile')] if prefab.endswith('_tile') else prefab
-    fields = TUNING.get(kind)
-    KINDS[kind] = (prefab, tile_type(prefab) if fields else None, fields)
+    type_ = KINDS_OF_THE_GAME.tile_type(prefab)
+    fields = dict(TUNING.get(kind, {}))
+    for field in KINDS_OF_THE_GAME.meter_fields(type_):
+        fields[field] = 'meter'
+    KINDS[kind] = (prefab, type_, fields)
 for kind, (prefab, type_, fields) in KINDS.items():
     folder = os.path.join(OUT, kind)
     os.makedirs(folder, exist_ok=True)
     link = os.path.join(folder, 'prefabs')
     if not os.path.islink(link):
         os.symlink('../../../levels/prefabs', link)
-    track = ['tile', prefab] + ([] if prefab == 'win_tile' else ['tile', 'win_tile'])
+    track = ['tile', prefab] + ([] if prefab == GOAL_PREFAB else ['tile', GOAL_PREFAB])
     objects = list(keep)
     for i, t in enumerate(track):
         entry = {'id': 't%02d' % i, 'prefab': 'prefabs/tiles/%s.json' % t, 'parent': 'board', 'position': [0, 0, i]}

@@ -184,7 +184,10 @@ def train_killer():
     fx(p, "hittedFx", "tile", color(1.0, 0.9, 0.3), [0, 0.5, -0.3], count=24, speed=2.2, lifetime=0.5, size=0.11)
     # The railway, the train and the crossing's lights are laid by hand in the prefab: the railway
     # runs diagonally through the character's close view, so the waiting train is seen from the
-    # start and its front reaches the figure as the fall's blow lands.
+    # start and its front reaches the figure as the fall's blow lands. It lies a little into the
+    # ground, so it passes under the slabs; a plank crossing ("rails") lies over the tiles' tops
+    # where it passes, and the sign stands across the rails from the close view's camera, wide of
+    # the figure, so its lights show in that view and never in front of the figure.
     p.write("tiles/train_killer_tile.json")
 
 def tree_killer():
@@ -239,9 +242,11 @@ def boutique():
 def spinner():
     p = tile("SpinnerTile", color(0.98, 0.95, 0.55), _maxPower=4, _minPower=5, _maxMoney=2, _minMoney=1, _gift="gift", _particleSystem="sparkle")
     p.add("wheelStand", "tile", pos=[SIDE_X - 0.3, -0.02, 0.25], rot=[0, -20, 0], scale=[0.8] * 3, comps=[mesh("wheel", WHITE, True)])
-    p.add("gift", "tile", pos=[0, TOP, 0.15], rot=[0, 20, 0], comps=[C("Animator", _triggers=[], _initialState="Idle")])
-    p.add("giftModel", "gift", scale=[0.7] * 3, comps=[mesh("gift", WHITE, True)])
-    p.add("sparkle", "tile", pos=[0, 0.45, 0.15], active=False, comps=[
+    # Small and to the side of the figure's spot, so it never covers the figure's head, whether
+    # the figure stands on this tile or on the one before.
+    p.add("gift", "tile", pos=[-0.4, TOP, 0.2], rot=[0, 20, 0], comps=[C("Animator", _triggers=[], _initialState="Idle")])
+    p.add("giftModel", "gift", scale=[0.5] * 3, comps=[mesh("gift", WHITE, True)])
+    p.add("sparkle", "tile", pos=[-0.4, 0.45, 0.2], active=False, comps=[
         particles(color(1.0, 0.9, 0.4), count=30, speed=1.8, lifetime=1.2, size=0.08)])
     p.write("tiles/spinner_tile.json")
 

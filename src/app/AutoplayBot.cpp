@@ -7,9 +7,9 @@
 
 #include "board/Character.h"
 #include "board/CharacterView.h"
-#include "board/CharacterViewElement.h"
 #include "board/Landing.h"
 #include "board/Tiles.h"
+#include "common/OfferDialogMark.h"
 #include "dice/DicePicker.h"
 #include "dice/InGameView.h"
 #include "encounters/TapToTime.h"
@@ -17,14 +17,6 @@
 #include "flow/LoseView.h"
 #include "flow/MenuView.h"
 #include "flow/WinView.h"
-#include "offers/BankView.h"
-#include "offers/BarbershopView.h"
-#include "offers/BoutiqueView.h"
-#include "offers/GymView.h"
-#include "offers/LookShopView.h"
-#include "offers/ProductElement.h"
-#include "offers/SpinnerView.h"
-#include "offers/TrainWinView.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
@@ -57,9 +49,12 @@ int NumberOnPicture(const DicePicker& picker, const Image* image) {
   return 0;
 }
 
+Button* ShownButton(Button* button) {
+  return Shown(button) && button->Interactable() ? button : nullptr;
+}
+
 Button* ShownButton(const Ref<Button>& button) {
-  Button* b = button.Get();
-  return Shown(b) && b->Interactable() ? b : nullptr;
+  return ShownButton(button.Get());
 }
 
 }  // namespace
@@ -94,16 +89,13 @@ void AutoplayBot::Look(const Scene& scene) {
   views_.board = scene.FindObjectOfType<Tiles>(true);
   views_.character = scene.FindObjectOfType<Character>(true);
   views_.looks = scene.FindObjectOfType<CharacterView>(true);
-  views_.bank = scene.FindObjectOfType<BankView>(true);
-  views_.gym = scene.FindObjectOfType<GymView>(true);
-  views_.spinner = scene.FindObjectOfType<SpinnerView>(true);
-  views_.ticket = scene.FindObjectOfType<TrainWinView>(true);
   views_.meters = all(static_cast<TapToTime*>(nullptr));
   // A meter of a scene gone is watched no more.
   if (std::none_of(views_.meters.begin(), views_.meters.end(),
                    [&](const Ref<TapToTime>& m) { return m.Get() == watched_; }))
     watched_ = nullptr;
-  views_.shops = all(static_cast<LookShopView*>(nullptr));
+  for (OfferDialogMark* dialog : scene.FindObjectsOfType<OfferDialogMark>(true))
+    views_.dialogs.emplace_back(&dynamic_cast<Component&>(*dialog));
 }
 
 int AutoplayBot::ShownMoney() const {
@@ -213,32 +205,22 @@ std::optional<glm::vec2> AutoplayBot::TimeTheMeter() {
 }
 
 std::optional<glm::vec2> AutoplayBot::HandleDialog() {
+  // A dialog is answered by what it declares: the first way to take its offer that the money
+  // covers, else (nothing affordable) its close button; a button not pressable yet is waited for.
   const int money = ShownMoney();
-  if (BankView* bank = views_.bank.Get(); bank && Shown(bank)) {
-    if (Button* claim = ShownButton(bank->_claim)) return CentreOf(*claim);
-  }
-  if (GymView* gym = views_.gym.Get(); gym && Shown(gym)) {
-    Button* choice = CanPayTheOffer() ? ShownButton(gym->_claim) : ShownButton(gym->_close);
-    if (choice) return CentreOf(*choice);
-  }
-  for (auto& ref : views_.shops) {
-    LookShopView* shop = ref.Get();
-    if (!Shown(shop)) continue;
-    for (ProductElement* row : shop->ProductElements()) {
-      const CharacterViewElement* look = row ? row->_characterViewElement.Get() : nullptr;
-      if (!look || !Shown(row)) continue;
-      if (money >= look->Price())
-        if (Button* buy = ShownButton(row->_buyButton)) return CentreOf(*buy);
+  for (auto& ref : views_.dialogs) {
+    Component* view = ref.Get();
+    if (!Shown(view)) continue;
+    const auto* dialog = dynamic_cast<const OfferDialogMark*>(view);
+    bool affordable = false;
+    for (const OfferDialogMark::Choice& choice : dialog->OfferChoices()) {
+      if (money < choice.price) continue;
+      affordable = true;
+      if (Button* take = ShownButton(choice.button)) return CentreOf(*take);
     }
-    if (Button* close = ShownButton(shop->_closeButton)) return CentreOf(*close);
-  }
-  if (SpinnerView* wheel = views_.spinner.Get(); wheel && Shown(wheel)) {
-    if (Button* spin = ShownButton(wheel->_claimButton)) return CentreOf(*spin);
-    return std::nullopt;  // turning: wait
-  }
-  if (TrainWinView* ticket = views_.ticket.Get(); ticket && Shown(ticket)) {
-    Button* choice = CanPayTheOffer() ? ShownButton(ticket->_claim) : ShownButton(ticket->_close);
-    if (choice) return CentreOf(*choice);
+    if (affordable) return std::nullopt;
+    if (Button* close = ShownButton(dialog->DeclineButton())) return CentreOf(*close);
+    return std::nullopt;
   }
   return std::nullopt;
 }
@@ -258,27 +240,13 @@ Landing::Player AutoplayBot::Self() const {
   return self;
 }
 
-bool AutoplayBot::CanPayTheOffer() const {
-  // The dialog shown is the offer of the tile the figure stands on, which names its price.
-  Tiles* board = views_.board.Get();
-  if (!board || board->PlayerTile() < 0 ||
-      board->PlayerTile() >= static_cast<int>(board->Track().size()))
-    return false;
-  Landing landing;
-  if (!landing::Describe(*board->Track()[static_cast<std::size_t>(board->PlayerTile())], Self(),
-                         &landing))
-    return false;
-  const std::vector<int>& prices = landing.Prices();
-  return !prices.empty() && ShownMoney() >= *std::min_element(prices.begin(), prices.end());
-}
-
 double AutoplayBot::ScoreMove(int steps) const {
   Tiles* board = views_.board.Get();
   if (!board || board->Track().empty()) return 0;
   const auto& track = board->Track();
   const long long target = static_cast<long long>(board->PlayerTile()) + steps;
   if (target >= static_cast<long long>(track.size()) - 1) return 1000 + steps;  // the goal
-  const Tile* tile = track[static_cast<std::size_t>(target)];
+  const TileBase* tile = track[static_cast<std::size_t>(target)];
   // Each tile kind says what landing on it does; the bot weighs that against its money and
   // power: an end of the level above all, then a gain, then nothing, then a loss.
   const Landing::Player self = Self();

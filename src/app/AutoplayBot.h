@@ -29,11 +29,7 @@ class MenuView;
 class InGameView;
 class DicePicker;
 class TapToTime;
-class BankView;
-class GymView;
-class LookShopView;
-class SpinnerView;
-class TrainWinView;
+class Component;
 
 // What the bot looks at, found once per loaded scene.
 struct SceneViews {
@@ -45,12 +41,9 @@ struct SceneViews {
   Ref<Tiles> board;
   Ref<Character> character;
   Ref<CharacterView> looks;
-  Ref<BankView> bank;
-  Ref<GymView> gym;
-  Ref<SpinnerView> spinner;
-  Ref<TrainWinView> ticket;
   std::vector<Ref<TapToTime>> meters;
-  std::vector<Ref<LookShopView>> shops;
+  // Every offer dialog of the scene (each carries an OfferDialogMark).
+  std::vector<Ref<Component>> dialogs;
 };
 
 struct LevelSummary {
@@ -90,8 +83,6 @@ class AutoplayBot {
   double ScoreMove(int steps) const;
   // The bot as a player that a tile's description is about.
   Landing::Player Self() const;
-  // Whether the money covers the price of the offer the figure stands on.
-  bool CanPayTheOffer() const;
   int ShownMoney() const;
   int ShownPower() const;
   void EndLevel(bool won);

@@ -10,6 +10,7 @@
 #include "board/TrackScenery.h"
 #include "dice/DiceCube.h"
 #include "dice/DicePicker.h"
+#include "dice/HintPointer.h"
 #include "dice/InGameView.h"
 #include "encounters/BanditTile.h"
 #include "encounters/DogTile.h"
@@ -78,6 +79,7 @@ void RegisterGameTypes(TypeRegistry& registry) {
   registry.Add<DiceCube>("DiceCube");
   registry.Add<DicePicker>("DicePicker");
   registry.Add<InGameView>("InGameView");
+  registry.Add<HintPointer>("HintPointer");
   registry.Add<BanditTile>("BanditTile", "Tile");
   registry.Add<DogTile>("DogTile", "Tile");
   registry.Add<MoneyTile>("MoneyTile", "Tile");

@@ -59,7 +59,7 @@ class LevelChecker : public TileRules {
       problems_.push_back(file_ + ": a level scene needs a GameService and a board (Tiles)");
       return;
     }
-    std::vector<Tile*> track = board->gameObject().GetComponentsInChildren<Tile>();
+    std::vector<TileBase*> track = board->gameObject().GetComponentsInChildren<TileBase>();
     if (track.empty()) {
       Fail(*board, "_tiles", "the board has no tiles");
       return;
@@ -90,7 +90,7 @@ class LevelChecker : public TileRules {
     }
 
     const CharacterView* looks = scene.FindObjectOfType<CharacterView>(true);
-    for (Tile* tile : track) {
+    for (TileBase* tile : track) {
       tile->CheckRules(*this);
       // What a player can have after the tile follows from what landing on it does.
       Landing landing;

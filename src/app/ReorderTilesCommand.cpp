@@ -127,7 +127,7 @@ int ReorderTilesInFile(const std::string& file) {
   int moved = 0;
   for (Tiles* board : boards) {
     board->ReorderTiles();
-    for (Tile* tile : board->Track()) {
+    for (TileBase* tile : board->Track()) {
       const std::string& id = tile->gameObject().Id();
       auto found = entries.find(id);
       if (found == entries.end()) {

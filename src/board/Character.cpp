@@ -6,7 +6,7 @@
 
 #include "board/CameraMain.h"
 #include "board/CharacterView.h"
-#include "board/Tile.h"
+#include "board/TileBase.h"
 #include "common/RoutineUtility.h"
 #include "platform/GameObject.h"
 #include "platform/MathUtil.h"
@@ -54,22 +54,26 @@ void Character::SetAnimation(Animations animation) {
   }
 }
 
-Routine<> Character::MoveAtTileRoutine(Tile& nextTile, CameraMain& cameraMain) {
+Routine<> Character::MoveAtTileRoutine(TileBase& nextTile, CameraMain& cameraMain) {
   const glm::vec3 startPosition = transform().Position();
   const glm::quat startRotation = transform().Rotation();
   // Held as references so that a tile or camera destroyed mid-step faults the step instead of
   // touching freed memory.
-  Ref<Tile> tile(&nextTile);
+  Ref<TileBase> tile(&nextTile);
   Ref<CameraMain> camera(&cameraMain);
   auto moveStep = [this, startPosition, startRotation, tile, camera](float t) {
     // The camera may still be close from the last reaction; every step re-aims it at the
     // overview.
     camera->SetPosition(FarCameraPosition());
-    const glm::vec3 target = tile->transform().Position() - glm::vec3(0.0f, 0.0f, 0.3f);
+    const glm::vec3 target = StandPoint(*tile);
     transform().SetPosition(math::Lerp(startPosition, target, t));
     transform().SetRotation(math::Nlerp(startRotation, tile->transform().Rotation(), t));
   };
   co_await RunRoutine(RoutineUtility::LerpRoutine(moveStep, _tileTimeMove));
+}
+
+glm::vec3 Character::StandPoint(const TileBase& tile) {
+  return tile.transform().Position() - glm::vec3(0.0f, 0.0f, 0.3f);
 }
 
 void Character::Describe(TypeBuilder<Character>& type) {

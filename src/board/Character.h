@@ -16,7 +16,7 @@ namespace dt {
 
 class CameraMain;
 class CharacterView;
-class Tile;
+class TileBase;
 
 class Character : public Component {
  public:
@@ -36,7 +36,10 @@ class Character : public Component {
   void SetAnimation(Animations animation);
   // Walks the figure onto nextTile over _tileTimeMove seconds of real time, the camera gliding
   // after the overview point.
-  [[nodiscard]] Routine<> MoveAtTileRoutine(Tile& nextTile, CameraMain& cameraMain);
+  [[nodiscard]] Routine<> MoveAtTileRoutine(TileBase& nextTile, CameraMain& cameraMain);
+  // Where the figure stands on a tile: a little short of its centre, so the tile's icon in
+  // front of it stays in sight.
+  [[nodiscard]] static glm::vec3 StandPoint(const TileBase& tile);
 
   static void Describe(TypeBuilder<Character>& type);
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
-#include "board/Tile.h"
+#include "board/TileBase.h"
 
 namespace dt {
 
@@ -19,7 +20,12 @@ void Landing::Reset(const Player& player) {
 const StrengthSteps& Landing::Meter(float moveTime) {
   if (std::find(meterTimes_.begin(), meterTimes_.end(), moveTime) == meterTimes_.end())
     meterTimes_.push_back(moveTime);
-  return player_.meter;
+  const MeterBySwingTime* measured = player_.meterBySwingTime;
+  if (!measured || measured->empty()) return player_.meter;
+  const auto* nearest = &measured->front();
+  for (const auto& entry : *measured)
+    if (std::fabs(entry.first - moveTime) < std::fabs(nearest->first - moveTime)) nearest = &entry;
+  return nearest->second;
 }
 
 bool Landing::Offer(int price) {
@@ -44,12 +50,12 @@ constexpr StrengthSteps kAnyStep = {0.2, 0.2, 0.2, 0.2, 0.2};
 
 }  // namespace
 
-bool Describe(const Tile& tile, const Landing::Player& player, Landing* landing) {
+bool Describe(const TileBase& tile, const Landing::Player& player, Landing* landing) {
   landing->Reset(player);
   return tile.Model(*landing);
 }
 
-void Reach(const Tile& tile, const CharacterView* looks, long long* power, long long* money) {
+void Reach(const TileBase& tile, const CharacterView* looks, long long* power, long long* money) {
   long long mostPower = *power, mostMoney = *money;
   Landing landing;
   for (bool declines : {false, true}) {
@@ -65,7 +71,7 @@ void Reach(const Tile& tile, const CharacterView* looks, long long* power, long 
   *money = mostMoney;
 }
 
-bool MayEndTheLevel(const Tile& tile, const CharacterView* looks, long long power,
+bool MayEndTheLevel(const TileBase& tile, const CharacterView* looks, long long power,
                     long long money) {
   Landing landing;
   // The poorest and the richest player: a fight is lost by the first, a ticket bought by the
@@ -79,7 +85,7 @@ bool MayEndTheLevel(const Tile& tile, const CharacterView* looks, long long powe
   return false;
 }
 
-bool AlwaysLoses(const Tile& tile, const CharacterView* looks) {
+bool AlwaysLoses(const TileBase& tile, const CharacterView* looks) {
   Landing landing;
   for (int wealth : {0, 1'000'000}) {
     if (!Describe(tile, {wealth, wealth, false, kAnyStep, looks}, &landing)) return false;

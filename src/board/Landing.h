@@ -5,15 +5,18 @@
 // the analyser's chain, the level generator, the level check's reach and the bot's weighing.
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace dt {
 
 class CharacterView;
-class Tile;
+class TileBase;
 
 // Chances of the meter's five strength steps, weakest first.
 using StrengthSteps = std::array<double, 5>;
+// The strength steps measured at each half-swing time: a faster swing is harder to hit.
+using MeterBySwingTime = std::vector<std::pair<float, StrengthSteps>>;
 
 class Landing {
  public:
@@ -36,10 +39,13 @@ class Landing {
     int money = 0;
     // The player closes every offer of this landing (the tools ask "what if they never buy").
     bool declinesOffers = false;
-    // The meter's steps as this player hits them, for every half-swing time.
+    // The meter's steps as this player hits them, for every half-swing time not measured.
     StrengthSteps meter = {0, 0, 0, 0, 1};
     // The looks the shops sell (none when null).
     const CharacterView* looks = nullptr;
+    // The steps measured by half-swing time; a fight reads the nearest time measured to its
+    // own (none or empty: `meter` for every time).
+    const MeterBySwingTime* meterBySwingTime = nullptr;
   };
 
   Landing() = default;
@@ -96,14 +102,15 @@ class Landing {
 namespace landing {
 
 // The description of one landing; false (and nothing said) for a kind that gives none.
-bool Describe(const Tile& tile, const Landing::Player& player, Landing* landing);
+bool Describe(const TileBase& tile, const Landing::Player& player, Landing* landing);
 // The most power and money a player can have after the tile, from at most `power` and `money`
 // before it: the better of stepping over it and of every way of landing on it that goes on.
-void Reach(const Tile& tile, const CharacterView* looks, long long* power, long long* money);
+void Reach(const TileBase& tile, const CharacterView* looks, long long* power, long long* money);
 // Whether landing on the tile can end the level for a player with up to this power and money.
-bool MayEndTheLevel(const Tile& tile, const CharacterView* looks, long long power, long long money);
+bool MayEndTheLevel(const TileBase& tile, const CharacterView* looks, long long power,
+                    long long money);
 // Whether landing on the tile loses the level whatever the player has.
-bool AlwaysLoses(const Tile& tile, const CharacterView* looks);
+bool AlwaysLoses(const TileBase& tile, const CharacterView* looks);
 
 }  // namespace landing
 

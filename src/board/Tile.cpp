@@ -15,29 +15,11 @@ Task<Tile::ResultType> Tile::ReactTile(Character& character, CameraMain& cameraM
 
 void Tile::Initialize(const TileContext&) {}
 
-void Tile::CheckRules(TileRules&) const {}
-
 bool Tile::Model(Landing& landing) const {
   // A kind that does not say what it does is not a plain tile.
   if (typeid(*this) != typeid(Tile)) return false;
   landing.Stay();
   return true;
-}
-
-void Tile::Tune(TileTuning&) {}
-
-std::string_view EnumName(Tile::ResultType result) {
-  switch (result) {
-    case Tile::ResultType::Null:
-      return "Null";
-    case Tile::ResultType::Win:
-      return "Win";
-    case Tile::ResultType::Lose:
-      return "Lose";
-    case Tile::ResultType::TrainWin:
-      return "TrainWin";
-  }
-  return "Unknown";
 }
 
 }  // namespace dt

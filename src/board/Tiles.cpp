@@ -7,6 +7,7 @@
 
 #include "board/Character.h"
 #include "board/HudMarks.h"
+#include "board/Tile.h"
 #include "board/TileContext.h"
 #include "platform/GameObject.h"
 #include "platform/Haptics.h"
@@ -54,12 +55,17 @@ Ref<InGameView> FindInGameView(const Scene& scene) {
 
 void Tiles::Awake() {
   _inGameView = FindInGameView(scene());
-  _tiles = gameObject().GetComponentsInChildren<Tile>();
+  CollectTrack();
 
   // Every tile takes what its kind needs; the track is exactly the tiles handed out to.
   TileContext context = Context();
   for (Tile* tile : _tiles) tile->Initialize(context);
   SpreadFiguresInARow();
+}
+
+void Tiles::CollectTrack() {
+  _tiles = gameObject().GetComponentsInChildren<Tile>();
+  _track.assign(_tiles.begin(), _tiles.end());
 }
 
 void Tiles::SpreadFiguresInARow() {
@@ -127,7 +133,7 @@ Task<Tile::ResultType> Tiles::MoveCharacter(Character& character, int stepsCount
 }
 
 void Tiles::ReorderTiles() {
-  _tiles = gameObject().GetComponentsInChildren<Tile>();
+  CollectTrack();
   const glm::vec3 origin = transform().Position();
   for (std::size_t i = 0; i < _tiles.size(); ++i) {
     Transform& tile = _tiles[i]->transform();

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "board/CameraMain.h"
-#include "board/Tile.h"
+#include "board/TileBase.h"
 #include "board/TileContext.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
@@ -17,19 +17,21 @@
 namespace dt {
 
 class Character;
+class Tile;
 
 class Tiles : public Component {
  public:
   void Awake() override;
 
-  [[nodiscard]] Task<Tile::ResultType> MoveCharacter(Character& character, int stepsCount);
+  [[nodiscard]] Task<TileBase::ResultType> MoveCharacter(Character& character, int stepsCount);
   // Authoring: straightens the track along the world z axis, one unit between tiles.
   void ReorderTiles();
   // Moves every second figure of a run of tiles with figures further out from the track.
   void SpreadFiguresInARow();
 
   int PlayerTile() const { return _playerTile; }
-  const std::vector<Tile*>& Track() const { return _tiles; }
+  // The track as the rest of the game reads it: the same tiles, in the same order, as `_tiles`.
+  const std::vector<TileBase*>& Track() const { return _track; }
 
   // The board needs a track: at least one tile below it that is active along with it.
   [[nodiscard]] static std::string Validate(const Tiles& board);
@@ -56,9 +58,15 @@ class Tiles : public Component {
   Ref<TrainWinView> _trainWinView;
   Ref<SpinnerView> _spinnerView;
   Ref<CameraMain> _cameraMain;
-  std::vector<Tile*> _tiles;
+  std::vector<Tile*> _tiles;  // the tiles the board plays, in track order
   int _playerTile = 0;
   Ref<InGameView> _inGameView;
+
+ private:
+  // The active tiles below the board in hierarchy order, into `_tiles` and `_track`.
+  void CollectTrack();
+
+  std::vector<TileBase*> _track;
 };
 
 }  // namespace dt

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
-#include "board/Tile.h"
+#include "board/SceneryFootprint.h"
+#include "board/TileBase.h"
+#include "board/TileBuildings.h"
 #include "board/Tiles.h"
 #include "platform/AssetNames.h"
 #include "platform/Camera.h"
@@ -37,8 +40,9 @@ void TrackScenery::Describe(TypeBuilder<TrackScenery>& type) {
       .Field("_tileBranchMesh", &TrackScenery::_tileBranchMesh, MeshNames());
 }
 namespace {
-// Nothing stands nearer than this to a tile's centre, so the track and the figure stay in view.
-constexpr float kTrackClearance = 1.45f;
+// Small things keep their edge at least this far from the middle of the track: a tile's width
+// off the path, so the track and the figure stay in view.
+constexpr float kTrackClearance = 1.85f;
 // Tall things stand further out, so they never hide a tile from the camera above the track.
 constexpr float kTallClearance = 2.6f;
 // Scenery continues this many tile spacings past the goal and before the start.
@@ -50,12 +54,6 @@ constexpr float kGroundSize = 300;
 // A world with water has a beach this wide on that side, then water this wide.
 constexpr float kShore = 3.4f;
 constexpr float kWaterWidth = 120;
-// A tile's own building (a bank, a shop, the wheel, a station) stands this far to the side of
-// the tile's centre; two of them nearer to each other than the spacing would merge.
-constexpr float kSideBuildingFrom = 1.2f;
-constexpr float kSideBuildingTo = 2.6f;
-constexpr float kBuildingSpacing = 1.9f;
-
 // A small, fixed hash: the same seed and slot always give the same number in [0, 1).
 float Hash01(std::uint32_t seed, std::uint32_t row, std::uint32_t slot) {
   std::uint32_t x = seed * 0x9E3779B9u ^ (row + 0x7F4A7C15u) * 0x85EBCA6Bu ^ slot * 0xC2B2AE35u;
@@ -71,98 +69,13 @@ float Lerp(float a, float b, float t) {
   return a + (b - a) * t;
 }
 
-// The building a tile puts beside itself: a child that is nothing but a mesh, off to one side.
-Transform* SideBuilding(const Tile& tile) {
-  for (Transform* child : tile.transform().Children()) {
-    const GameObject& object = child->gameObject();
-    if (object.Components().size() != 1 || !object.GetComponent<MeshRenderer>()) continue;
-    const float side = std::abs(child->LocalPosition().x);
-    if (side >= kSideBuildingFrom && side <= kSideBuildingTo) return child;
-  }
-  return nullptr;
-}
-
-// Tiles in a row that each put a building on the same side would merge the buildings: the
-// second one moves across the track, mirrored (facing the track from there), so a street of
-// shops alternates sides. A tile with physics of its own (the branch that falls from a hazard's
-// tree) keeps its building where the physics expects it.
-void SpreadSideBuildings(const std::vector<Tile*>& track) {
-  const Transform* last = nullptr;
-  for (const Tile* tile : track) {
-    Transform* building = SideBuilding(*tile);
-    if (!building) continue;
-    const bool movable = tile->gameObject().GetComponentInChildren<RigidBody>(true) == nullptr;
-    if (movable && last &&
-        glm::distance(last->Position(), building->Position()) < kBuildingSpacing) {
-      glm::vec3 place = building->LocalPosition();
-      place.x = -place.x;
-      building->SetLocalPosition(place);
-      // The mirror image of the turn about the tile's forward-up plane.
-      const glm::quat turn = building->LocalRotation();
-      building->SetLocalRotation(glm::quat(turn.w, turn.x, -turn.y, -turn.z));
-    }
-    last = building;
-  }
-}
-
-// Two shops of one kind near each other would look like one building twice: the later one takes
-// a colour of its own (over the white its mesh is drawn with), in turn from these.
-constexpr float kRepeatDistance = 4.5f;
-constexpr glm::vec4 kRepeatTints[] = {{0.78f, 0.9f, 1.0f, 1}, {1.0f, 0.88f, 0.7f, 1}};
-
-void VaryRepeatedBuildings(const std::vector<Tile*>& track) {
-  const Transform* last = nullptr;
-  std::size_t repeats = 0;
-  for (const Tile* tile : track) {
-    Transform* building = SideBuilding(*tile);
-    if (!building) continue;
-    MeshRenderer& r = *building->gameObject().GetComponent<MeshRenderer>();
-    if (last && last->gameObject().GetComponent<MeshRenderer>()->_mesh == r._mesh &&
-        glm::distance(last->Position(), building->Position()) < kRepeatDistance &&
-        r._color == glm::vec4(1)) {
-      r._color = kRepeatTints[repeats++ % std::size(kRepeatTints)];
-    }
-    last = building;
-  }
-}
-
-// A sign a tile puts near the track edge (the level crossing's) that would stand in or just in
-// front of a building of the tiles around it moves: across the track, or to the near side of
-// its own tile, or both, whichever is clear first; with none clear it stays.
-constexpr float kSignClearance = 1.3f;
-
-bool ClearOfBuildings(glm::vec3 at, const std::vector<const Transform*>& buildings) {
-  for (const Transform* b : buildings) {
-    const glm::vec3 d = b->Position() - at;
-    if (d.x * d.x + d.z * d.z < kSignClearance * kSignClearance) return false;
-  }
-  return true;
-}
-
-void KeepSignsOffBuildings(const std::vector<Tile*>& track) {
-  for (std::size_t i = 0; i < track.size(); ++i) {
-    // The tile before, and the two after: from the camera behind, a sign also stands in front
-    // of what is one tile further on.
-    std::vector<const Transform*> near;
-    for (std::size_t k = i > 0 ? i - 1 : 0; k <= std::min(i + 2, track.size() - 1); ++k)
-      if (const Transform* b = SideBuilding(*track[k])) near.push_back(b);
-    if (near.empty()) continue;
-    for (MeshRenderer* r : track[i]->gameObject().GetComponentsInChildren<MeshRenderer>(true)) {
-      if (r->_mesh != "crossing_sign") continue;
-      Transform& sign = r->transform();
-      const glm::vec3 was = sign.LocalPosition();
-      const glm::vec3 places[] = {was,
-                                  {-was.x, was.y, was.z},
-                                  {was.x, was.y, -std::abs(was.z)},
-                                  {-was.x, was.y, -std::abs(was.z)}};
-      bool placed = false;
-      for (const glm::vec3& place : places) {
-        sign.SetLocalPosition(place);
-        if ((placed = ClearOfBuildings(sign.Position(), near))) break;
-      }
-      if (!placed) sign.SetLocalPosition(was);
-    }
-  }
+// How far a mesh reaches over the ground from its origin, turned any way (its footprint's
+// farthest corner).
+float Reach(const std::string& mesh) {
+  const std::optional<GroundRect> rect = MeshFootprint(mesh);
+  if (!rect) return 0.3f;
+  const glm::vec2 corner = glm::max(-rect->min, rect->max);
+  return glm::length(corner);
 }
 
 glm::vec3 Flat(glm::vec3 v) {
@@ -172,8 +85,8 @@ glm::vec3 Flat(glm::vec3 v) {
 }
 }  // namespace
 
-void TrackScenery::DressTileTrees(const std::vector<Tile*>& track) const {
-  for (const Tile* tile : track) {
+void TrackScenery::DressTileTrees(const std::vector<TileBase*>& track) const {
+  for (const TileBase* tile : track) {
     for (MeshRenderer* r : tile->gameObject().GetComponentsInChildren<MeshRenderer>(true)) {
       if (r->_mesh == "tree") r->_mesh = _tileTreeMesh;
       if (r->_mesh == "branch") r->_mesh = _tileBranchMesh;
@@ -188,14 +101,12 @@ void TrackScenery::Start() {
 
   Tiles* board = scene.FindObjectOfType<Tiles>(true);
   if (!board || board->Track().empty()) return;
-  const std::vector<Tile*>& track = board->Track();
-  SpreadSideBuildings(track);
-  VaryRepeatedBuildings(track);
-  KeepSignsOffBuildings(track);
+  const std::vector<TileBase*>& track = board->Track();
+  footprints_ = LayOutTileBuildings(track);
   DressTileTrees(track);
   tiles_.clear();
   keepOut_.clear();
-  for (const Tile* tile : track) tiles_.push_back(tile->transform().Position());
+  for (const TileBase* tile : track) tiles_.push_back(tile->transform().Position());
   const int count = static_cast<int>(tiles_.size());
 
   // The rows of the world: one per tile, and more straight on beyond both ends.
@@ -210,9 +121,9 @@ void TrackScenery::Start() {
             glm::vec3(forward.z, 0, -forward.x), false};
     if (i == at) {
       // What a tile puts beside itself keeps the scenery away; far reaches clear the row.
-      for (const MeshRenderer* r :
-           track[static_cast<std::size_t>(at)]->gameObject().GetComponentsInChildren<MeshRenderer>(
-               true)) {
+      for (const MeshRenderer* r : track[static_cast<std::size_t>(at)]
+                                       ->gameObject()
+                                       .GetComponentsInChildren<MeshRenderer>()) {
         const glm::vec3 p = r->transform().Position();
         const float side = std::abs(glm::dot(p - row.centre, row.right));
         if (side > 2.0f) row.clear = true;
@@ -250,12 +161,14 @@ void TrackScenery::Start() {
   auto pick = [&](const std::vector<std::string>& meshes, const std::vector<glm::vec4>& colors,
                   const std::vector<float>& scales, std::uint32_t row, std::uint32_t slot,
                   glm::vec3 at, float scale, float yaw, float clearance, bool shadow) {
-    if (meshes.empty() || !Free(at, clearance)) return;
+    if (meshes.empty()) return;
     const auto k =
         static_cast<std::size_t>(Hash01(seed, row, slot) * static_cast<float>(meshes.size()));
     const std::size_t index = std::min(k, meshes.size() - 1);
-    const glm::vec4 color = index < colors.size() ? colors[index] : glm::vec4(1);
     if (index < scales.size()) scale *= scales[index];
+    const float radius = Reach(meshes[index]) * scale;
+    if (!Free(at, clearance, radius)) return;
+    const glm::vec4 color = index < colors.size() ? colors[index] : glm::vec4(1);
     Place(meshes[index], color, at, yaw, glm::vec3(scale), shadow);
     keepOut_.push_back(glm::vec4(at, 0.7f * scale));
   };
@@ -297,7 +210,7 @@ void TrackScenery::Start() {
         return Lerp(a, b, Hash01(seed, id, base + slot));
       };
       if (!behind && chance(id, base + 2, beyond ? 0.8f : 0.6f))
-        pick(_nearMeshes, _nearColors, _nearScales, id, base + 3, spot(4, 1.5f, 2.3f),
+        pick(_nearMeshes, _nearColors, _nearScales, id, base + 3, spot(4, 2.0f, 2.8f),
              size(6, 0.75f, 1.15f), yaw(7), kTrackClearance, true);
       if (chance(id, base + 8, 0.8f))
         pick(_tallMeshes, _tallColors, _tallScales, id, base + 9,
@@ -342,16 +255,21 @@ void TrackScenery::Start() {
   }
 }
 
-bool TrackScenery::Free(glm::vec3 position, float radius) const {
+bool TrackScenery::Free(glm::vec3 position, float clearance, float radius) const {
+  // Small things keep their whole size off the track; tall ones stand far out anyway.
+  const float fromTile = clearance < kTallClearance ? clearance + radius : clearance;
   for (const glm::vec3& tile : tiles_) {
     const glm::vec3 d = position - tile;
-    if (d.x * d.x + d.z * d.z < radius * radius) return false;
+    if (d.x * d.x + d.z * d.z < fromTile * fromTile) return false;
   }
   for (const glm::vec4& k : keepOut_) {
     const glm::vec3 d = position - glm::vec3(k);
     if (d.x * d.x + d.z * d.z < k.w * k.w) return false;
   }
-  return true;
+  // Nothing stands on a railway, a sign or a building of the tiles.
+  const Footprint disc = DiscFootprint({position.x, position.z}, radius);
+  return std::none_of(footprints_.begin(), footprints_.end(),
+                      [&](const Footprint& f) { return Overlap(disc, f); });
 }
 
 void TrackScenery::Place(const std::string& mesh, glm::vec4 color, glm::vec3 position,

@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "board/SceneryFootprint.h"
 #include "platform/Component.h"
 
 namespace dt {
 
-class Tile;
+class TileBase;
 
 class TrackScenery : public Component {
  public:
@@ -49,17 +50,20 @@ class TrackScenery : public Component {
   std::string _tileBranchMesh = "branch";
 
  private:
-  void DressTileTrees(const std::vector<Tile*>& track) const;
+  void DressTileTrees(const std::vector<TileBase*>& track) const;
   struct Row {
     glm::vec3 centre, forward, right;
     bool clear;  // a tile that reaches far to its sides (a railway, a parked train)
   };
   void Place(const std::string& mesh, glm::vec4 color, glm::vec3 position, float yawDegrees,
              glm::vec3 scale, bool shadow);
-  [[nodiscard]] bool Free(glm::vec3 position, float radius) const;
+  // Whether a thing that reaches `radius` over the ground may stand at `position`, at least
+  // `clearance` from every tile's centre.
+  [[nodiscard]] bool Free(glm::vec3 position, float clearance, float radius) const;
 
-  std::vector<glm::vec3> tiles_;    // tile centres
-  std::vector<glm::vec4> keepOut_;  // xyz centre, w radius: things the tiles placed beside
+  std::vector<glm::vec3> tiles_;       // tile centres
+  std::vector<glm::vec4> keepOut_;     // xyz centre, w radius: things the tiles placed beside
+  std::vector<Footprint> footprints_;  // the ground the tiles and what they put down cover
   int placed_ = 0;
 };
 

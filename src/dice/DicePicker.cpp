@@ -7,6 +7,7 @@
 #include "platform/AssetNames.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/MathUtil.h"
 #include "platform/MeshRenderer.h"
 #include "platform/Scene.h"
 #include "platform/Text.h"
@@ -109,9 +110,9 @@ void DicePicker::ShowDestinations(int value1, int value2) {
   const int count = value1 == value2 ? 1 : 2;
   for (int i = 0; i < 2; ++i) {
     if (destinationMarks_.size() <= static_cast<std::size_t>(i)) {
-      // A glowing plate just over the tile's top, and the number as a badge on its near edge,
-      // clear of the pickup over the tile's left half and nearer than the pickup's amount, so
-      // where the two would overlap the number is the one kept.
+      // A glowing plate just over the tile's top, and the number painted flat on the plate's
+      // near half, so it never covers the tile's own amount, which floats over the tile as a
+      // badge: the two read one over the other.
       GameObject& mark = scene().CreateObject("DestinationMark");
       GameObject& glow = scene().CreateObject("DestinationPlate", &mark.transform());
       glow.transform().SetLocalScale({0.94f, 0.04f, 0.94f});
@@ -119,11 +120,14 @@ void DicePicker::ShowDestinations(int value1, int value2) {
       plate._mesh = "cube";
       plate._color = {1.0f, 0.5f, 0.12f, 1.0f};
       GameObject& label = scene().CreateObject("DestinationNumber", &mark.transform());
-      label.transform().SetLocalPosition({0.18f, 0.08f, -0.28f});
+      // Lying on the plate, its top toward the far edge, so the camera behind reads it upright.
+      label.transform().SetLocalPosition({0, 0.025f, -0.36f});
+      label.transform().SetLocalRotation(math::Euler({90, 0, 0}));
       WorldText& number = label.AddComponent<WorldText>();
-      number._badge = true;
-      number._fontSize = 40;
-      number._color = {1.0f, 0.5f, 0.12f, 1.0f};
+      number._fontSize = 55;
+      number._outline = 5;
+      number._size = {90, 60};
+      number._color = {1, 1, 1, 1};
       destinationMarks_.emplace_back(&mark);
     }
     GameObject* mark = destinationMarks_[static_cast<std::size_t>(i)].Get();
@@ -133,7 +137,7 @@ void DicePicker::ShowDestinations(int value1, int value2) {
       mark->SetActive(false);
       continue;
     }
-    const Tile* tile =
+    const TileBase* tile =
         board->Track()[static_cast<std::size_t>(std::min(board->PlayerTile() + value, last))];
     mark->transform().SetPosition(tile->transform().Position() + glm::vec3(0, 0.135f, 0));
     mark->transform().SetRotation(tile->transform().Rotation());

@@ -63,10 +63,10 @@ Task<> GameService::RunLevelLoop() {
   for (;;) {
     int moves = co_await _inGameView->GetNumberOfMoves();
     Log::Info("Chosed digit {0} .", moves);
-    Tile::ResultType result = co_await _tiles->MoveCharacter(*_character, moves);
-    if (result == Tile::ResultType::Lose) {
+    TileBase::ResultType result = co_await _tiles->MoveCharacter(*_character, moves);
+    if (result == TileBase::ResultType::Lose) {
       // The screen says what lost the level: the tile the character stands on.
-      const std::vector<Tile*>& track = _tiles->Track();
+      const std::vector<TileBase*>& track = _tiles->Track();
       const int at = _tiles->PlayerTile();
       if (at >= 0 && at < static_cast<int>(track.size()))
         _loseView->SetReason(track[static_cast<std::size_t>(at)]->LossLine());
@@ -75,7 +75,7 @@ Task<> GameService::RunLevelLoop() {
       AnalyticsExtension::ReportFinishLevel(AnalyticsClient::Instance(),
                                             LevelLoader::CurrentLevelIndex(), false, 0);
       SceneManager::LoadScene(LevelLoader::_currentSceneIndex());
-    } else if (result == Tile::ResultType::Win) {
+    } else if (result == TileBase::ResultType::Win) {
       const int wonLevel = LevelLoader::CurrentLevelIndex();
       // The win is stored before its screen shows, so its finish report goes with it: a player
       // who leaves on the win screen has finished the level, for the analytics too. The report

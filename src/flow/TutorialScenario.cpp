@@ -5,8 +5,8 @@
 
 namespace dt {
 
-Task<Tile::ResultType> TutorialScenario::ShowTutorial(Tiles& tiles, Character& character,
-                                                      InGameView& inGameView) {
+Task<TileBase::ResultType> TutorialScenario::ShowTutorial(Tiles& tiles, Character& character,
+                                                          InGameView& inGameView) {
   inGameView.SetThrowTutorialEnabled(true);
   inGameView.SetPickLeftDiceTutorialEnabled(true);
   int firstCount = co_await inGameView.GetNumberOfMoves(2, 6, true);
@@ -21,7 +21,7 @@ Task<Tile::ResultType> TutorialScenario::ShowTutorial(Tiles& tiles, Character& c
 
   inGameView.SetThrowTutorialEnabled(false);
   inGameView.SetPickLeftDiceTutorialEnabled(false);
-  co_return Tile::ResultType::Null;
+  co_return TileBase::ResultType::Null;
 }
 
 }  // namespace dt

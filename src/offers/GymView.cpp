@@ -19,6 +19,7 @@ void GymView::Describe(TypeBuilder<GymView>& type) {
 
 Task<> GymView::ShowGym(Character& character, int powerPrize, int upgratePrice) {
   gameObject().SetActive(true);
+  price_ = upgratePrice;
   _prize->SetText(Format("+{0}", powerPrize));
   _upgratePrice->SetText(Format("-{0}", upgratePrice));
   _source = TaskCompletionSource<>();

@@ -2,6 +2,7 @@
 // The gym dialog: offers power for money; paying needs at least the price and flies a power
 // icon to the HUD, closing changes nothing.
 
+#include "common/OfferDialogMark.h"
 #include "dice/InGameView.h"
 #include "platform/Button.h"
 #include "platform/Component.h"
@@ -13,12 +14,15 @@ namespace dt {
 
 class Character;
 
-class GymView : public Component {
+class GymView : public Component, public OfferDialogMark {
  public:
   // Completes when the player has paid or closed.
   [[nodiscard]] Task<> ShowGym(Character& character, int powerPrize, int upgratePrice);
   // Removes the run-time click listeners of both buttons.
   void Clear();
+  // The power is bought at the price of this opening, or the dialog closed.
+  std::vector<Choice> OfferChoices() const override { return {{_claim.Get(), price_}}; }
+  Button* DeclineButton() const override { return _close.Get(); }
 
   static void Describe(TypeBuilder<GymView>& type);
 
@@ -29,6 +33,7 @@ class GymView : public Component {
   Ref<InGameView> _inGameView;
 
  private:
+  int price_ = 0;  // of the opening shown
   TaskCompletionSource<> _source;
 };
 

@@ -53,6 +53,16 @@ void LookShopView::Update() {
   TryOn(shopper_->GetCharacterView(), triedOn_);
 }
 
+std::vector<OfferDialogMark::Choice> LookShopView::OfferChoices() const {
+  std::vector<Choice> choices;
+  for (ProductElement* row : _productElements) {
+    const CharacterViewElement* look = row ? row->_characterViewElement.Get() : nullptr;
+    if (look && row->gameObject().ActiveInHierarchy())
+      choices.push_back({row->_buyButton.Get(), look->Price()});
+  }
+  return choices;
+}
+
 void LookShopView::Clear() {
   _closeButton->RemoveAllListeners();
   offers_.clear();

@@ -7,6 +7,7 @@
 
 #include "board/CharacterView.h"
 #include "board/CharacterViewElement.h"
+#include "common/OfferDialogMark.h"
 #include "dice/InGameView.h"
 #include "offers/ProductElement.h"
 #include "platform/Button.h"
@@ -20,7 +21,7 @@ namespace dt {
 class Character;
 class Landing;
 
-class LookShopView : public Component {
+class LookShopView : public Component, public OfferDialogMark {
  public:
   // While the shop is open the figure tries on the looks on offer in turn, each for
   // kTryOnSeconds of real time (a preview window over the dialog shows it); the worn look comes
@@ -32,6 +33,9 @@ class LookShopView : public Component {
 
   // Removes the close listener and the rows of this opening.
   void Clear();
+  // Each row shown, bought at its look's price, or the shop closed.
+  std::vector<Choice> OfferChoices() const override;
+  Button* DeclineButton() const override { return _closeButton.Get(); }
   const std::vector<ProductElement*>& ProductElements() const { return _productElements; }
 
   // What a visit does, for the tools (Tile::Model of both shop tiles): up to three of the looks

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/OfferDialogMark.h"
 #include "dice/InGameView.h"
 #include "offers/SpinnerOption.h"
 #include "platform/Button.h"
@@ -20,7 +21,7 @@ namespace dt {
 
 class Character;
 
-class SpinnerView : public Component {
+class SpinnerView : public Component, public OfferDialogMark {
  public:
   // Completes when the player has closed the dialog or a spin has ended.
   [[nodiscard]] Task<> ShowSpinnerView(Character& character, int maxPower, int minPower,
@@ -38,6 +39,9 @@ class SpinnerView : public Component {
   void SetSegment(float segment);
   // Removes the run-time click listeners of both buttons.
   void Clear();
+  // One free spin, or the dialog closed; while the wheel turns both buttons are greyed.
+  std::vector<Choice> OfferChoices() const override { return {{_claimButton.Get(), 0}}; }
+  Button* DeclineButton() const override { return _closeButton.Get(); }
   // Lights the won segment and shows what it paid; null hides both.
   void ShowWin(const SpinnerOption* won);
   // Greys both buttons while a spin runs its course (a press on them then only shakes them).

@@ -15,14 +15,15 @@ void TrainWinView::Describe(TypeBuilder<TrainWinView>& type) {
       .Field("_claim", &TrainWinView::_claim);
 }
 
-Task<Tile::ResultType> TrainWinView::ShowTrainView(Character& _character, int ticketCost) {
+Task<TileBase::ResultType> TrainWinView::ShowTrainView(Character& _character, int ticketCost) {
   gameObject().SetActive(true);
+  price_ = ticketCost;
   _trainPriceText->SetText(Format("-{0}", ticketCost));
-  _source = TaskCompletionSource<Tile::ResultType>();
+  _source = TaskCompletionSource<TileBase::ResultType>();
   _close->AddListener([this] {
     Clear();
     gameObject().SetActive(false);
-    _source.SetResult(Tile::ResultType::Null);
+    _source.SetResult(TileBase::ResultType::Null);
   });
   Character* buyer = &_character;
   _claim->SetLooksUnavailable(buyer->Money() < ticketCost, kNotEnoughCoins);
@@ -32,7 +33,7 @@ Task<Tile::ResultType> TrainWinView::ShowTrainView(Character& _character, int ti
     buyer->SetMoney(SaturatingSub(buyer->Money(), ticketCost));
     Clear();
     gameObject().SetActive(false);
-    _source.SetResult(Tile::ResultType::TrainWin);
+    _source.SetResult(TileBase::ResultType::TrainWin);
   });
   return _source.GetTask();
 }

@@ -41,7 +41,7 @@ constexpr std::string_view kIcons[] = {
     "", "panel", "white", "button",
     // pictures
     "pill", "bubble", "bubble_left", "coin", "money", "sound", "buzz", "power", "dumbbell", "wheel",
-    "gift", "ticket", "star", "heart", "check", "close", "cross", "slash", "arrow", "circle",
+    "gift", "ticket", "star", "heart", "check", "pin", "close", "cross", "slash", "arrow", "circle",
     "wheel_win", "dice_1", "dice_2", "dice_3", "dice_4", "dice_5", "dice_6", "body_0", "body_1",
     "body_2", "body_3", "hair_0", "hair_1", "hair_2", "hair_3"};
 

@@ -68,6 +68,13 @@ void TypeRegistry::CopyFields(const Component& from, Component& to, const Object
   for (auto& field : Find(from.TypeName())->fields) field.Copy(from, to, map);
 }
 
+std::vector<std::string> TypeRegistry::NamesBasedOn(const std::string& base) const {
+  std::vector<std::string> names;
+  for (auto& [name, info] : types_)
+    if (info.base == base) names.push_back(name);
+  return names;
+}
+
 std::string TypeRegistry::Schema() const {
   nlohmann::json all = nlohmann::json::array();
   for (auto& [name, info] : types_) {

@@ -452,6 +452,8 @@ class TypeRegistry {
   }
 
   const TypeInfo* Find(const std::string& name) const;
+  // The names of every type registered with this base ("Tile": the tile kinds), by name.
+  [[nodiscard]] std::vector<std::string> NamesBasedOn(const std::string& base) const;
   // Makes a component of a registered type with its constructor defaults.
   std::unique_ptr<Component> Create(const std::string& name) const;
   // The same for a type already found.

@@ -70,12 +70,19 @@ MeshData Train() {
   return m;
 }
 
+// A level crossing as it lies over the tops of the tiles the railway passes under: planks along
+// the rails fill between and beside them, level with the rails' feet, so the track runs on over
+// the railway.
 MeshData Rails() {
   MeshData m;
-  for (float z : {-0.25f, 0.25f})
-    m.Append(shapes::Box({1.1f, 0.06f, 0.18f}, kWoodDark), PartTransform({0, 0.03f, z}));
-  for (float side : {-1.0f, 1.0f})
-    m.Append(shapes::Box({0.07f, 0.08f, 1.0f}, kSteel), PartTransform({side * 0.4f, 0.1f, 0}));
+  constexpr float kLength = 1.6f;
+  const VertexColor plank = Fixed({0.66f, 0.5f, 0.32f});
+  for (float x : {-0.25f, 0.0f, 0.25f})
+    m.Append(shapes::Box({0.23f, 0.04f, kLength}, plank), PartTransform({x, 0.02f, 0}));
+  for (float side : {-1.0f, 1.0f}) {
+    m.Append(shapes::Box({0.14f, 0.04f, kLength}, plank), PartTransform({side * 0.5f, 0.02f, 0}));
+    m.Append(shapes::Box({0.07f, 0.07f, kLength}, kSteel), PartTransform({side * 0.4f, 0.035f, 0}));
+  }
   return m;
 }
 
@@ -141,17 +148,19 @@ MeshData Boutique() {
 }
 }  // namespace
 
-// A stretch of railway along z, six units long: sleepers every half unit under two steel rails.
+// A stretch of railway along z, six units long: sleepers every half unit on a bed of ballast
+// under two steel rails, 0.14 high in all, so that laid a little into the ground it passes under
+// a tile's slab without its rails showing through the slab's top.
 // A track lays several end to end, so that the stretches off the screen are left out of a frame
 // (and far ones are drawn coarser) instead of one long mesh being drawn whole.
 MeshData Railway() {
   MeshData m;
   constexpr float kLength = 6;
+  m.Append(shapes::Box({1.3f, 0.06f, kLength}, Fixed({0.55f, 0.5f, 0.46f})),
+           PartTransform({0, 0.03f, 0}));
   for (float z = -kLength / 2 + 0.25f; z < kLength / 2; z += 0.5f)
-    m.Append(shapes::Box({1.1f, 0.06f, 0.18f}, Fixed({0.42f, 0.28f, 0.16f})),
-             PartTransform({0, 0.03f, z}));
-  m.Append(shapes::Box({1.3f, 0.02f, kLength}, Fixed({0.55f, 0.5f, 0.46f})),
-           PartTransform({0, 0.01f, 0}));
+    m.Append(shapes::Box({1.1f, 0.05f, 0.18f}, Fixed({0.42f, 0.28f, 0.16f})),
+             PartTransform({0, 0.075f, z}));
   for (float side : {-1.0f, 1.0f})
     m.Append(shapes::Box({0.07f, 0.08f, kLength}, Fixed({0.78f, 0.8f, 0.85f})),
              PartTransform({side * 0.4f, 0.1f, 0}));

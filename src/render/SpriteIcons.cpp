@@ -252,6 +252,14 @@ void Heart(Pen& p) {
   p.Triangle({-0.4f, 0.3f}, {0.4f, 0.3f}, {0, 0.0f}, kRed);
 }
 
+// A map pin: a red drop standing on its point, with a white eye.
+void Pin(Pen& p) {
+  const glm::vec4 red{0.92f, 0.22f, 0.2f, 1};
+  p.Circle({0, 0.28f}, 0.62f, red);
+  p.Triangle({-0.56f, 0.0f}, {0.56f, 0.0f}, {0, -0.98f}, red);
+  p.Circle({0, 0.28f}, 0.27f, kWhite);
+}
+
 void Check(Pen& p) {
   p.Circle({0, 0}, 0.96f, kGreen);
   p.Rect({-0.25f, -0.1f}, {0.22f, 0.6f}, 0.11f, kWhite, 0.75f);
@@ -369,6 +377,8 @@ bool SpriteIcons::Draw(UiBatch& batch, TextPainter& text, std::string_view name,
     Heart(p);
   else if (name == "check")
     Check(p);
+  else if (name == "pin")
+    Pin(p);
   else if (name == "close")
     Close(p);
   else if (name == "cross")

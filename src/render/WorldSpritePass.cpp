@@ -27,7 +27,8 @@ constexpr float kShadowDepth = 28.0f;
 constexpr float kBadgePixelsPerFontSize = 1.05f;
 constexpr float kBadgePadX = 0.45f, kBadgePadY = 0.18f;  // parts of the text height
 constexpr float kBadgeRim = 3.0f;                        // badge pixels
-constexpr float kBadgeGap = 4.0f;                        // badge pixels kept between two badges
+constexpr float kBadgeGap =
+    14.0f;  // badge pixels kept between two badges, so none reads as on another
 constexpr float kFigureBoxInset = 0.12f;  // part of a figure's screen box left out each side
 const glm::vec4 kBadgeInk{0.08f, 0.07f, 0.12f, 1.0f};
 const char* kVertex = R"(

@@ -9,50 +9,38 @@
 #include <string>
 
 #include "app/analysis/Chain.h"
-#include "board/Tile.h"
-#include "encounters/BanditTile.h"
-#include "encounters/PolicemenTile.h"
-#include "encounters/TrainKillerTile.h"
-#include "encounters/TreeKillerTile.h"
-#include "encounters/WinTile.h"
-#include "offers/TrainWinTile.h"
+#include "support/TileHarness.h"
 
 namespace dt {
 namespace {
 
-// A tile of a real kind with its numbers: health and penalty of a fight, price of a ticket.
+// A tile of a real kind with its numbers: health and penalty of a fight, price of a ticket, the
+// half-swing time of a fight's meter.
 struct TilePlan {
   std::string kind;
   int first = 0, second = 0;
+  float swing = 1.0f;
 };
 
-std::unique_ptr<Tile> Make(const TilePlan& s) {
-  if (s.kind == "bandit") {
-    auto bandit = std::make_unique<BanditTile>();
-    bandit->_health = s.first;
-    return bandit;
-  }
-  if (s.kind == "policemen") {
-    auto police = std::make_unique<PolicemenTile>();
-    police->_health = s.first;
-    police->_moneyPenalti = s.second;
-    return police;
-  }
-  if (s.kind == "ticket") {
-    auto ticket = std::make_unique<TrainWinTile>();
-    ticket->_ticketCost = s.first;
-    return ticket;
-  }
-  if (s.kind == "tree") return std::make_unique<TreeKillerTile>();
-  if (s.kind == "train") return std::make_unique<TrainKillerTile>();
-  if (s.kind == "goal") return std::make_unique<WinTile>();
-  return std::make_unique<Tile>();
+// Made by its registered type and level-data fields, as a level file makes it.
+std::unique_ptr<TileBase> Make(const TilePlan& s) {
+  if (s.kind == "bandit")
+    return test::MakeTile("BanditTile", {{"_health", s.first}, {"_moveTime", s.swing}});
+  if (s.kind == "dog")
+    return test::MakeTile("DogTile", {{"_health", s.first}, {"_moveTime", s.swing}});
+  if (s.kind == "policemen")
+    return test::MakeTile("PolicemenTile", {{"_health", s.first}, {"_moneyPenalti", s.second}});
+  if (s.kind == "ticket") return test::MakeTile("TrainWinTile", {{"_ticketCost", s.first}});
+  if (s.kind == "tree") return test::MakeTile("TreeKillerTile");
+  if (s.kind == "train") return test::MakeTile("TrainKillerTile");
+  if (s.kind == "goal") return test::MakeTile("WinTile");
+  return test::MakeTile("Tile");
 }
 
 // The chain reads what each tile's own kind says landing on it does.
 LevelModel Track(const std::vector<TilePlan>& plans) {
   LevelModel level;
-  auto tiles = std::make_shared<std::vector<std::unique_ptr<Tile>>>();
+  auto tiles = std::make_shared<std::vector<std::unique_ptr<TileBase>>>();
   for (const TilePlan& s : plans) {
     tiles->push_back(Make(s));
     level.track.push_back(DescribeTile(*tiles->back(), nullptr));
@@ -111,6 +99,49 @@ TEST(ChainTest, WinChancesMatchTheCountsByHand) {
           << c.what << ": every run ends in a win or a loss on some tile";
     }
   }
+}
+
+// A faster swing is harder to hit: each fight is decided on the steps measured at its own
+// half-swing time, so a fight that is modelled at another time than it swings at shows here.
+TEST(ChainTest, EachFightReadsTheMeterAtItsOwnSwingTime) {
+  const StrengthSteps full = {0, 0, 0, 0, 1}, weakest = {1, 0, 0, 0, 0};
+  const MeterBySwingTime meter = {{0.5f, weakest}, {1.0f, full}, {2.0f, weakest}};
+  // At power 2 against health 2 the top step (2.0) wins and the weakest (0.4) loses.
+  const double lostOnlyOnTwoOnes = 35.0 / 36;
+  struct Case {
+    const char* what;
+    LevelModel level;
+    double best;
+  } cases[] = {
+      {"a dog at 1 s", Track({{"plain"}, {"dog", 2, 0, 1.0f}, {"goal"}}), 1.0},
+      {"a dog at 0.5 s", Track({{"plain"}, {"dog", 2, 0, 0.5f}, {"goal"}}), lostOnlyOnTwoOnes},
+      {"a dog at 2 s", Track({{"plain"}, {"dog", 2, 0, 2.0f}, {"goal"}}), lostOnlyOnTwoOnes},
+      {"a bandit at 0.5 s", Track({{"plain"}, {"bandit", 2, 0, 0.5f}, {"goal"}}),
+       lostOnlyOnTwoOnes},
+      // Nearest time measured: 0.9 s reads 1 s, 1.6 s reads 2 s.
+      {"a dog at 0.9 s", Track({{"plain"}, {"dog", 2, 0, 0.9f}, {"goal"}}), 1.0},
+      {"a dog at 1.6 s", Track({{"plain"}, {"dog", 2, 0, 1.6f}, {"goal"}}), lostOnlyOnTwoOnes},
+      // Two fights on one track, each at its own time: the first is won and passed over, the
+      // second lost, so the track counts as a hazard at tile 2.
+      {"two dogs", Track({{"plain"}, {"dog", 2, 0, 1.0f}, {"dog", 2, 0, 2.0f}, {"goal"}}),
+       (32.0 + 3 * 35.0 / 36) / 36},
+  };
+  for (const Case& c : cases) {
+    ChainInput in;
+    in.level = &c.level;
+    in.power = 2;
+    in.strength = weakest;  // never read: every fight's time is measured
+    in.strengthBySwingTime = meter;
+    Chain chain(in);
+    EXPECT_NEAR(chain.Result().win, c.best, 1e-12) << c.what;
+  }
+  // Without a table every fight reads the one distribution given.
+  LevelModel level = Track({{"plain"}, {"dog", 2, 0, 0.5f}, {"goal"}});
+  ChainInput in;
+  in.level = &level;
+  in.power = 2;
+  in.strength = full;
+  EXPECT_NEAR(Chain(in).Result().win, 1.0, 1e-12);
 }
 
 TEST(ChainTest, TheTutorialWalksTwoThenThreeAndItsTilesNeverEndTheLevel) {

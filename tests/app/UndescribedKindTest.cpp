@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -45,6 +46,17 @@ TEST_F(UndescribedKindTest, GenerateRefusesItByName) {
             std::string::npos)
       << error;
   EXPECT_TRUE(ParseKinds("money,bandit", &kinds, &error)) << error;
+}
+
+// `generate --help` lists what PlacedKinds gives: every registered kind but the goal and one
+// that says nothing.
+TEST_F(UndescribedKindTest, GenerateListsEveryKindItPlacesButNotThisOne) {
+  std::vector<std::string> placed = PlacedKinds();
+  std::sort(placed.begin(), placed.end());
+  const std::vector<std::string> shipped = {
+      "bandit",    "bank",     "barbershop", "boutique",     "dog",       "gym",        "money",
+      "policemen", "power_up", "spinner",    "train_killer", "train_win", "tree_killer"};
+  EXPECT_EQ(placed, shipped);
 }
 
 TEST_F(UndescribedKindTest, TheAnalyserAndValidateRefuseALevelThatHoldsIt) {

@@ -14,13 +14,13 @@
 #include "board/Character.h"
 #include "board/CharacterView.h"
 #include "board/SmoothDampTransform.h"
-#include "board/Tile.h"
 #include "platform/Animator.h"
 #include "platform/LevelLibrary.h"
 #include "platform/MathUtil.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"
 #include "support/GameFixture.h"
+#include "support/TileHarness.h"
 
 namespace dt {
 namespace {
@@ -69,7 +69,7 @@ class CharacterTest : public test::GameFixture {
       GameObject& tileObject = s.CreateObject("NextTile");
       tileObject.transform().SetPosition({2, 0, 3});
       tileObject.transform().SetRotation(math::Euler({0, 90, 0}));
-      tile_ = &tileObject.AddComponent<Tile>();
+      tile_ = &test::AddTile(tileObject);
     });
   }
 
@@ -96,7 +96,7 @@ class CharacterTest : public test::GameFixture {
   ParticleSystem* powerUp_ = nullptr;
   SmoothDampTransform* follower_ = nullptr;
   CameraMain* camera_ = nullptr;
-  Tile* tile_ = nullptr;
+  TileBase* tile_ = nullptr;
 };
 
 TEST_F(CharacterTest, EveryMoneyAssignmentNotifiesEvenWithTheSameValue) {

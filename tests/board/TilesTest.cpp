@@ -282,7 +282,7 @@ class TilesSetUpTest : public test::GameFixture {};
 
 TEST_F(TilesSetUpTest, CollectsActiveTilesDepthFirstAndFindsTheHudBesideTheMenu) {
   Tiles* board = nullptr;
-  std::vector<Tile*> expected;
+  std::vector<TileBase*> expected;
   InGameView* hud = nullptr;
   LoadCodeScene([&](Scene& s) {
     // Another HUD elsewhere in the scene is not the one beside the menu.
@@ -415,7 +415,7 @@ TEST_F(TilesSetUpTest, HandsEachTileKindItsDependency) {
 
 TEST_F(TilesSetUpTest, ReorderTilesLaysTheTrackStraightAlongZ) {
   Tiles* board = nullptr;
-  std::vector<Tile*> tiles;
+  std::vector<TileBase*> tiles;
   Tile* hiddenTile = nullptr;
   LoadCodeScene([&](Scene& s) {
     GameObject& boardObject = s.CreateObject("Board");
@@ -469,14 +469,14 @@ TEST_F(TilesSpreadTest, EverySecondFighterOfARunStepsOutFromTheTrack) {
   EXPECT_EQ(board->Track()[0]->StandingFigure(), nullptr);
   EXPECT_EQ(board->Track()[4]->StandingFigure(), nullptr);
   // Where each kind's prefab puts its figure.
-  auto prefabX = [](const Tile& tile) {
+  auto prefabX = [](const TileBase& tile) {
     if (dynamic_cast<const BanditTile*>(&tile)) return 0.55f;
     if (dynamic_cast<const DogTile*>(&tile)) return 0.55f;
     return 0.58f;
   };
   float lastOut = 0;
   for (const Expected& c : cases) {
-    Tile& tile = *board->Track()[static_cast<std::size_t>(c.tile)];
+    TileBase& tile = *board->Track()[static_cast<std::size_t>(c.tile)];
     const Transform* figure = tile.StandingFigure();
     ASSERT_NE(figure, nullptr) << c.tile;
     const float out = figure->LocalPosition().x - prefabX(tile);

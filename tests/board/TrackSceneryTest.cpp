@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "board/Tile.h"
 #include "board/Tiles.h"
 #include "board/TrackScenery.h"
 #include "platform/Camera.h"
@@ -17,6 +16,7 @@
 #include "platform/RigidBody.h"
 #include "platform/Scene.h"
 #include "support/GameFixture.h"
+#include "support/TileHarness.h"
 
 namespace dt {
 namespace {
@@ -47,7 +47,7 @@ class TrackSceneryTest : public test::GameFixture {
       tiles_.clear();
       for (int i = 0; i < tiles; ++i) {
         GameObject& t = s.CreateObject("T" + std::to_string(i), &boardObject.transform());
-        t.AddComponent<Tile>();
+        test::AddTile(t);
         // A gentle turn: each tile turns the track a little further to the right.
         const float angle = bend * static_cast<float>(i);
         const glm::vec3 p =
@@ -148,13 +148,15 @@ TEST_F(TrackSceneryTest, BuildingsOfNeighbouringTilesStandOnAlternateSides) {
   std::vector<Transform*> buildings;
   Transform* tree = nullptr;
   Load(8, 0, true, [&](Scene& s, std::vector<GameObject*>& tiles) {
-    // Shops beside tiles 1, 2 and 3, a hazard's tree beside tile 4 (with the branch that falls
-    // from it), a shop beside tile 6.
+    // Shops of three kinds beside tiles 1, 2 and 3, a hazard's tree beside tile 4 (with the
+    // branch that falls from it), a shop beside tile 6; at the size the tiles' prefabs give them.
+    const char* meshes[] = {"", "bank", "gym", "boutique", "tree", "", "station"};
     for (int at : {1, 2, 3, 4, 6}) {
       GameObject& o = s.CreateObject("Beside", &tiles[static_cast<std::size_t>(at)]->transform());
       o.transform().SetLocalPosition({1.75f, 0, 0.15f});
       o.transform().SetLocalRotation(math::Euler({0, -30, 0}));
-      o.AddComponent<MeshRenderer>()._mesh = at == 4 ? "tree" : "bank";
+      o.transform().SetLocalScale(glm::vec3(0.7f));
+      o.AddComponent<MeshRenderer>()._mesh = meshes[at];
       if (at == 4) {
         GameObject& branch = s.CreateObject("Branch", &tiles[4]->transform());
         branch.AddComponent<RigidBody>()._isKinematic = true;
@@ -169,7 +171,6 @@ TEST_F(TrackSceneryTest, BuildingsOfNeighbouringTilesStandOnAlternateSides) {
   const glm::vec3 front = math::Euler({0, -30, 0}) * glm::vec3(0, 0, -1);
   for (std::size_t i = 0; i < buildings.size(); ++i) {
     EXPECT_FLOAT_EQ(buildings[i]->LocalPosition().x, expectedSide[i]) << "building " << i;
-    EXPECT_FLOAT_EQ(buildings[i]->LocalPosition().z, 0.15f) << "building " << i;
     // It faces the track from either side: the turn is mirrored with the place.
     const glm::vec3 mirrored(-front.x, front.y, front.z);
     const glm::vec3 faces = buildings[i]->LocalRotation() * glm::vec3(0, 0, -1);
@@ -177,6 +178,8 @@ TEST_F(TrackSceneryTest, BuildingsOfNeighbouringTilesStandOnAlternateSides) {
     EXPECT_NEAR(glm::distance(faces, expected), 0, 1e-5f) << "building " << i;
   }
   EXPECT_FLOAT_EQ(tree->LocalPosition().x, 1.75f) << "the tree moved away from its branch";
+  // The shop beside the tree slides along its tile, clear of the tree.
+  EXPECT_LT(buildings[2]->LocalPosition().z, 0.15f);
   // The scenery keeps away from the building where it now stands.
   const glm::vec3 moved = buildings[1]->Position();
   for (const Placed& p : Scenery()) {
@@ -186,66 +189,77 @@ TEST_F(TrackSceneryTest, BuildingsOfNeighbouringTilesStandOnAlternateSides) {
   }
 }
 
-TEST_F(TrackSceneryTest, ACrossingSignNeverStandsInANeighboursBuilding) {
-  // Crossing signs at the track's right edge, half a tile on, on a long track; each case puts
-  // buildings beside the tiles around the sign's tile (7) and says where the sign ends up.
-  struct Building {
-    int tile;
-    float side, along;  // its place beside its tile
-  };
+TEST_F(TrackSceneryTest, BuildingsGiveWayToCrossingSignsAndRailways) {
+  // A crossing sign at the track's right edge beside tile 7 and a railway across the track at
+  // tile 10; each case puts a shop beside a tile and says where it ends up, or that no clear
+  // place was left and it is not shown. The sign and the railway never move.
   struct Case {
     const char* what;
-    std::vector<Building> buildings;
-    glm::vec3 sign;  // the sign's place on its tile
+    int tile;
+    float side;
+    glm::vec3 expected;  // its place on its tile; x 0: not shown
   };
   const Case cases[] = {
-      {"nothing near", {{3, 1.75f, 0.15f}}, {1, 0, 0.5f}},
-      {"a shop on the next tile", {{8, 1.75f, 0.15f}}, {-1, 0, 0.5f}},
-      {"shops by the next tile and the one before",
-       {{8, 1.75f, 0.15f}, {6, -1.75f, 0.85f}},
-       {1, 0, -0.5f}},
-      {"shops all around: it stays",
-       {{6, 1.75f, 0.15f}, {7, -1.75f, -0.6f}, {8, 1.75f, -0.5f}, {9, -1.75f, -1.2f}},
-       {1, 0, 0.5f}},
+      {"nothing near", 3, 1.75f, {1.75f, 0, 0.15f}},
+      {"on the sign's side: across the track", 7, 1.75f, {-1.75f, 0, 0.15f}},
+      {"by the railway: slides off it along its tile", 9, 1.75f, {1.75f, 0, -0.45f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Transform* sign = nullptr;
+    Transform* railway = nullptr;
+    GameObject* shop = nullptr;
     Load(14, 0, true, [&](Scene& s, std::vector<GameObject*>& tiles) {
       auto beside = [&](int at, const char* mesh, glm::vec3 local) {
         GameObject& o = s.CreateObject(mesh, &tiles[static_cast<std::size_t>(at)]->transform());
         o.transform().SetLocalPosition(local);
         o.AddComponent<MeshRenderer>()._mesh = mesh;
-        return &o.transform();
+        return &o;
       };
-      sign = beside(7, "crossing_sign", {1.0f, 0, 0.5f});
-      for (const Building& b : c.buildings) beside(b.tile, "boutique", {b.side, 0, b.along});
+      sign = &beside(7, "crossing_sign", {1.0f, 0, 0.5f})->transform();
+      railway = &beside(10, "railway", {0, -0.05f, 0})->transform();
+      railway->SetLocalRotation(math::Euler({0, 90, 0}));
+      shop = beside(c.tile, "boutique", {c.side, 0, 0.15f});
+      shop->transform().SetLocalScale(glm::vec3(0.7f));
     });
-    EXPECT_NEAR(glm::distance(sign->LocalPosition(), c.sign), 0, 1e-5f)
-        << sign->LocalPosition().x << ", " << sign->LocalPosition().z;
+    EXPECT_NEAR(glm::distance(sign->LocalPosition(), glm::vec3(1.0f, 0, 0.5f)), 0, 1e-5f);
+    EXPECT_NEAR(glm::distance(railway->LocalPosition(), glm::vec3(0, -0.05f, 0)), 0, 1e-5f);
+    if (c.expected.x == 0) {
+      EXPECT_FALSE(shop->ActiveSelf());
+      continue;
+    }
+    EXPECT_TRUE(shop->ActiveSelf());
+    EXPECT_NEAR(glm::distance(shop->transform().LocalPosition(), c.expected), 0, 1e-5f)
+        << shop->transform().LocalPosition().x << ", " << shop->transform().LocalPosition().z;
   }
 }
 
 TEST_F(TrackSceneryTest, ShopsOfOneKindNearEachOtherNeverLookTheSame) {
-  // Boutiques beside tiles 1, 2 and 3, a bank beside 4, a boutique far on beside 12; the bank
-  // keeps a colour of its own.
+  // Boutiques beside tiles 1 and 2 (a run), 4 and 6, a bank beside 5, a boutique far on beside
+  // 15; the bank keeps a colour of its own.
   std::vector<MeshRenderer*> shops;
-  Load(14, 0, true, [&](Scene& s, std::vector<GameObject*>& tiles) {
-    for (int at : {1, 2, 3, 4, 12}) {
+  Load(18, 0, true, [&](Scene& s, std::vector<GameObject*>& tiles) {
+    for (int at : {1, 2, 4, 5, 6, 15}) {
       GameObject& o = s.CreateObject("Beside", &tiles[static_cast<std::size_t>(at)]->transform());
       o.transform().SetLocalPosition({1.75f, 0, 0.15f});
+      o.transform().SetLocalScale(glm::vec3(0.7f));
       shops.push_back(&o.AddComponent<MeshRenderer>());
-      shops.back()->_mesh = at == 4 ? "bank" : "boutique";
-      if (at == 4) shops.back()->_color = {0.9f, 0.9f, 0.8f, 1};
+      shops.back()->_mesh = at == 5 ? "bank" : "boutique";
+      if (at == 5) shops.back()->_color = {0.9f, 0.9f, 0.8f, 1};
     }
   });
   const glm::vec4 white(1);
   EXPECT_EQ(shops[0]->_color, white);
-  EXPECT_NE(shops[1]->_color, white);
+  EXPECT_TRUE(shops[0]->gameObject().ActiveSelf());
+  EXPECT_FALSE(shops[1]->gameObject().ActiveSelf()) << "a run of one kind shows one building";
   EXPECT_NE(shops[2]->_color, white);
-  EXPECT_NE(shops[1]->_color, shops[2]->_color) << "three in a row: each its own";
+  EXPECT_LT(shops[2]->transform().LocalPosition().x, 0) << "across from the one before";
   EXPECT_EQ(shops[3]->_color, glm::vec4(0.9f, 0.9f, 0.8f, 1));
-  EXPECT_EQ(shops[4]->_color, white) << "far from the others";
+  // Two of its kind in view before it: on the side of the nearer one it would read as the same
+  // building again, across it stands by the bank, so it is not shown.
+  EXPECT_FALSE(shops[4]->gameObject().ActiveSelf() && shops[4]->_color == shops[2]->_color);
+  EXPECT_EQ(shops[5]->_color, white) << "far from the others";
+  EXPECT_TRUE(shops[5]->gameObject().ActiveSelf());
 }
 
 TEST_F(TrackSceneryTest, TheTilesTreesTakeTheWorldsKind) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "board/Tile.h"
 #include "board/Tiles.h"
 #include "dice/DicePicker.h"
 #include "dice/InGameView.h"
@@ -81,6 +80,17 @@ TEST_P(DestinationMarksTest, EachDieLightsTheTileItLeadsToUntilTheChoiceIsMade) 
     for (const Mark& m : shown)
       found = found || (m.tile == expected.tile && m.number == expected.number);
     EXPECT_TRUE(found) << "no mark " << expected.number << " on tile " << expected.tile;
+  }
+  // The number lies flat on its plate, upright from behind, so it never covers the amount that
+  // floats over the tile as a badge.
+  for (const Transform* root : scene().Roots()) {
+    const GameObject& mark = root->gameObject();
+    if (mark.Name() != "DestinationMark" || !mark.ActiveInHierarchy()) continue;
+    const WorldText* number = mark.GetComponentInChildren<WorldText>();
+    ASSERT_NE(number, nullptr);
+    EXPECT_FALSE(number->_badge);
+    const glm::vec3 up = number->transform().Rotation() * glm::vec3(0, 1, 0);
+    EXPECT_GT(glm::dot(up, mark.transform().Forward()), 0.99f);
   }
 
   Click(*picker_->_dice2);

@@ -53,7 +53,7 @@ class SandboxLevelsTest : public test::GameFixture {
   T& Find() {
     return *scene().FindObjectOfType<T>(true);
   }
-  Tile& Stop() { return *board_->Track()[1]; }
+  TileBase& Stop() { return *board_->Track()[1]; }
   bool Shown(const Component& c) const { return c.gameObject().ActiveInHierarchy(); }
 
   // Waits for the meter and taps in the middle of its first half-swing (strength 1).

@@ -52,6 +52,8 @@ const std::vector<std::vector<std::string>> kGroups = {
 const std::map<std::string, std::string> kLongestTexts = {{"Sound/Label", "SOUND OFF"},
                                                           {"Haptics/Label", "BUZZ OFF"},
                                                           {"LevelCounter", "LEVEL 30"},
+                                                          {"ProgressLevel", "LEVEL 99"},
+                                                          {"MapNumber", "999"},
                                                           {"LevelIndex", "Level 30"},
                                                           {"Reward", "+50"},
                                                           {"PowerText", "9999"},
@@ -281,7 +283,9 @@ TEST_F(ScreenLayoutTest, ScreensAndDialogsDrawAboveTheHud) {
     EXPECT_NE(canvas, nullptr) << path;
     return canvas ? canvas->_sortOrder : 0;
   };
-  const int hud = order("UI/UI/InGameView/PowerPill");
+  // The HUD's play parts lie under everything; its counters lie over everything (the dialogs and
+  // cards keep clear of them), so the balance stays bright while the player buys.
+  const int hud = order("UI/UI/InGameView/ThrowButton");
   const int switches = order("UI/SettingsView/Sound");
   EXPECT_GT(switches, hud);
   // The start menu's tint covers the HUD but not the switches, which must not look disabled
@@ -291,6 +295,13 @@ TEST_F(ScreenLayoutTest, ScreensAndDialogsDrawAboveTheHud) {
   for (const char* over : {"WinView", "LoseView", "BankView", "GymView", "BarbershopView",
                            "BoutiqueView", "SpinnerView", "TrainWinView"})
     EXPECT_GT(order(over), switches) << over;
+  for (const char* counter : {"UI/UI/InGameView/PowerPill", "UI/UI/InGameView/MoneyPill"}) {
+    for (const char* over : {"SettingsView", "WinView", "LoseView", "BankView", "GymView",
+                             "BarbershopView", "BoutiqueView", "SpinnerView", "TrainWinView"})
+      EXPECT_GT(order(counter), order(over)) << counter << " under " << over;
+    // An icon flying to a counter passes over it, also out of a dialog.
+    EXPECT_GT(order("UI/UI/InGameView/IconSpawn"), order(counter));
+  }
 }
 
 TEST_F(ScreenLayoutTest, EveryTextFitsItsBoxAtItsLongest) {

@@ -175,9 +175,9 @@ LevelCommands AddLevelCommands(CLI::App& app) {
       ->required()
       ->check(CLI::Range(6, 200));
   generate->add_option("--seed", g.options.seed, "Seed of the layout")->required();
-  generate->add_option("--kinds", g.kinds,
-                       "Tile kinds to use, comma separated (money,power_up,bank,gym,barbershop,"
-                       "boutique,spinner,train_win,bandit,dog,policemen,train_killer,tree_killer)");
+  std::string kindList;
+  for (const std::string& kind : PlacedKinds()) kindList += (kindList.empty() ? "" : ",") + kind;
+  generate->add_option("--kinds", g.kinds, "Tile kinds to use, comma separated (" + kindList + ")");
   generate->add_option("--levels", g.options.folder, "Level folder the file is for (its prefabs)");
   generate
       ->add_option("--start-after", g.options.startAfter,

@@ -18,12 +18,14 @@ namespace dt {
 namespace {
 
 ChainResult RunChain(const LevelModel& level, Pick pick, const StartStates& start,
-                     const StrengthSteps& strength, const std::string& declined = "") {
+                     const StrengthSteps& strength, const MeterBySwingTime& bySwingTime,
+                     const std::string& declined = "") {
   ChainInput in;
   in.level = &level;
   in.pick = pick;
   in.start = start;
   in.strength = strength;
+  in.strengthBySwingTime = bySwingTime;
   in.declined = declined;
   return Chain(in).Result();
 }
@@ -77,8 +79,8 @@ const StrengthSteps& StrengthFor(const std::vector<std::pair<float, StrengthSamp
   return *best;
 }
 
-// All fights of a level share one meter; the analysis uses the distribution of its first
-// fight's half-swing time (the shipped levels leave it at the default).
+// The steps for a fight that reads no half-swing time of its own: those of the level's first
+// fight's time (the chain gives every fight the steps measured nearest to its own time).
 float MoveTimeOf(const LevelModel& level) {
   for (const TrackTile& t : level.track)
     if (!t.meterTimes.empty()) return t.meterTimes.front();
@@ -132,7 +134,7 @@ StartStates Condense(const StartStates& spread) {
 }  // namespace
 
 SceneAnalysis AnalyseModel(const LevelModel& level, const StartStates& start,
-                           const StrengthSteps& strength) {
+                           const StrengthSteps& strength, const MeterBySwingTime& bySwingTime) {
   SceneAnalysis a;
   a.level = level;
   a.start = start;
@@ -146,14 +148,15 @@ SceneAnalysis AnalyseModel(const LevelModel& level, const StartStates& start,
   for (const TrackTile& t : level.track)
     if (t.offer && std::find(offers.begin(), offers.end(), t.kind) == offers.end())
       offers.push_back(t.kind);
-  auto random = std::async(std::launch::async,
-                           [&] { return RunChain(level, Pick::Random, start, strength); });
+  auto random = std::async(std::launch::async, [&] {
+    return RunChain(level, Pick::Random, start, strength, bySwingTime);
+  });
   std::vector<std::future<ChainResult>> declined;
   for (const std::string& kind : offers)
     declined.push_back(std::async(std::launch::async, [&, kind] {
-      return RunChain(level, Pick::Best, start, strength, kind);
+      return RunChain(level, Pick::Best, start, strength, bySwingTime, kind);
     }));
-  a.best = RunChain(level, Pick::Best, start, strength);
+  a.best = RunChain(level, Pick::Best, start, strength, bySwingTime);
   a.random = random.get();
   for (std::size_t i = 0; i < offers.size(); ++i)
     a.declined.emplace_back(offers[i], declined[i].get().win);
@@ -201,11 +204,14 @@ Analysis AnalyseBuild(LevelLibrary& library, const AnalysisOptions& options) {
     analysis.strength.emplace_back(time, MeasureStrength(library.Folder(), options.skill, time,
                                                          options.runs, options.jobs, options.seed));
 
+  MeterBySwingTime bySwingTime;
+  for (auto& [time, sample] : analysis.strength) bySwingTime.emplace_back(time, sample.steps);
+
   StartStates start = {{options.power, options.money, 1.0}};
   for (int i = 1; i <= last; ++i) {
     const LevelModel& level = models[static_cast<std::size_t>(i - 1)];
     const StrengthSteps& strength = StrengthFor(analysis.strength, MoveTimeOf(level));
-    SceneAnalysis a = AnalyseModel(level, start, strength);
+    SceneAnalysis a = AnalyseModel(level, start, strength, bySwingTime);
     a.buildIndex = i;
     a.file = library.SceneFiles()[static_cast<std::size_t>(i)];
     if (options.fullRuns > 0 && (options.scene < 0 || options.scene == i)) {
@@ -213,6 +219,7 @@ Analysis AnalyseBuild(LevelLibrary& library, const AnalysisOptions& options) {
       in.level = &a.level;
       in.start = start;
       in.strength = strength;
+      in.strengthBySwingTime = bySwingTime;
       Chain best(in);
       PlaySettings play;
       play.folder = library.Folder();

@@ -62,9 +62,10 @@ struct Analysis {
 Analysis AnalyseBuild(LevelLibrary& library, const AnalysisOptions& options);
 
 // The analysis of one level model at one start, with a strength distribution (for the
-// generator, which analyses candidates that are not files yet).
+// generator, which analyses candidates that are not files yet); each fight reads the steps
+// measured nearest to its own half-swing time, `strength` when none are given.
 SceneAnalysis AnalyseModel(const LevelModel& level, const StartStates& start,
-                           const StrengthSteps& strength);
+                           const StrengthSteps& strength, const MeterBySwingTime& bySwingTime = {});
 
 std::string FormatTable(const Analysis& analysis);
 std::string FormatJson(const Analysis& analysis);

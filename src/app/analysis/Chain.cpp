@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "board/Tile.h"
+#include "board/TileBase.h"
 
 namespace dt {
 namespace {
@@ -97,7 +97,9 @@ void Chain::Land(int tile, int power, int money, Emit&& emit) const {
   const TrackTile& t = in_.level->track[static_cast<std::size_t>(tile)];
   const bool declines = !in_.declined.empty() && t.kind == in_.declined;
   // Every tile's kind was found to describe itself when the level was read.
-  landing::Describe(*t.tile, {power, money, declines, in_.strength, in_.level->looks}, &landing_);
+  landing::Describe(
+      *t.tile, {power, money, declines, in_.strength, in_.level->looks, &in_.strengthBySwingTime},
+      &landing_);
   for (const Landing::Outcome& o : landing_.Outcomes())
     emit(o.chance, std::clamp(o.power, 0, powers_ - 1), std::clamp(o.money, 0, moneys_ - 1), o.end);
 }

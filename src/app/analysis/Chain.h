@@ -38,7 +38,10 @@ struct ChainInput {
   int money = 3;
   StartStates start;  // otherwise: the spread of the stored values (chances summing to 1)
   StrengthSteps strength = {0, 0, 0, 0, 1};  // the meter's steps (StrengthSteps: weakest first)
-  std::string declined;                      // the player closes the offers of this kind ("" none)
+  // The meter's steps by half-swing time, each fight reading the nearest to its own (empty:
+  // `strength` for every fight).
+  MeterBySwingTime strengthBySwingTime;
+  std::string declined;  // the player closes the offers of this kind ("" none)
 };
 
 struct ChainResult {

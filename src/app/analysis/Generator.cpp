@@ -15,7 +15,7 @@
 #include "app/analysis/Measure.h"
 #include "board/CharacterView.h"
 #include "board/Landing.h"
-#include "board/Tile.h"
+#include "board/TileBase.h"
 #include "board/TileTuning.h"
 #include "platform/LevelLibrary.h"
 #include "platform/Log.h"
@@ -36,7 +36,7 @@ constexpr double kTolerance = 0.05;
 struct Kind {
   std::string name;    // "bandit"
   std::string prefab;  // "prefabs/tiles/bandit_tile.json"
-  const Tile* sample = nullptr;
+  const TileBase* sample = nullptr;
   bool hazard = false;  // landing on it loses whatever the player has
 };
 
@@ -54,7 +54,7 @@ class KindLibrary {
       auto scene = std::make_unique<Scene>();
       const std::string prefab = "prefabs/tiles/" + file;
       library.BuildFile(prefab, *scene);
-      const Tile* tile = scene->FindObjectOfType<Tile>(true);
+      const TileBase* tile = scene->FindObjectOfType<TileBase>(true);
       if (!tile) continue;
       Kind kind{KindName(tile->TypeName()), prefab, tile, false};
       kind.hazard = landing::AlwaysLoses(*tile, looks);
@@ -160,10 +160,10 @@ Candidate Build(const Skeleton& s, const GeneratorOptions& o, const KindLibrary&
   TypeRegistry& registry = AllTypes();
   double power = o.power, money = o.money;
   long long mostPower = o.power, mostMoney = o.money;
-  auto place = [&](const Kind& kind, TileTuning tuning) -> const Tile& {
+  auto place = [&](const Kind& kind, TileTuning tuning) -> const TileBase& {
     std::unique_ptr<Component> copy = registry.CreateLike(*kind.sample);
     registry.CopyFields(*kind.sample, *copy, {});
-    Tile& tile = dynamic_cast<Tile&>(*copy);
+    TileBase& tile = dynamic_cast<TileBase&>(*copy);
     tile.Tune(tuning);
     owned->push_back(std::move(copy));
     c.level.track.push_back(DescribeTile(tile, looks));
@@ -195,7 +195,7 @@ Candidate Build(const Skeleton& s, const GeneratorOptions& o, const KindLibrary&
       run = 0;
       kind = s.kind[i];
     }
-    const Tile* tile = &place(kind ? *kind : plain, tuningHere());
+    const TileBase* tile = &place(kind ? *kind : plain, tuningHere());
     // The tutorial walks onto this tile, which must not end the level.
     if (tutorialTile && landing::MayEndTheLevel(*tile, looks, mostPower, mostMoney)) {
       c.level.track.pop_back();
@@ -310,27 +310,40 @@ TilePose TrackLayout(int index) {
   return {0.0f, 0.0f, static_cast<float>(index), 0.0f};
 }
 
+namespace {
+
+// Why the generator cannot place the kind of this name, or "" when it can.
+std::string WhyNotPlaced(const std::string& name) {
+  const TypeInfo* type = AllTypes().Find(KindType(name));
+  std::unique_ptr<Component> sample = type && type->base == "Tile" && name == KindName(type->name)
+                                          ? AllTypes().Create(type->name)
+                                          : nullptr;
+  const TileBase* tile = dynamic_cast<const TileBase*>(sample.get());
+  if (!tile || tile->IsGoal()) return "'" + name + "' is not a tile kind the generator places";
+  Landing landing;
+  if (!landing::Describe(*tile, {}, &landing))
+    return "'" + name + "' (" + type->name +
+           ") does not say what landing on it does (Tile::Model), so the generator cannot "
+           "model it";
+  return "";
+}
+
+}  // namespace
+
+std::vector<std::string> PlacedKinds() {
+  std::vector<std::string> kinds;
+  for (const std::string& type : AllTypes().NamesBasedOn("Tile"))
+    if (WhyNotPlaced(KindName(type)).empty()) kinds.push_back(KindName(type));
+  return kinds;
+}
+
 bool ParseKinds(const std::string& text, std::vector<std::string>* kinds, std::string* error) {
   kinds->clear();
   std::stringstream in(text);
   for (std::string name; std::getline(in, name, ',');) {
     if (name.empty()) continue;
-    const TypeInfo* type = AllTypes().Find(KindType(name));
-    std::unique_ptr<Component> sample = type && type->base == "Tile" && name == KindName(type->name)
-                                            ? AllTypes().Create(type->name)
-                                            : nullptr;
-    const Tile* tile = dynamic_cast<const Tile*>(sample.get());
-    if (!tile || tile->IsGoal()) {
-      *error = "'" + name + "' is not a tile kind the generator places";
-      return false;
-    }
-    Landing landing;
-    if (!landing::Describe(*tile, {}, &landing)) {
-      *error = "'" + name + "' (" + type->name +
-               ") does not say what landing on it does (Tile::Model), so the generator cannot "
-               "model it";
-      return false;
-    }
+    *error = WhyNotPlaced(name);
+    if (!error->empty()) return false;
     kinds->push_back(name);
   }
   return true;

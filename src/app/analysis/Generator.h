@@ -36,6 +36,9 @@ struct GeneratedLevel {
 // "money,bandit,..." to kinds; false with a message for a name that is no registered tile kind
 // the generator places, or one that does not say what landing on it does.
 bool ParseKinds(const std::string& text, std::vector<std::string>* kinds, std::string* error);
+// Every registered tile kind the generator can place (not the goal; each says what landing on
+// it does), by name: what --kinds accepts.
+std::vector<std::string> PlacedKinds();
 
 // Where tile i of a track stands on the board: a straight line along z, one unit apart (the
 // board's own ReorderTiles lays tracks the same way).

@@ -45,7 +45,7 @@ std::string KindPrefab(const std::string& kind) {
   return kind == "tile" ? "prefabs/tiles/tile.json" : "prefabs/tiles/" + kind + "_tile.json";
 }
 
-TrackTile DescribeTile(const Tile& tile, const CharacterView* looks) {
+TrackTile DescribeTile(const TileBase& tile, const CharacterView* looks) {
   TrackTile t;
   t.tile = &tile;
   t.kind = KindName(tile.TypeName());
@@ -67,7 +67,7 @@ LevelModel ReadLevelModel(std::shared_ptr<Scene> scene) {
   LevelModel level;
   if (CharacterView* view = scene->FindObjectOfType<CharacterView>(true)) level.looks = view;
   // The track as the board collects it when loaded: active tiles, hierarchy order.
-  for (Tile* tile : board->gameObject().GetComponentsInChildren<Tile>()) {
+  for (TileBase* tile : board->gameObject().GetComponentsInChildren<TileBase>()) {
     try {
       level.track.push_back(DescribeTile(*tile, level.looks));
     } catch (const std::runtime_error& e) {

@@ -13,10 +13,10 @@ namespace dt {
 
 class CharacterView;
 class Scene;
-class Tile;
+class TileBase;
 
 struct TrackTile {
-  const Tile* tile = nullptr;
+  const TileBase* tile = nullptr;
   std::string kind;               // the registered type's name without "Tile": "train_killer"
   double seconds = 0;             // how long its reaction takes
   bool offer = false;             // it offers something the player may decline
@@ -39,7 +39,7 @@ std::string KindPrefab(const std::string& kind);
 
 // What a tile's kind says of it. Throws std::runtime_error naming the kind when it does not
 // say what landing on it does: a tool that cannot model a kind refuses it.
-TrackTile DescribeTile(const Tile& tile, const CharacterView* looks);
+TrackTile DescribeTile(const TileBase& tile, const CharacterView* looks);
 
 // The level of a built scene, which the model keeps. Throws std::runtime_error when the scene
 // has no board or game service, or a tile whose kind cannot be modelled.
