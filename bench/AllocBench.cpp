@@ -1,6 +1,7 @@
 // Heap allocations per frame in steady state: the global operator new is replaced by one that
 // counts what the main thread allocates while the game runs a frame in a named state (the
-// character walking, dice in flight, a fight's meter swinging, a dialog waiting). Scene loads
+// character walking, dice in flight, a fight's meter swinging, a dialog waiting, the coins of a
+// payment flying out of the money counter). Scene loads
 // and the input that brings the game into a state are not counted; nor is the frame in which a
 // state ends (the dice land, the walk arrives), which is reported apart as per state change.
 //
@@ -205,6 +206,13 @@ void BM_AllocsDialog(benchmark::State& state) {
       [](const BenchGame& g) { return g.DialogShown(); });
 }
 BENCHMARK(BM_AllocsDialog)->Iterations(1);
+
+void BM_AllocsCoinsPaid(benchmark::State& state) {
+  Run(
+      state, "coins paid", [](BenchGame& g) { g.PayAtGym(); },
+      [](const BenchGame& g) { return g.CoinsFlyingOut(); });
+}
+BENCHMARK(BM_AllocsCoinsPaid)->Iterations(1);
 
 }  // namespace
 }  // namespace dt

@@ -175,8 +175,9 @@ def train_killer():
     # The railway crosses the track on the ground, with a short crossing over the slab.
     p.add("railway", "tile", pos=[0, -0.02, 0], rot=[0, 90, 0], comps=[mesh("railway", WHITE)])
     p.add("crossingRails", "tile", pos=[0, TOP, 0], rot=[0, 90, 0], comps=[mesh("rails", WHITE)])
-    # The sign stands past the crossing, out of the hazard camera's line to the figure.
-    p.add("crossing", "tile", pos=[0.68, -0.02, 0.5], comps=[mesh("crossing_sign", WHITE, True)])
+    # The sign stands beside the rails up the line, on the figure's side: in the close view it is
+    # seen beyond the figure, clear of the camera's lines to it, standing or fallen.
+    p.add("crossing", "tile", pos=[-1.78, -0.02, 2.43], comps=[mesh("crossing_sign", WHITE, True)])
     # The train waits beside the track and runs along its forward (+x of the tile) once started;
     # it waits close enough to strike the figure at once, as it falls.
     p.add("train", "tile", pos=[-4.2, -0.02, 0], rot=[0, 90, 0], comps=[C("TrainView", _speed=18.0)])
@@ -191,15 +192,28 @@ def train_killer():
     p.write("tiles/train_killer_tile.json")
 
 def tree_killer():
-    p = tile("TreeKillerTile", color(0.45, 0.7, 0.35), _branchRigitbody="branch", _hittedFx="hittedFx")
-    # Beside the track, clear of the tiles behind it in the far view; its branch reaches over.
-    p.add("tree", "tile", pos=[1.45, -0.02, 0.2], scale=[1.15] * 3, comps=[mesh("tree", WHITE, True)])
-    # The branch hangs over where the character stands and falls when physics takes it over.
-    p.add("branch", "tile", pos=[0.05, 1.15, -0.2], comps=[
-        C("RigidBody", _isKinematic=True, _mass=1.0, _halfExtents=[0.3, 0.05, 0.05])])
-    p.add("branchModel", "branch", pos=[0.3, 0, 0], scale=[0.6] * 3, comps=[mesh("branch", WHITE)])
+    p = tile("TreeKillerTile", color(0.45, 0.7, 0.35), _branchRigitbody="branch", _hittedFx="hittedFx",
+             _landingDust="landingDust")
+    # Beside the track on the far side from the close camera (which looks from the right), so its
+    # crown never hides the fallen figure; its branch reaches over.
+    p.add("tree", "tile", pos=[-1.45, -0.02, 0.2], scale=[1.15] * 3, comps=[mesh("tree", WHITE, True)])
+    # The branch hangs just over the figure's head and a little behind it, so it strikes as the
+    # fall's blow lands and then drops behind the heels of the figure thrown forward. Its box is
+    # the model's box (the model is centred on the body), so what rests on the ground is the branch.
+    p.add("branch", "tile", pos=[-0.35, 1.98, -0.48], comps=[
+        C("RigidBody", _isKinematic=True, _mass=1.0, _halfExtents=[0.844, 0.324, 0.248], _friction=0.9,
+          _restitution=0.6)])
+    p.add("branchModel", "branch", pos=[-0.124, -0.18, 0], scale=[0.9] * 3, comps=[mesh("branch", WHITE)])
+    # What the branch lands on: the slab's top, and the ground around it.
+    p.add("slabTop", "tile", pos=[0, -0.44, 0], comps=[
+        C("BoxCollider", _halfExtents=[0.5, 0.56, 0.5], _friction=0.9, _restitution=0.6)])
+    p.add("groundTop", "tile", pos=[0, -0.52, 0], comps=[
+        C("BoxCollider", _halfExtents=[3.0, 0.5, 3.0], _friction=0.9, _restitution=0.6)])
     # A short burst of bright leaves where the branch strikes, over the figure rather than on it.
     fx(p, "hittedFx", "tile", color(0.5, 0.85, 0.3), [0, 0.9, -0.3], count=14, speed=1.6, lifetime=0.5, size=0.09)
+    # The dust where the branch lands (the tile moves it under the branch).
+    fx(p, "landingDust", "tile", color(0.86, 0.8, 0.66), [-0.35, 0.15, -0.48], count=18, speed=1.1, lifetime=0.6,
+       size=0.12)
     p.write("tiles/tree_killer_tile.json")
 
 def win():

@@ -89,7 +89,9 @@ SCRIPT
   moments+=("${name}_half levels $dir/half.script")
 done < <(python3 -c 'import json; [print(s) for s in json.load(open("levels/build.json"))["scenes"] if s != "startup.json"]')
 
-# Motion strips: frames every 0.1 s through a moment, at the first size only (STRIPS=0 skips them).
+# Motion strips: frames every 0.1 s through a moment (a dialog opening, a coin flight in and the
+# coins of a fine flying out, a fight tap, both hazards, a win), at the first size only (STRIPS=0
+# skips them).
 # Each strip is a script prefix, the wait before its first frame and the number of frames; frame k
 # is the prefix, a wait of start + k * 0.1 s, and the shot. They land as strip_NAME_KK.png.
 strip_frames() {  # name levels prefix start count
@@ -110,6 +112,8 @@ if [ "${STRIPS:-1}" != 0 ]; then
   strip_frames coin_flight tests/levels/money "$walk_one" 0.4 12
   strip_frames fight_tap tests/levels/bandit "$walk_one"$'\nuntil TapToTime\nwait 0.48\ntap 20 640' 0 16
   strip_frames train_hazard tests/levels/train_killer "$walk_one" 0.4 16
+  strip_frames branch_hazard tests/levels/tree_killer "$walk_one" 0.4 16
+  strip_frames fine_coins tests/levels/policemen "$walk_one"$'\nuntil TapToTime\nwait 0.5\ntap 360 640' 0.9 12
   strip_frames win tests/levels/win "$walk_nine" 0.4 22
   strips=("${moments[@]}")
   moments=("${saved[@]}")

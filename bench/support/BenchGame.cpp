@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/GameTypes.h"
+#include "board/Character.h"
 #include "board/Tiles.h"
 #include "dice/DicePicker.h"
 #include "dice/InGameView.h"
@@ -166,6 +167,18 @@ void BenchGame::OpenDialog() {
 
 bool BenchGame::DialogShown() const {
   return Shown(*gym_);
+}
+
+void BenchGame::PayAtGym() {
+  OpenDialog();
+  Character& character = Find<Character>(scene());
+  character.SetMoney(1000);  // whatever the gym asks
+  Click(*gym_->_claim);
+  if (!CoinsFlyingOut()) throw std::runtime_error("paying at the gym sent no coins");
+}
+
+bool BenchGame::CoinsFlyingOut() const {
+  return hud_->PaymentsFlying() > 0;
 }
 
 void BenchGame::StartFight() {

@@ -65,6 +65,10 @@ class BenchGame {
   // Walks onto the gym tile and waits until its dialog is shown and settled.
   void OpenDialog();
   [[nodiscard]] bool DialogShown() const;
+  // Opens the gym dialog with the money for its price and pays: the power icon flies in and the
+  // coins paid fly out of the money counter.
+  void PayAtGym();
+  [[nodiscard]] bool CoinsFlyingOut() const;
   // Walks onto the dog tile and waits until the meter swings.
   void StartFight();
   [[nodiscard]] bool MeterSwinging() const;

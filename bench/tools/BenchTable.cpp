@@ -163,6 +163,8 @@ int main(int argc, char** argv) {
        "0", atMost(0)},
       {"Heap allocations per frame, dialog", get("BM_AllocsDialog", "allocs_per_frame"), "", "0",
        atMost(0)},
+      {"Heap allocations per frame, coins paid", get("BM_AllocsCoinsPaid", "allocs_per_frame"), "",
+       "0", atMost(0)},
       {"Start-up to interactive menu, headless", get("BM_StartupHeadless", "real_ns", kMs), "ms",
        "≤ 50", atMost(50)},
       {"Start-up to interactive menu, offscreen window", windowStart, "ms", "≤ 150", atMost(150)},

@@ -12,6 +12,7 @@
 #include "app/LevelCheckCache.h"
 #include "app/LevelRules.h"
 #include "app/ScriptRunner.h"
+#include "flow/LevelLoader.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -108,6 +109,9 @@ bool GameSession::SetUp(std::string* error) {
 #ifndef DICETRAIL_WEB
   const LevelCheckCache checks = LevelCheckCache::ForFolder(levels_->Folder());
   if (!checks.RemembersCleanCheck()) {
+    // The start-up scene and the level it goes on to are played as the check built them.
+    levels_->KeepCheckedScenes(
+        {0, LevelLoader::SceneIndexOf(LevelLoader::CurrentLevelIndex(), levels_->SceneCount())});
     std::vector<std::string> problems = CheckLevelFolder(*levels_);
     if (!problems.empty()) {
       for (std::size_t i = 0; i + 1 < problems.size(); ++i)

@@ -21,6 +21,13 @@ class CameraMain : public Component {
   static void Describe(TypeBuilder<CameraMain>& type);
 
   Ref<SmoothDampTransform> _smoothDampTransform;
+  // Degrees the camera looks further down than its point in a 16:9 landscape window (from none
+  // in a square one): the interface along the bottom grows there, and the figure stands higher
+  // on the screen, clear of it.
+  float _wideTilt = 5;
+
+ private:
+  [[nodiscard]] glm::quat Aim(const Transform& position) const;
 };
 
 }  // namespace dt

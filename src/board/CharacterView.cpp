@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "common/RandomizeUtility.h"
+#include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/Input.h"
 #include "platform/TypeRegistry.h"
 
 namespace dt {
@@ -96,6 +98,17 @@ void CharacterView::TryOnBody(const CharacterViewElement* body) {
 
 void CharacterView::ShowFitting(bool shown) {
   if (GameObject* view = _fittingView.Get()) view->SetActive(shown);
+}
+
+void CharacterView::PlaceFitting(const glm::vec4& rect) {
+  GameObject* view = _fittingView.Get();
+  Camera* camera = view ? view->GetComponent<Camera>() : nullptr;
+  if (!camera) return;
+  // A camera's viewport is in parts of the reference screen.
+  const glm::vec2 reference(Input::kReferenceWidth, Input::kReferenceHeight);
+  const glm::vec2 low = glm::vec2(rect.x, rect.y) / reference;
+  const glm::vec2 size = glm::vec2(rect.z - rect.x, rect.w - rect.y) / reference;
+  camera->_viewport = glm::vec4(low, size);
 }
 
 std::vector<CharacterViewElement*> CharacterView::GetRandomHairViews() const {

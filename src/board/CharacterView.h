@@ -33,6 +33,9 @@ class CharacterView : public Component {
   // Shows or hides the fitting view: a small window over a shop's dialog showing the figure
   // from the front.
   void ShowFitting(bool shown);
+  // Puts the fitting view's picture on this rectangle of the screen (min x, min y, max x, max y
+  // in reference pixels), the window a shop's dialog frames for it.
+  void PlaceFitting(const glm::vec4& rect);
   // At most three looks of the list in random order, never the worn one.
   std::vector<CharacterViewElement*> GetRandomHairViews() const;
   std::vector<CharacterViewElement*> GetRandomBodyViews() const;

@@ -1,6 +1,7 @@
 #include "dice/InGameView.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -23,6 +24,10 @@ namespace {
 constexpr float kFlightSeconds = 0.7f;
 // How far in front of the camera a scene object ends its flight to a counter.
 constexpr float kFlightDepth = 5.f;
+// A payment's coins: how far apart they set off, and how high (in reference pixels) each one's
+// arc rises over the straight line to the payee.
+constexpr float kCoinSpacingSeconds = 0.1f;
+constexpr float kCoinArc = 70.f;
 
 }  // namespace
 
@@ -84,6 +89,18 @@ void InGameView::Landed(const Text& counter) {
   }
   gained = 0;
   StartRoutine(PunchRoutine(money ? _moneyText : _powerText, gain));
+}
+
+const Transform* InGameView::PillIcon(const Text& counter) {
+  const Transform* pill = counter.transform().Parent();
+  if (!pill || !pill->gameObject().GetComponent<Image>()) return nullptr;
+  for (const Transform* part : pill->Children()) {
+    const GameObject& object = part->gameObject();
+    if (object.GetComponent<Image>() && !object.GetComponent<Button>() &&
+        !object.GetComponent<Text>())
+      return part;
+  }
+  return nullptr;
 }
 
 void InGameView::ScalePillIcons(const Text& counter, float scale) {
@@ -228,6 +245,54 @@ Routine<> InGameView::FlyAt(GameObject& target, GameObject& flying) {
       },
       kFlightSeconds);
   co_await RunRoutine(std::move(flight));
+}
+
+Routine<> InGameView::FlyFromMoney(Transform& payee) {
+  // Every coin is made now, unseen (scale 0) until it sets off: nothing is made or destroyed
+  // while they fly. They leave from the coin beside the number, so the number, which already
+  // shows what is left, stays in sight.
+  const Transform* icon = PillIcon(*_moneyText);
+  const glm::vec3 start = (icon ? *icon : _moneyText->transform()).Position();
+  std::array<Ref<GameObject>, kPaidCoins> coins;
+  for (Ref<GameObject>& coin : coins) {
+    GameObject& copy = scene().Instantiate(*_moneyIconTemplate, &*_position);
+    copy.SetName(kPaidCoinName);
+    copy.transform().SetPosition(start);
+    copy.transform().SetLocalScale(glm::vec3(0));
+    copy.SetActive(true);
+    coin = &copy;
+  }
+  ++paymentsFlying_;
+  // The counter beats as the coins leave it, as it does when icons land.
+  StartRoutine(PunchRoutine(_moneyText, Ref<Text>()));
+  Ref<Transform> to(&payee);
+  const float seconds = kFlightSeconds + kCoinSpacingSeconds * (kPaidCoins - 1);
+  Routine<> flight = RoutineUtility::LerpRoutine(
+      [coins, to, start, seconds](float t) {
+        const Camera* camera = Camera::Main();
+        const Transform* payee = to.Get();
+        if (!camera || !payee) return;
+        // The payee's place on screen, afresh every step: the camera may be moving.
+        const glm::vec3 screen = camera->WorldToScreenPoint(payee->Position());
+        const glm::vec3 end(screen.x, screen.y, start.z);
+        for (int i = 0; i < kPaidCoins; ++i) {
+          GameObject* coin = coins[static_cast<std::size_t>(i)].Get();
+          if (!coin) continue;
+          const float k = std::clamp(
+              (t * seconds - kCoinSpacingSeconds * static_cast<float>(i)) / kFlightSeconds, 0.0f,
+              1.0f);
+          // Off the counter in a hop, faster as it nears the payee, shrinking into it.
+          glm::vec3 at = math::Lerp(start, end, k * k);
+          at.y += kCoinArc * std::sin(k * 3.14159265f);
+          coin->transform().SetPosition(at);
+          coin->transform().SetLocalScale(glm::vec3(k > 0 && k < 1 ? 1 - 0.45f * k : 0));
+        }
+      },
+      seconds);
+  co_await RunRoutine(std::move(flight));
+  for (const Ref<GameObject>& coin : coins)
+    if (GameObject* arrived = coin.Get()) scene().Destroy(*arrived);
+  --paymentsFlying_;
 }
 
 void InGameView::Describe(TypeBuilder<InGameView>& type) {

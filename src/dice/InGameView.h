@@ -46,6 +46,16 @@ class InGameView : public Component, public HudMark {
   [[nodiscard]] Routine<> FlyAtPower(GameObject& flying);
   [[nodiscard]] Routine<> FlyAt(GameObject& target, GameObject& flying);
   [[nodiscard]] Routine<> FlyAtUi(GameObject& target, GameObject& flying);
+  // Money paid (a fine, a price): coins leave the money counter one after another and fly into
+  // the payee's place on screen, the reward flight the other way round. The counter already
+  // shows what is left when they set off; nothing here changes a value.
+  [[nodiscard]] Routine<> FlyFromMoney(Transform& payee);
+  // A payment's coins while they fly: how many, and the name of each (copies of the money icon
+  // template, told apart from the icons that fly in).
+  static constexpr int kPaidCoins = 3;
+  static constexpr const char* kPaidCoinName = "PaidCoin";
+  // How many payments' coins are in the air now.
+  int PaymentsFlying() const { return paymentsFlying_; }
 
   void OnMoneyChanged(int money);
   void OnPowerChanged(int power);
@@ -73,11 +83,14 @@ class InGameView : public Component, public HudMark {
   void Landed(const Text& counter);
   void ForgetGains();
   [[nodiscard]] Routine<> PunchRoutine(Ref<Text> counter, Ref<Text> gain);
-  // The icon beside a counter in its pill beats with the counter's punch.
+  // The icon beside a counter in its pill (null when the counter has no pill) beats with the
+  // counter's punch.
+  [[nodiscard]] static const Transform* PillIcon(const Text& counter);
   static void ScalePillIcons(const Text& counter, float scale);
 
   int shownMoney_ = 0, shownPower_ = 0;
   long long moneyGained_ = 0, powerGained_ = 0;  // wide: counters may hold any int
+  int paymentsFlying_ = 0;
 
   // Copies the template under _position, flies the copy to the counter and destroys it.
   [[nodiscard]] Routine<> FlySpawnedIcon(Ref<GameObject> iconTemplate, Ref<Text> counter);

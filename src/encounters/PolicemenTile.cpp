@@ -53,6 +53,9 @@ Task<Tile::ResultType> PolicemenTile::ReactTile(Character& character, CameraMain
   if (character.Money() >= _moneyPenalti) {
     character.SetMoney(SaturatingSub(character.Money(), _moneyPenalti));
     _particlePay->gameObject().SetActive(true);
+    // The fine's coins leave the money counter for the policemen.
+    if (InGameView* hud = _inGameView.Get(); hud && _moneyPenalti > 0)
+      hud->StartRoutine(hud->FlyFromMoney(_particlePay->transform()));
     Log::Info("tap to time result {0} . damage {1} . heals {2} . result {3} . player money {4}",
               fight.strength, fight.damage, _health, ResultType::Null, character.Money());
     co_return ResultType::Null;

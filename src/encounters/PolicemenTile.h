@@ -6,6 +6,7 @@
 
 #include "board/Tile.h"
 #include "board/TileContext.h"
+#include "dice/InGameView.h"
 #include "encounters/TapToTime.h"
 #include "platform/Animator.h"
 #include "platform/GameObject.h"
@@ -24,6 +25,7 @@ class PolicemenTile : public Tile {
   void Initialize(Transform& cameraTransform) { _cameraTransform = &cameraTransform; }
   void Initialize(const TileContext& board) override {
     if (board.cameraTransform) Initialize(*board.cameraTransform);
+    _inGameView = board.inGameView;
   }
   [[nodiscard]] Task<ResultType> ReactTile(Character& character, CameraMain& cameraMain) override;
   void CheckRules(TileRules& rules) const override;
@@ -48,6 +50,8 @@ class PolicemenTile : public Tile {
   Ref<ParticleSystem> _particlePay;
   Ref<GameObject> _canvas;
   Ref<Transform> _cameraTransform;
+  // The HUD that a paid fine's coins leave from; from the board, none when it has no HUD.
+  Ref<InGameView> _inGameView;
 };
 
 }  // namespace dt

@@ -37,12 +37,16 @@ int LevelLoader::_maxLevels() {
 
 int LevelLoader::_currentSceneIndex() {
   const int level = CurrentLevelIndex();
-  const int levels = _maxLevels();
-  // A build always has a level scene (the level folder is checked when loaded); should it
-  // not, stay on the first level scene rather than divide by zero.
-  const int scene = levels > 0 ? level % levels + 1 : 1;
+  const int scene = SceneIndexOf(level, SceneManager::SceneCountInBuildSettings());
   Log::Info("_currentLevel {0} , _currentSceneIndex {1}", level, scene);
   return scene;
+}
+
+int LevelLoader::SceneIndexOf(int level, int sceneCount) {
+  const int levels = sceneCount - 1;
+  // A build always has a level scene (the level folder is checked when loaded); should it
+  // not, stay on the first level scene rather than divide by zero.
+  return levels > 0 ? level % levels + 1 : 1;
 }
 
 void LevelLoader::LoadNextLevel() {

@@ -19,6 +19,8 @@ class LevelLoader : public Component {
   static int _maxLevels();
   // Build index of the current level's scene; writes one debug line per read.
   static int _currentSceneIndex();
+  // Build index of level `level`'s scene in a build of `sceneCount` scenes.
+  static int SceneIndexOf(int level, int sceneCount);
   static void LoadNextLevel();
   static void RestartLevel();
 };

@@ -11,7 +11,7 @@ namespace dt {
 
 Task<Tile::ResultType> BarbershopTile::ReactTile(Character& character, CameraMain& cameraMain) {
   cameraMain.SetPosition(character.CameraPosition());
-  co_await _barbershopView->ShowBarbershop(character);
+  co_await _barbershopView->ShowBarbershop(character, &transform());
   // Bought or not, the camera stays close a moment longer.
   co_await WaitSeconds(1.0f);
   cameraMain.SetPosition(character.FarCameraPosition());

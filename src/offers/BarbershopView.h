@@ -8,7 +8,10 @@ namespace dt {
 class BarbershopView : public LookShopView {
  public:
   // Completes when the player has bought a look or closed the shop.
-  [[nodiscard]] Task<> ShowBarbershop(Character& _character) { return Show(_character); }
+  // The coins paid fly to payee (the shop's tile); without one none fly.
+  [[nodiscard]] Task<> ShowBarbershop(Character& _character, Transform* payee = nullptr) {
+    return Show(_character, payee);
+  }
 
   static void Describe(TypeBuilder<BarbershopView>& type);
 

@@ -8,7 +8,10 @@ namespace dt {
 class BoutiqueView : public LookShopView {
  public:
   // Completes when the player has bought a look or closed the shop.
-  [[nodiscard]] Task<> ShowButique(Character& character) { return Show(character); }
+  // The coins paid fly to payee (the shop's tile); without one none fly.
+  [[nodiscard]] Task<> ShowButique(Character& character, Transform* payee = nullptr) {
+    return Show(character, payee);
+  }
 
   static void Describe(TypeBuilder<BoutiqueView>& type);
 

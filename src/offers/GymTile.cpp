@@ -19,7 +19,7 @@ void GymTile::Describe(TypeBuilder<GymTile>& type) {
 
 Task<Tile::ResultType> GymTile::ReactTile(Character& character, CameraMain& cameraMain) {
   cameraMain.SetPosition(character.CameraPosition());
-  co_await _gymView->ShowGym(character, _prize, _upgradeCost);
+  co_await _gymView->ShowGym(character, _prize, _upgradeCost, &transform());
   cameraMain.SetPosition(character.FarCameraPosition());
   co_return ResultType::Null;
 }

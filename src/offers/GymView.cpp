@@ -17,7 +17,7 @@ void GymView::Describe(TypeBuilder<GymView>& type) {
       .Field("_inGameView", &GymView::_inGameView);
 }
 
-Task<> GymView::ShowGym(Character& character, int powerPrize, int upgratePrice) {
+Task<> GymView::ShowGym(Character& character, int powerPrize, int upgratePrice, Transform* payee) {
   gameObject().SetActive(true);
   price_ = upgratePrice;
   _prize->SetText(Format("+{0}", powerPrize));
@@ -30,12 +30,15 @@ Task<> GymView::ShowGym(Character& character, int powerPrize, int upgratePrice) 
   });
   Character* buyer = &character;
   _claim->SetLooksUnavailable(buyer->Money() < upgratePrice, kNotEnoughCoins);
-  _claim->AddListener([this, buyer, powerPrize, upgratePrice] {
+  Ref<Transform> paidTo(payee);
+  _claim->AddListener([this, buyer, powerPrize, upgratePrice, paidTo] {
     // Equal money is enough; with less the tap is ignored and the offer stays open.
     if (buyer->Money() < upgratePrice) return;
     buyer->SetMoney(SaturatingSub(buyer->Money(), upgratePrice));
     buyer->SetTotalPower(SaturatingAdd(buyer->TotalPower(), powerPrize));
     _inGameView->StartRoutine(_inGameView->FlyAtPower());
+    if (Transform* to = paidTo.Get(); to && upgratePrice > 0)
+      _inGameView->StartRoutine(_inGameView->FlyFromMoney(*to));
     Clear();
     gameObject().SetActive(false);
     _source.SetResult();

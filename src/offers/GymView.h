@@ -1,6 +1,7 @@
 #pragma once
 // The gym dialog: offers power for money; paying needs at least the price and flies a power
-// icon to the HUD, closing changes nothing.
+// icon to the HUD (and the coins paid from the money counter to the payee, when there is one),
+// closing changes nothing.
 
 #include "common/OfferDialogMark.h"
 #include "dice/InGameView.h"
@@ -16,8 +17,10 @@ class Character;
 
 class GymView : public Component, public OfferDialogMark {
  public:
-  // Completes when the player has paid or closed.
-  [[nodiscard]] Task<> ShowGym(Character& character, int powerPrize, int upgratePrice);
+  // Completes when the player has paid or closed. The coins paid fly to payee (the gym's tile);
+  // without one none fly.
+  [[nodiscard]] Task<> ShowGym(Character& character, int powerPrize, int upgratePrice,
+                               Transform* payee = nullptr);
   // Removes the run-time click listeners of both buttons.
   void Clear();
   // The power is bought at the price of this opening, or the dialog closed.

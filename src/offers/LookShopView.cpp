@@ -13,10 +13,11 @@
 
 namespace dt {
 
-Task<> LookShopView::Show(Character& character) {
+Task<> LookShopView::Show(Character& character, Transform* payee) {
   gameObject().SetActive(true);
   _source = TaskCompletionSource<>();
   shopper_ = &character;
+  payee_ = payee;
   _closeButton->AddListener([this] {
     if (shopper_) TryOn(shopper_->GetCharacterView(), nullptr);
     if (shopper_) shopper_->GetCharacterView().ShowFitting(false);
@@ -27,6 +28,7 @@ Task<> LookShopView::Show(Character& character) {
   offers_ = Offers(character.GetCharacterView());
   // The fitting view shows the figure trying the looks on only when there is one to try.
   character.GetCharacterView().ShowFitting(!offers_.empty());
+  if (GameObject* frame = _fittingFrame.Get()) frame->SetActive(!offers_.empty());
   openedAt_ = Time::UnscaledTime();
   triedOn_ = nullptr;
   Update();
@@ -46,6 +48,9 @@ Task<> LookShopView::Show(Character& character) {
 
 void LookShopView::Update() {
   if (!shopper_ || offers_.empty()) return;
+  // The window moves with the dialog (upright or sideways), so the picture follows it.
+  if (const Image* window = _fittingWindow.Get())
+    shopper_->GetCharacterView().PlaceFitting(window->ScreenRect());
   const float open = std::max(0.0f, Time::UnscaledTime() - openedAt_);
   const auto turn = static_cast<std::size_t>(open / kTryOnSeconds) % offers_.size();
   if (offers_[turn] == triedOn_) return;
@@ -67,6 +72,7 @@ void LookShopView::Clear() {
   _closeButton->RemoveAllListeners();
   offers_.clear();
   triedOn_ = nullptr;
+  payee_ = nullptr;
   for (ProductElement* row : _productElements) {
     // The row lingers until the end of the frame; it must not sell anything meanwhile.
     row->Clicked.Unsubscribe(this, &LookShopView::OnProductClicked);
@@ -84,6 +90,8 @@ void LookShopView::OnProductClicked(CharacterViewElement& look) {
   Wear(character.GetCharacterView(), look);
   character.GetCharacterView().ShowFitting(false);
   _inGameView->StartRoutine(_inGameView->FlyAtPower());
+  if (Transform* to = payee_.Get(); to && look.Price() > 0)
+    _inGameView->StartRoutine(_inGameView->FlyFromMoney(*to));
   Clear();
   gameObject().SetActive(false);
   _source.SetResult();

@@ -1,7 +1,8 @@
 #pragma once
 // What the two look shops share: a dialog that lists up to three looks of one kind as product
 // rows made from a template, sells one of them (price paid, power added, look worn, power icon
-// flown to the HUD) or closes without buying. The barbershop sells hair, the boutique outfits.
+// flown to the HUD, the coins paid flown from the money counter to the shop) or closes without
+// buying. The barbershop sells hair, the boutique outfits.
 
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "offers/ProductElement.h"
 #include "platform/Button.h"
 #include "platform/Component.h"
+#include "platform/Image.h"
 #include "platform/Ref.h"
 #include "platform/Task.h"
 #include "platform/Transform.h"
@@ -48,17 +50,25 @@ class LookShopView : public Component, public OfferDialogMark {
     type.Field("_productElementTemplate", &T::_productElementTemplate)
         .Field("_content", &T::_content)
         .Field("_closeButton", &T::_closeButton)
-        .Field("_inGameView", &T::_inGameView);
+        .Field("_inGameView", &T::_inGameView)
+        .Field("_fittingFrame", &T::_fittingFrame)
+        .Field("_fittingWindow", &T::_fittingWindow);
   }
 
   Ref<ProductElement> _productElementTemplate;
   Ref<Transform> _content;
   Ref<Button> _closeButton;
   Ref<InGameView> _inGameView;
+  // The frame of the dialog's fitting window, shown while the figure tries looks on, and the
+  // window inside it where the picture of the figure goes (none: the fitting view keeps the
+  // place its camera gives).
+  Ref<GameObject> _fittingFrame;
+  Ref<Image> _fittingWindow;
 
  protected:
-  // Opens the shop with one row per offered look; completes on a purchase or on closing.
-  [[nodiscard]] Task<> Show(Character& character);
+  // Opens the shop with one row per offered look; completes on a purchase or on closing. The
+  // coins paid fly to payee (the shop's tile); without one none fly.
+  [[nodiscard]] Task<> Show(Character& character, Transform* payee);
   // The looks of this shop's kind on offer, and putting one on.
   [[nodiscard]] virtual std::vector<CharacterViewElement*> Offers(
       const CharacterView& view) const = 0;
@@ -72,6 +82,7 @@ class LookShopView : public Component, public OfferDialogMark {
   std::vector<ProductElement*> _productElements;
   TaskCompletionSource<> _source;
   Character* shopper_ = nullptr;
+  Ref<Transform> payee_;
   std::vector<CharacterViewElement*> offers_;
   const CharacterViewElement* triedOn_ = nullptr;
   float openedAt_ = 0;

@@ -72,8 +72,11 @@ void Engine::ReplaceScene(int buildIndex) {
   scene_.reset();
   pressed_ = nullptr;
   accumulator_ = 0;
-  auto scene = std::make_unique<Scene>(buildIndex);
-  provider_.Build(buildIndex, *scene);
+  std::unique_ptr<Scene> scene = provider_.TakeBuiltScene(buildIndex);
+  if (!scene) {
+    scene = std::make_unique<Scene>(buildIndex);
+    provider_.Build(buildIndex, *scene);
+  }
   scene_ = std::move(scene);
   Trace::Event("scene_load", {{"index", buildIndex}});
   scene_->FinishLoading();

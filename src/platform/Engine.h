@@ -37,6 +37,9 @@ class SceneProvider {
   virtual int SceneCount() const = 0;
   // Fills a new scene with its objects and components; nothing runs yet. Throws LoadError.
   virtual void Build(int buildIndex, Scene& scene) = 0;
+  // A scene of this index built beforehand (nothing run in it yet), handed over once instead of
+  // being built again; nullptr when there is none.
+  virtual std::unique_ptr<Scene> TakeBuiltScene(int /*buildIndex*/) { return nullptr; }
 };
 
 class Engine {

@@ -702,6 +702,7 @@ void LevelLibrary::BuildFile(const std::string& file, Scene& scene) {
 }
 
 void LevelLibrary::BuildFile(const std::string& file, Scene& scene, PrefabTemplates* templates) {
+  ++scenesBuilt_;
   Builder builder(*this, registry_, scene, templates);
   try {
     builder.BuildFile(file);
@@ -752,18 +753,24 @@ std::vector<std::string> LevelLibrary::Validate(const SceneInspector& inspect) {
   };
   // Each prefab is built once for the whole check; its instances are copies of it.
   auto templates = std::make_unique<PrefabTemplates>();
+  // The scenes the start loads first stay built; each slot is written by one thread only.
+  kept_.clear();
+  std::vector<std::unique_ptr<Scene>> kept(keep_.size());
   auto buildScenes = [&](bool helper) {
     try {
       for (int i = next++; i < count; i = next++) {
-        Scene scene(i);
+        auto scene = std::make_unique<Scene>(i);
         bool built = false;
         try {
-          BuildFile(scenes_[static_cast<std::size_t>(i)], scene, templates.get());
+          BuildFile(scenes_[static_cast<std::size_t>(i)], *scene, templates.get());
           built = true;
         } catch (const LoadError& e) {
           found[static_cast<std::size_t>(i)] = e.what();
         }
-        inspectInTurn(i, built ? &scene : nullptr);
+        inspectInTurn(i, built ? scene.get() : nullptr);
+        const auto slot = std::find(keep_.begin(), keep_.end(), i);
+        if (built && slot != keep_.end())
+          kept[static_cast<std::size_t>(slot - keep_.begin())] = std::move(scene);
       }
     } catch (...) {
       const std::lock_guard lock(failureMutex);
@@ -799,7 +806,24 @@ std::vector<std::string> LevelLibrary::Validate(const SceneInspector& inspect) {
   std::vector<std::string> problems;
   for (std::optional<std::string>& problem : found)
     if (problem) problems.push_back(std::move(*problem));
+  // A build with a problem is not started: nothing of it is kept.
+  if (problems.empty()) kept_ = std::move(kept);
   return problems;
+}
+
+void LevelLibrary::KeepCheckedScenes(std::vector<int> buildIndices) {
+  keep_ = std::move(buildIndices);
+}
+
+std::unique_ptr<Scene> LevelLibrary::TakeBuiltScene(int buildIndex) {
+  std::unique_ptr<Scene> taken;
+  if (!kept_.empty() && kept_.front() && kept_.front()->BuildIndex() == buildIndex) {
+    taken = std::move(kept_.front());
+    kept_.erase(kept_.begin());
+  } else {
+    kept_.clear();
+  }
+  return taken;
 }
 
 }  // namespace dt

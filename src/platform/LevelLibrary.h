@@ -14,6 +14,7 @@
 // instanced (a level's standard frame), under the instance's "parent"; the instance itself is no
 // object and takes only "id", "parent", "prefab" and "overrides" (keyed by path in the group).
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,6 +49,15 @@ class LevelLibrary : public SceneProvider {
   // Builds every scene of the build into throwaway scenes; returns one message per problem.
   // `inspect` sees each scene that built, one at a time and in build order.
   std::vector<std::string> Validate(const SceneInspector& inspect = {});
+  // The scenes a start loads first, in the order it loads them. The next Validate that finds no
+  // problem keeps these scenes as it built them, instead of tearing them down, and hands each
+  // over once (TakeBuiltScene), so a checked start builds no scene twice.
+  void KeepCheckedScenes(std::vector<int> buildIndices);
+  // The next kept scene, when it is of this index; asking for any other index lets go of the
+  // kept scenes (the start went another way).
+  std::unique_ptr<Scene> TakeBuiltScene(int buildIndex) override;
+  // Scenes built so far (by checks, and to be played).
+  [[nodiscard]] int ScenesBuilt() const { return scenesBuilt_; }
   // A file of the folder that was read, with the digest of the bytes read (ContentDigest).
   struct FileRead {
     std::string path;  // inside the folder
@@ -66,6 +76,10 @@ class LevelLibrary : public SceneProvider {
   const TypeRegistry& registry_;
   std::vector<std::string> scenes_;
   std::unique_ptr<DocumentCache> documents_;
+  std::vector<int> keep_;  // see KeepCheckedScenes
+  // Built by the last clean check, in the order they will be asked for.
+  std::vector<std::unique_ptr<Scene>> kept_;
+  std::atomic<int> scenesBuilt_{0};
 };
 
 }  // namespace dt

@@ -7,6 +7,7 @@
 #include "platform/DeveloperOnly.h"
 #include "platform/Image.h"
 #include "platform/InputField.h"
+#include "platform/LandscapePlace.h"
 #include "platform/MeshRenderer.h"
 #include "platform/ParticleSystem.h"
 #include "platform/ScreenAnchor.h"
@@ -27,6 +28,7 @@ void RegisterPlatformTypes(TypeRegistry& registry) {
   registry.Add<Camera>("Camera");
   registry.Add<MeshRenderer>("MeshRenderer");
   registry.Add<ScreenAnchor>("ScreenAnchor");
+  registry.Add<LandscapePlace>("LandscapePlace");
   registry.Add<DeveloperOnly>("DeveloperOnly");
 }
 

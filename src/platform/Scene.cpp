@@ -21,7 +21,13 @@ void Guarded(Component& c, void (Component::*hook)()) {
 }
 }  // namespace
 
-Scene::Scene(int buildIndex, std::string name) : buildIndex_(buildIndex), name_(std::move(name)) {}
+Scene::Scene(int buildIndex, std::string name) : buildIndex_(buildIndex), name_(std::move(name)) {
+  // Room for what a frame usually destroys (icons that have landed), made with the scene, so
+  // that the first of them in a scene does not allocate mid-game either.
+  constexpr std::size_t kDestroysPerFrame = 16;
+  pendingDestroy_.reserve(kDestroysPerFrame);
+  destroying_.reserve(kDestroysPerFrame);
+}
 
 PhysicsScene& Scene::Physics() {
   if (!physics_) physics_ = std::make_unique<PhysicsScene>();
@@ -121,15 +127,18 @@ void Scene::DestroyNow(GameObject& object) {
 
 void Scene::FlushDestroyed() {
   while (!pendingDestroy_.empty()) {
-    std::vector<GameObject*> batch;
-    batch.swap(pendingDestroy_);
+    // The two lists trade places and both keep their room, so destroying an object now and then
+    // (an icon that has landed) allocates nothing.
+    destroying_.clear();
+    destroying_.swap(pendingDestroy_);
     // An object whose ancestor is also in the batch goes with that ancestor.
-    for (GameObject* object : batch) {
+    for (GameObject* object : destroying_) {
       bool alive =
           std::any_of(objects_.begin(), objects_.end(), [&](auto& o) { return o.get() == object; });
       if (alive) DestroyNow(*object);
     }
   }
+  destroying_.clear();
   components_.erase(std::remove(components_.begin(), components_.end(), nullptr),
                     components_.end());
 }

@@ -94,6 +94,7 @@ class Scene {
   std::vector<Component*> updaters_;
   std::vector<Component*> lateUpdaters_;
   std::vector<GameObject*> pendingDestroy_;
+  std::vector<GameObject*> destroying_;  // the batch FlushDestroyed is destroying now
 };
 
 }  // namespace dt

@@ -14,6 +14,9 @@ class Screen {
   // Changes at every new window shape, so anchored widgets can tell when to move.
   [[nodiscard]] static int Generation();
   static void SetBounds(glm::vec4 bounds);
+  // How far the window is from square (0, and for any taller one) to a 16:9 landscape one (1,
+  // and for any wider one): how much of their landscape layout the widgets and the camera take.
+  [[nodiscard]] static float Wideness();
   static void Reset();
 };
 

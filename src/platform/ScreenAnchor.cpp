@@ -13,7 +13,8 @@ namespace dt {
 void ScreenAnchor::Describe(TypeBuilder<ScreenAnchor>& type) {
   type.Field("_anchor", &ScreenAnchor::_anchor)
       .Field("_stretch", &ScreenAnchor::_stretch)
-      .Field("_wideScale", &ScreenAnchor::_wideScale);
+      .Field("_wideScale", &ScreenAnchor::_wideScale)
+      .Field("_wideShift", &ScreenAnchor::_wideShift);
 }
 
 void ScreenAnchor::Awake() {
@@ -26,13 +27,6 @@ void ScreenAnchor::OnEnable() {
 
 void ScreenAnchor::Update() {
   if (appliedGeneration_ != Screen::Generation()) Apply();
-}
-
-float ScreenAnchor::WideGrowth(glm::vec2 shown) const {
-  constexpr float kLandscape = 16.0f / 9.0f;
-  const float aspect = shown.y > 0 ? shown.x / shown.y : 1;
-  const float t = std::clamp((aspect - 1) / (kLandscape - 1), 0.0f, 1.0f);
-  return 1 + (_wideScale - 1) * t;
 }
 
 void ScreenAnchor::Apply() {
@@ -49,10 +43,12 @@ void ScreenAnchor::Apply() {
   const glm::vec4 bounds = Screen::Bounds();
   const glm::vec2 reference(Input::kReferenceWidth, Input::kReferenceHeight);
   const glm::vec2 low(bounds.x, bounds.y), shown(bounds.z - bounds.x, bounds.w - bounds.y);
-  const float scale = WideGrowth(shown);
+  const float wideness = Screen::Wideness();
+  const float scale = 1 + (_wideScale - 1) * wideness;
   // The object keeps its offset from the anchor point, grown with the object.
   const glm::vec2 anchorOnWindow = low + _anchor * shown, anchorOnReference = _anchor * reference;
-  const glm::vec2 place = anchorOnWindow + (glm::vec2(basePosition_) - anchorOnReference) * scale;
+  const glm::vec2 place = anchorOnWindow + (glm::vec2(basePosition_) - anchorOnReference) * scale +
+                          _wideShift * wideness;
   transform().SetLocalPosition(glm::vec3(place, basePosition_.z));
   if (_wideScale != 1) transform().SetLocalScale(baseScale_ * glm::vec3(scale, scale, 1));
   const glm::vec2 grow = (shown - reference) * _stretch;

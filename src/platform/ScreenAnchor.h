@@ -7,7 +7,9 @@
 // centre, (0.5, 0.5) the centre (where nothing moves, as the extra room is shared evenly).
 // A wide window shows the reference screen small, between wide margins: _wideScale > 1 grows
 // the object (and all under it) there, up to that factor in a 16:9 landscape window, from none
-// in a square one, keeping its distance to the anchor point in proportion.
+// in a square one, keeping its distance to the anchor point in proportion. _wideShift moves it
+// by that much more there (reference pixels in a 16:9 window, from none in a square one): a
+// dialog grown beside the counters instead of over them.
 
 #include <glm/glm.hpp>
 #include <vector>
@@ -30,12 +32,11 @@ class ScreenAnchor : public Component {
   static void Describe(TypeBuilder<ScreenAnchor>& type);
 
   glm::vec2 _anchor{0.5f, 0.5f};
-  glm::vec2 _stretch{0, 0};  // 1 on an axis: the widgets grow to cover the window along it
-  float _wideScale = 1;      // the object's scale in a 16:9 landscape window
+  glm::vec2 _stretch{0, 0};    // 1 on an axis: the widgets grow to cover the window along it
+  float _wideScale = 1;        // the object's scale in a 16:9 landscape window
+  glm::vec2 _wideShift{0, 0};  // how far it moves in a 16:9 landscape window
 
  private:
-  // The factor _wideScale reaches for a window showing this much of the plane.
-  [[nodiscard]] float WideGrowth(glm::vec2 shown) const;
   glm::vec3 basePosition_{0}, baseScale_{1};
   std::vector<std::pair<Widget*, glm::vec2>> baseSizes_;
   int appliedGeneration_ = -1;

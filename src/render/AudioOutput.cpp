@@ -1,6 +1,7 @@
 #include "render/AudioOutput.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "render/SoundSynth.h"
 
@@ -42,14 +43,25 @@ bool AudioOutput::Open(std::string* error) {
   }
   channels_ = have.channels;
   // The clips are made for the rate the device really runs at.
-  for (std::string_view name : SoundSynth::Names())
-    clips_.push_back({name, SoundSynth::Make(name, have.freq)});
+  const int rate = have.freq;
+  auto make = [rate] {
+    std::vector<Clip> clips;
+    for (std::string_view name : SoundSynth::Names())
+      clips.push_back({name, SoundSynth::Make(name, rate)});
+    return clips;
+  };
+  try {
+    making_ = std::async(std::launch::async, make);
+  } catch (const std::system_error&) {
+    clips_ = make();
+  }
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
 
 void AudioOutput::Play(std::string_view name) {
   if (!device_) return;
+  if (making_.valid()) clips_ = making_.get();
   const Clip* clip = nullptr;
   for (const Clip& c : clips_)
     if (c.name == name) clip = &c;

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ class AudioOutput {
   bool started_ = false;
   int channels_ = 2;
   std::vector<Clip> clips_;
+  // The clips being made on a thread of their own: the window's first frame does not wait for
+  // them, and no sound is wanted before the first tap.
+  std::future<std::vector<Clip>> making_;
   std::array<Voice, 12> voices_{};
 };
 

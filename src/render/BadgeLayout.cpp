@@ -42,4 +42,41 @@ bool BadgeUnderInterface(const BadgeSpot& badge, const std::vector<glm::vec4>& i
   });
 }
 
+glm::vec2 MoveClearOf(const glm::vec4& box, const glm::vec4& area,
+                      const std::vector<glm::vec4>& keepClear, float gap, bool* found) {
+  auto fits = [&](glm::vec2 move) {
+    const glm::vec4 moved = box + glm::vec4(move, move);
+    constexpr float kTolerance = 0.5f;
+    if (moved.x < area.x - kTolerance || moved.y < area.y - kTolerance ||
+        moved.z > area.z + kTolerance || moved.w > area.w + kTolerance)
+      return false;
+    return std::none_of(keepClear.begin(), keepClear.end(),
+                        [&](const glm::vec4& k) { return BoxesOverlap(moved, k, gap); });
+  };
+  const bool covers = std::any_of(keepClear.begin(), keepClear.end(),
+                                  [&](const glm::vec4& k) { return BoxesOverlap(box, k, gap); });
+  if (found) *found = true;
+  if (!covers) return glm::vec2(0);
+  // Each candidate puts the box just beyond one side of one box to keep clear of; the smallest
+  // that clears them all wins (up before down before the sides when they tie).
+  glm::vec2 best(0);
+  float bestLength = 0;
+  bool any = false;
+  for (const glm::vec4& k : keepClear) {
+    const glm::vec2 candidates[4] = {{0, k.w + gap - box.y},
+                                     {0, k.y - gap - box.w},
+                                     {k.x - gap - box.z, 0},
+                                     {k.z + gap - box.x, 0}};
+    for (const glm::vec2& move : candidates) {
+      const float length = std::abs(move.x) + std::abs(move.y);
+      if ((any && length >= bestLength) || !fits(move)) continue;
+      best = move;
+      bestLength = length;
+      any = true;
+    }
+  }
+  if (found) *found = any;
+  return best;
+}
+
 }  // namespace dt

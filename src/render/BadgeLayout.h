@@ -53,4 +53,17 @@ void KeepUncoveredBadges(const std::vector<BadgeSpot>& spots, float gap,
 [[nodiscard]] bool BadgeUnderInterface(const BadgeSpot& badge,
                                        const std::vector<glm::vec4>& interfaceBoxes);
 
+// Screen boxes below are min x, min y, max x, max y in view pixels.
+[[nodiscard]] inline bool BoxesOverlap(const glm::vec4& a, const glm::vec4& b, float gap = 0) {
+  return a.x < b.z + gap && b.x < a.z + gap && a.y < b.w + gap && b.y < a.w + gap;
+}
+
+// The smallest move, straight up, down or to a side, that takes `box` off every box of
+// `keepClear` (by `gap` pixels) and keeps it inside `area`: a shouted word lifted off the goal's
+// trophy, a health badge slid off the word for the blow. No move when nothing is covered; none
+// either (and `found` false) when no such move exists.
+[[nodiscard]] glm::vec2 MoveClearOf(const glm::vec4& box, const glm::vec4& area,
+                                    const std::vector<glm::vec4>& keepClear, float gap,
+                                    bool* found = nullptr);
+
 }  // namespace dt

@@ -58,22 +58,38 @@ float GlyphAtlas::Kerning(std::uint32_t left, std::uint32_t right, int pixelSize
 namespace {
 
 // Grows a coverage bitmap by `rim` pixels: each output pixel takes the highest coverage within
-// a disc of that radius, so the outline keeps the glyph's antialiased edge.
+// a disc of that radius, so the outline keeps the glyph's antialiased edge. The disc is a stack
+// of row spans, the span dy rows away reaching `reach` pixels either side. Each input row is
+// reduced once to its span maxima for every reach (each from the one a pixel narrower), and each
+// output row takes, from every input row within the rim, the maximum for that row's reach: the
+// same values as looking at every pixel of the disc, in a rim-th of the time.
 void Dilate(const std::uint8_t* in, int width, int height, int rim, std::uint8_t* out,
-            int outStride) {
+            int outStride, std::vector<std::uint8_t>& spans) {
   const int w = width + 2 * rim, h = height + 2 * rim;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      int best = 0;
-      for (int dy = -rim; dy <= rim && best < 255; ++dy) {
-        const int sy = y - rim + dy;
-        if (sy < 0 || sy >= height) continue;
-        const int reach = static_cast<int>(std::sqrt(static_cast<float>(rim * rim - dy * dy)));
-        const int from = std::max(0, x - rim - reach), to = std::min(width - 1, x - rim + reach);
-        const std::uint8_t* row = in + static_cast<std::ptrdiff_t>(sy) * width;
-        for (int sx = from; sx <= to; ++sx) best = std::max(best, static_cast<int>(row[sx]));
-      }
-      out[static_cast<std::ptrdiff_t>(y) * outStride + x] = static_cast<std::uint8_t>(best);
+  for (int y = 0; y < h; ++y) std::fill_n(out + static_cast<std::ptrdiff_t>(y) * outStride, w, 0);
+  // spans[r * w + x]: the highest coverage of the input row within r pixels of column x - rim.
+  spans.assign(static_cast<std::size_t>(rim + 1) * static_cast<std::size_t>(w), 0);
+  std::vector<int> reach(static_cast<std::size_t>(2 * rim + 1));
+  for (int dy = -rim; dy <= rim; ++dy)
+    reach[static_cast<std::size_t>(dy + rim)] =
+        static_cast<int>(std::sqrt(static_cast<float>(rim * rim - dy * dy)));
+  for (int sy = 0; sy < height; ++sy) {
+    const std::uint8_t* row = in + static_cast<std::ptrdiff_t>(sy) * width;
+    auto at = [&](int sx) { return sx >= 0 && sx < width ? row[sx] : std::uint8_t{0}; };
+    for (int x = 0; x < w; ++x) spans[static_cast<std::size_t>(x)] = at(x - rim);
+    for (int r = 1; r <= rim; ++r) {
+      const std::uint8_t* narrower = &spans[static_cast<std::size_t>((r - 1) * w)];
+      std::uint8_t* wider = &spans[static_cast<std::size_t>(r * w)];
+      for (int x = 0; x < w; ++x)
+        wider[x] = std::max({narrower[x], at(x - rim - r), at(x - rim + r)});
+    }
+    // Output row y sees this input row dy = sy + rim - y rows away.
+    for (int dy = -rim; dy <= rim; ++dy) {
+      const int y = sy + rim - dy;
+      const std::uint8_t* span =
+          &spans[static_cast<std::size_t>(reach[static_cast<std::size_t>(dy + rim)] * w)];
+      std::uint8_t* o = out + static_cast<std::ptrdiff_t>(y) * outStride;
+      for (int x = 0; x < w; ++x) o[x] = std::max(o[x], span[x]);
     }
   }
 }
@@ -119,7 +135,7 @@ const GlyphAtlas::Glyph& GlyphAtlas::Bake(std::uint32_t codepoint, int pixelSize
     } else {
       scratch_.assign(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh), 0);
       stbtt_MakeGlyphBitmap(&info, scratch_.data(), gw, gh, gw, scale, scale, index);
-      Dilate(scratch_.data(), gw, gh, rim, out, size_);
+      Dilate(scratch_.data(), gw, gh, rim, out, size_, spans_);
     }
     dirtyFirst_ = std::min(dirtyFirst_, py);
     dirtyEnd_ = std::max(dirtyEnd_, py + h + 2);

@@ -64,6 +64,7 @@ class GlyphAtlas {
   std::unique_ptr<Font> font_;
   std::unordered_map<std::uint64_t, Glyph> glyphs_;
   std::vector<std::uint8_t> scratch_;  // one glyph's coverage before it is grown
+  std::vector<std::uint8_t> spans_;    // the growing's row maxima (kept for the next glyph)
   int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   bool full_ = false;
   int dirtyFirst_ = 0, dirtyEnd_ = 0;

@@ -65,6 +65,14 @@ MeshLibrary::MeshLibrary() {
     const int id = Append(all[i].name + " (far)", far[i].data, i >= firstFigure);
     meshes_[i].far = id;
   }
+  // What a level is played for stays in sight under a word bursting out over the action.
+  for (const char* name : {"trophy"}) {
+    const int id = Find(name);
+    if (id < 0) continue;
+    meshes_[static_cast<std::size_t>(id)].landmark = true;
+    if (const int far = meshes_[static_cast<std::size_t>(id)].far; far >= 0)
+      meshes_[static_cast<std::size_t>(far)].landmark = true;
+  }
 }
 
 WorldBox BoundsInWorld(const MeshLibrary::Mesh& mesh, const glm::mat4& world) {

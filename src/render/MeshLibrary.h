@@ -28,8 +28,9 @@ class MeshLibrary {
     std::uint32_t indexCount = 0;
     glm::vec3 boundsMin{0};
     glm::vec3 boundsMax{0};
-    bool figure = false;  // a person or an animal, which labels must not cover
-    int far = -1;         // the id of the far copy, or -1 when the mesh has none
+    bool figure = false;    // a person or an animal, which labels must not cover
+    bool landmark = false;  // a prop that shouted words keep off (the goal's trophy)
+    int far = -1;           // the id of the far copy, or -1 when the mesh has none
   };
 
   // Builds the primitives and the art meshes.

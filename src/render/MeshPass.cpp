@@ -71,17 +71,9 @@ MeshPass::~MeshPass() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-bool MeshPass::Init(const MeshLibrary& library, bool gles, std::string* error) {
+void MeshPass::Init(const MeshLibrary& library, bool gles) {
   library_ = &library;
-  if (!program_.Build(kVertex, kFragment, gles, error)) return false;
-  viewProjection_ = program_.Uniform("u_viewProjection");
-  sunDirection_ = program_.Uniform("u_sunDirection");
-  sunColor_ = program_.Uniform("u_sunColor");
-  skyColor_ = program_.Uniform("u_skyColor");
-  groundColor_ = program_.Uniform("u_groundColor");
-  cameraPosition_ = program_.Uniform("u_cameraPosition");
-  fogColor_ = program_.Uniform("u_fogColor");
-  fog_ = program_.Uniform("u_fog");
+  program_.Defer(kVertex, kFragment, gles);
 
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
@@ -115,10 +107,24 @@ bool MeshPass::Init(const MeshLibrary& library, bool gles, std::string* error) {
   }
   PointInstancesAt(0);
   glBindVertexArray(0);
+}
+
+bool MeshPass::PrepareProgram() {
+  if (program_.Built()) return true;
+  if (!program_.Ensure()) return false;
+  viewProjection_ = program_.Uniform("u_viewProjection");
+  sunDirection_ = program_.Uniform("u_sunDirection");
+  sunColor_ = program_.Uniform("u_sunColor");
+  skyColor_ = program_.Uniform("u_skyColor");
+  groundColor_ = program_.Uniform("u_groundColor");
+  cameraPosition_ = program_.Uniform("u_cameraPosition");
+  fogColor_ = program_.Uniform("u_fogColor");
+  fog_ = program_.Uniform("u_fog");
   return true;
 }
 
-void MeshPass::Begin(const View& view, const Lighting& light) {
+bool MeshPass::Begin(const View& view, const Lighting& light) {
+  if (!PrepareProgram()) return false;
   program_.Use();
   glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(view.viewProjection));
   glUniform3fv(sunDirection_, 1, glm::value_ptr(light.sunDirection));
@@ -129,6 +135,7 @@ void MeshPass::Begin(const View& view, const Lighting& light) {
   glUniform3fv(fogColor_, 1, glm::value_ptr(light.fogColor));
   glUniform2f(fog_, light.fogStart, light.fogEnd);
   glBindVertexArray(vao_);
+  return true;
 }
 
 void MeshPass::PointInstancesAt(std::size_t first) {
@@ -207,7 +214,7 @@ void MeshPass::DrawOpaque(const std::vector<MeshItem>& items, const View& view,
   }
   std::sort(runs_.begin(), runs_.end(),
             [](const Run& a, const Run& b) { return a.nearest < b.nearest; });
-  Begin(view, light);
+  if (!Begin(view, light)) return;
   glEnable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
@@ -230,7 +237,7 @@ void MeshPass::DrawTransparent(const std::vector<MeshItem>& items, const View& v
       runs_.push_back({i, i, order_[i].depth});
     runs_.back().end = i + 1;
   }
-  Begin(view, light);
+  if (!Begin(view, light)) return;
   glEnable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -30,7 +30,11 @@ class MeshPass {
     float pixelsPerUnitAtOne = 1;  // drawable pixels per world unit at distance one
   };
 
-  [[nodiscard]] bool Init(const MeshLibrary& library, bool gles, std::string* error);
+  // Uploads the meshes; the program is built when first needed (PrepareProgram).
+  void Init(const MeshLibrary& library, bool gles);
+  // Builds the program unless it is built; false when it cannot be (nothing is then drawn).
+  bool PrepareProgram();
+  [[nodiscard]] bool ProgramBuilt() const { return program_.Built(); }
   void DrawOpaque(const std::vector<MeshItem>& items, const View& view, const Lighting& light);
   // The see-through meshes, after everything else in the world.
   void DrawTransparent(const std::vector<MeshItem>& items, const View& view, const Lighting& light);
@@ -63,7 +67,8 @@ class MeshPass {
   };
   // The items of one kind (opaque or see-through) inside the view.
   void Collect(const std::vector<MeshItem>& items, const View& view, bool transparent);
-  void Begin(const View& view, const Lighting& light);
+  // False when there is no program to draw with.
+  [[nodiscard]] bool Begin(const View& view, const Lighting& light);
   void Submit(bool flushHalfway);
   // Points the instance attributes at the instance buffer from instance first on.
   void PointInstancesAt(std::size_t first);

@@ -11,6 +11,9 @@ struct RenderStats {
   std::size_t meshTriangles = 0;
   std::size_t worldSprites = 0;
   std::size_t uiVertices = 0;
+  // World labels drawn on one another all the same: a badge on a word, a shouted word on a
+  // landmark (the layout keeps them apart wherever the view has room).
+  int labelOverlaps = 0;
 };
 
 }  // namespace dt

@@ -29,19 +29,29 @@ struct ViewFrame {
 
 // A camera's picture fills its part of the reference screen exactly as the game's own screen
 // mapping assumes; where that part reaches an edge of the reference screen, the picture goes on
-// to the window's edge, showing more of the world instead of leaving bars.
+// to the window's edge, showing more of the world instead of leaving bars. A part may lie in
+// the room beside the reference screen (a shop's fitting window beside its dialog in a
+// landscape window), never beyond the window.
 ViewFrame FrameView(const Camera& camera, const Letterbox& box) {
-  const glm::vec4 part = glm::clamp(camera._viewport, glm::vec4(0), glm::vec4(1));
   const float boxW = static_cast<float>(box.width), boxH = static_cast<float>(box.height);
+  const glm::vec2 windowLow(-static_cast<float>(box.x) / boxW, -static_cast<float>(box.y) / boxH);
+  const glm::vec2 windowHigh(static_cast<float>(box.windowWidth - box.x) / boxW,
+                             static_cast<float>(box.windowHeight - box.y) / boxH);
+  glm::vec4 part = camera._viewport;
+  part.x = std::clamp(part.x, windowLow.x, windowHigh.x);
+  part.y = std::clamp(part.y, windowLow.y, windowHigh.y);
+  part.z = std::clamp(part.z, 0.0f, windowHigh.x - part.x);
+  part.w = std::clamp(part.w, 0.0f, windowHigh.y - part.y);
   const float left = static_cast<float>(box.x) + part.x * boxW;
   const float bottom = static_cast<float>(box.y) + part.y * boxH;
   const float right = left + part.z * boxW, top = bottom + part.w * boxH;
   if (right - left < 1 || top - bottom < 1) return {};
   constexpr float kEdge = 0.001f;
-  const float x0 = part.x <= kEdge ? 0 : left;
-  const float y0 = part.y <= kEdge ? 0 : bottom;
-  const float x1 = part.x + part.z >= 1 - kEdge ? static_cast<float>(box.windowWidth) : right;
-  const float y1 = part.y + part.w >= 1 - kEdge ? static_cast<float>(box.windowHeight) : top;
+  auto atEdge = [](float at, float edge) { return std::abs(at - edge) <= kEdge; };
+  const float x0 = atEdge(part.x, 0) ? 0 : left;
+  const float y0 = atEdge(part.y, 0) ? 0 : bottom;
+  const float x1 = atEdge(part.x + part.z, 1) ? static_cast<float>(box.windowWidth) : right;
+  const float y1 = atEdge(part.y + part.w, 1) ? static_cast<float>(box.windowHeight) : top;
 
   // The reference frustum, in tangents of the view angle per drawable pixel.
   const float halfY = std::tan(glm::radians(camera._fieldOfView) * 0.5f);
@@ -68,10 +78,11 @@ Renderer::Renderer(MeshLibrary meshes)
     : meshes_(std::move(meshes)), atlas_(1024), text_(atlas_), painter_(text_) {}
 
 bool Renderer::Init(bool gles, const std::string& fontPath, std::string* error) {
-  if (!meshPass_.Init(meshes_, gles, error) || !sprites_.Init(gles, error) ||
-      !uiPass_.Init(gles, error)) {
-    return false;
-  }
+  // Only the interface's programs now: the first frame (a title screen) draws nothing else.
+  // The world's are built when first drawn, or in still frames before that (WarmUp).
+  if (!uiPass_.Init(gles, error)) return false;
+  meshPass_.Init(meshes_, gles);
+  sprites_.Init(gles);
   glyphTexture_.Init(atlas_.Size());
   std::string fontError;
   if (!atlas_.LoadFont(ChooseTextFace(fontPath), &fontError) && error) *error = fontError;
@@ -92,6 +103,7 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
   painter_.Paint(snapshot_, ui, batch_);
   views_.clear();
   sprites_.Begin();
+  int labelOverlaps = 0;
   for (const Camera* camera : snapshot_.cameras) {
     // An overlay camera may be tied to an object (the dice tray's close-up while it is shown).
     if (const GameObject* gate = camera->_drawWhileActive.Get(); gate && !gate->ActiveInHierarchy())
@@ -129,13 +141,17 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
     world.edges = frame.edges;
     v.position = world.cameraPosition;
     v.sprites = sprites_.Build(snapshot_, meshes_, atlas_, world);
+    labelOverlaps += sprites_.LabelOverlaps();
     views_.push_back(v);
   }
 
   RecordFrame(box);
   const bool atlasChanged = atlas_.DirtyFirstRow() < atlas_.DirtyEndRow();
   drew_ = !skipsRepeats_ || atlasChanged || !record_.RepeatsKept();
-  if (!drew_) return;
+  if (!drew_) {
+    WarmUp();
+    return;
+  }
   record_.Keep();
 
   glyphTexture_.Sync(atlas_);
@@ -152,6 +168,7 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
   glEnable(GL_SCISSOR_TEST);
 
   stats_ = {};
+  stats_.labelOverlaps = labelOverlaps;
   stats_.meshes = static_cast<int>(snapshot_.meshes.size());
   stats_.worldSprites = sprites_.SpriteCount();
   // Behind an opaque backdrop over the whole window (a title screen) the 3D views would be
@@ -168,6 +185,15 @@ void Renderer::Draw(const Scene& scene, const Letterbox& box, const UiFrame& ui)
   for (std::size_t i = 0; i < views_.size(); ++i)
     if (views_[i].camera->_overInterface) DrawView(i, box);
   glDisable(GL_SCISSOR_TEST);
+}
+
+void Renderer::WarmUp() {
+  // One program a frame, so that no still frame takes long.
+  if (!meshPass_.ProgramBuilt()) {
+    (void)meshPass_.PrepareProgram();
+    return;
+  }
+  (void)sprites_.PrepareProgram();
 }
 
 void Renderer::DrawView(std::size_t i, const Letterbox& box) {

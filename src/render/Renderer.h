@@ -85,6 +85,9 @@ class Renderer {
 
   // What decides the picture of the frame being built, for Draw's repeat check.
   void RecordFrame(const Letterbox& box);
+  // In a frame that repeats the last (nothing to draw), builds a program of the world's passes
+  // not built yet, so that the first frame that shows the world does not build them.
+  void WarmUp();
   // Draws the 3D view of views_[i] into its rectangle of the window.
   void DrawView(std::size_t i, const Letterbox& box);
 

@@ -1,9 +1,14 @@
 #include "render/ShaderProgram.h"
 
+#include <atomic>
 #include <vector>
+
+#include "platform/Log.h"
 
 namespace dt {
 namespace {
+std::atomic<int> buildsMade{0};
+
 GLuint Compile(GLenum kind, const char* source, bool gles, std::string* error) {
   const char* header =
       gles ? "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n"
@@ -37,16 +42,31 @@ bool ShaderProgram::Build(const char* vertexSource, const char* fragmentSource, 
                           std::string* error) {
   GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, gles, error);
   if (!vs) return false;
+  const bool linked = Link(vs, fragmentSource, gles, error);
+  glDeleteShader(vs);
+  return linked;
+}
+
+bool ShaderProgram::BuildSharingVertex(const char* vertexSource, const char* fragmentA,
+                                       const char* fragmentB, bool gles, ShaderProgram& a,
+                                       ShaderProgram& b, std::string* error) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, gles, error);
+  if (!vs) return false;
+  const bool linked = a.Link(vs, fragmentA, gles, error) && b.Link(vs, fragmentB, gles, error);
+  glDeleteShader(vs);
+  return linked;
+}
+
+bool ShaderProgram::Link(GLuint vertexShader, const char* fragmentSource, bool gles,
+                         std::string* error) {
+  ++buildsMade;
   GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, gles, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return false;
-  }
+  if (!fs) return false;
   program_ = glCreateProgram();
-  glAttachShader(program_, vs);
+  glAttachShader(program_, vertexShader);
   glAttachShader(program_, fs);
   glLinkProgram(program_);
-  glDeleteShader(vs);
+  glDetachShader(program_, vertexShader);
   glDeleteShader(fs);
   GLint ok = 0;
   glGetProgramiv(program_, GL_LINK_STATUS, &ok);
@@ -61,6 +81,26 @@ bool ShaderProgram::Build(const char* vertexSource, const char* fragmentSource, 
     return false;
   }
   return true;
+}
+
+void ShaderProgram::Defer(const char* vertexSource, const char* fragmentSource, bool gles) {
+  deferredVertex_ = vertexSource;
+  deferredFragment_ = fragmentSource;
+  deferredGles_ = gles;
+}
+
+bool ShaderProgram::Ensure() {
+  if (program_) return true;
+  if (failed_ || !deferredVertex_) return false;
+  std::string error;
+  if (Build(deferredVertex_, deferredFragment_, deferredGles_, &error)) return true;
+  failed_ = true;
+  Log::Warning("cannot build a shader program (" + error + "); what it draws is left out");
+  return false;
+}
+
+int ShaderProgram::BuildsMade() {
+  return buildsMade;
 }
 
 }  // namespace dt

@@ -72,8 +72,9 @@ UiPass::~UiPass() {
 }
 
 bool UiPass::Init(bool gles, std::string* error) {
-  if (!shapes_.Build(kVertex, kShapeFragment, gles, error)) return false;
-  if (!glyphs_.Build(kVertex, kGlyphFragment, gles, error)) return false;
+  if (!ShaderProgram::BuildSharingVertex(kVertex, kShapeFragment, kGlyphFragment, gles, shapes_,
+                                         glyphs_, error))
+    return false;
   shapeViewport_ = shapes_.Uniform("u_viewport");
   glyphViewport_ = glyphs_.Uniform("u_viewport");
   shapeOrigin_ = shapes_.Uniform("u_origin");

@@ -82,10 +82,16 @@ WorldSpritePass::~WorldSpritePass() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-bool WorldSpritePass::Init(bool gles, std::string* error) {
-  if (!program_.Build(kVertex, kFragment, gles, error)) return false;
+bool WorldSpritePass::PrepareProgram() {
+  if (program_.Built()) return true;
+  if (!program_.Ensure()) return false;
   viewProjection_ = program_.Uniform("u_viewProjection");
   atlas_ = program_.Uniform("u_atlas");
+  return true;
+}
+
+void WorldSpritePass::Init(bool gles) {
+  program_.Defer(kVertex, kFragment, gles);
   glGenVertexArrays(1, &vao_);
   glBindVertexArray(vao_);
   glGenBuffers(1, &vertexBuffer_);
@@ -106,7 +112,6 @@ bool WorldSpritePass::Init(bool gles, std::string* error) {
   glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
                         reinterpret_cast<void*>(offsetof(Vertex, mode)));
   glBindVertexArray(0);
-  return true;
 }
 
 void WorldSpritePass::Quad(const glm::vec3 corners[4], const glm::vec2 uvs[4], glm::vec4 color,
@@ -121,6 +126,7 @@ WorldSpritePass::ViewRanges WorldSpritePass::Build(const SceneSnapshot& snapshot
   ViewRanges ranges;
   ranges.sprites.first = vertices_.size() / 4;
   BuildShadows(snapshot, meshes, view);
+  CollectFigures(snapshot, meshes, view);
   BuildTexts(snapshot, atlas, view);
   BuildParticles(snapshot, view);
   ranges.sprites.count = vertices_.size() / 4 - ranges.sprites.first;
@@ -178,6 +184,11 @@ void WorldSpritePass::BuildShadows(const SceneSnapshot& snapshot, const MeshLibr
 
 void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atlas,
                                  const WorldView& view) {
+  words_.clear();
+  shouts_.clear();
+  overlaps_ = 0;
+  keepClear_ = landmarks_;
+  for (const FigureSpot& figure : figures_) keepClear_.emplace_back(figure.min, figure.max);
   if (!atlas.HasFont()) return;
   for (const WorldTextItem& item : snapshot.texts) {
     const Text& text = *item.text;
@@ -201,6 +212,14 @@ void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atla
     const float boxPixels = text._size.x / 100.0f / unitsPerPixel;
     layout_.Build(atlas, text.GetText(), pixels, boxPixels, TextAlign::Center);
     if (item.shout) origin += FitShout(origin, right, up, unitsPerPixel, text, pixels, view);
+    // Where the word lands, for the badges to keep off.
+    const float rim = text._outline / std::max(1.0f, text._fontSize) * static_cast<float>(pixels);
+    glm::vec4 box;
+    float boxDepth = 0;
+    if (LaidOutBox(origin, right, up, unitsPerPixel, rim, view, box, boxDepth)) {
+      words_.push_back(box);
+      if (item.shout) shouts_.push_back(box);
+    }
     auto at = [&](float x, float y) { return origin + (right * x + up * y) * unitsPerPixel; };
     // One glyph's quad at its place in the line, shifted by some text pixels.
     auto glyphQuad = [&](const GlyphAtlas::Glyph& glyph, const PlacedGlyph& g, glm::vec2 shift,
@@ -234,12 +253,11 @@ void WorldSpritePass::BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atla
   }
 }
 
-glm::vec3 WorldSpritePass::FitShout(glm::vec3 origin, glm::vec3 right, glm::vec3 up,
-                                    float& unitsPerPixel, const Text& text, int pixels,
-                                    const WorldView& view) const {
-  if (layout_.Glyphs().empty()) return glm::vec3(0);
-  // The word's box in text pixels, its rim included.
-  const float rim = text._outline / std::max(1.0f, text._fontSize) * static_cast<float>(pixels);
+bool WorldSpritePass::LaidOutBox(glm::vec3 origin, glm::vec3 right, glm::vec3 up,
+                                 float unitsPerPixel, float rim, const WorldView& view,
+                                 glm::vec4& box, float& depth) const {
+  if (layout_.Glyphs().empty()) return false;
+  // The text's box in text pixels.
   glm::vec2 low(1e30f), high(-1e30f);
   for (const PlacedGlyph& g : layout_.Glyphs()) {
     low = glm::min(low, glm::vec2(g.x + g.glyph->left, g.y + g.glyph->bottom) - rim);
@@ -247,12 +265,12 @@ glm::vec3 WorldSpritePass::FitShout(glm::vec3 origin, glm::vec3 right, glm::vec3
   }
   // Its corners on screen, in pixels from the point straight ahead.
   glm::vec2 screenLow(1e30f), screenHigh(-1e30f);
-  float depth = 0;
+  depth = 0;
   for (int corner = 0; corner < 4; ++corner) {
     const float x = (corner & 1) ? high.x : low.x, y = (corner & 2) ? high.y : low.y;
     const glm::vec3 offset = origin + (right * x + up * y) * unitsPerPixel - view.cameraPosition;
     const float d = glm::dot(offset, view.cameraForward);
-    if (d <= 0.05f) return glm::vec3(0);
+    if (d <= 0.05f) return false;
     const glm::vec2 p =
         glm::vec2(glm::dot(offset, view.cameraRight), glm::dot(offset, view.cameraUp)) *
         (view.pixelsPerUnitAtOne / d);
@@ -260,15 +278,27 @@ glm::vec3 WorldSpritePass::FitShout(glm::vec3 origin, glm::vec3 right, glm::vec3
     screenHigh = glm::max(screenHigh, p);
     depth += d / 4;
   }
+  box = glm::vec4(screenLow, screenHigh);
+  return true;
+}
+
+glm::vec3 WorldSpritePass::FitShout(glm::vec3 origin, glm::vec3 right, glm::vec3 up,
+                                    float& unitsPerPixel, const Text& text, int pixels,
+                                    const WorldView& view) const {
+  const float rim = text._outline / std::max(1.0f, text._fontSize) * static_cast<float>(pixels);
+  glm::vec4 box;
+  float depth = 0;
+  if (!LaidOutBox(origin, right, up, unitsPerPixel, rim, view, box, depth)) return glm::vec3(0);
+  glm::vec2 screenLow(box.x, box.y), screenHigh(box.z, box.w);
   // The safe area: the view less a margin, and below the interface along the top (the counters).
   const glm::vec4& e = view.edges;
   const float margin = 0.04f * std::min(e.z - e.x, e.w - e.y);
   glm::vec4 safe(e.x + margin, e.y + margin, e.z - margin, e.w - margin);
   if (view.interfaceBoxes) {
-    for (const glm::vec4& box : *view.interfaceBoxes) {
-      const bool alongTop = box.y > e.w * 0.5f;
-      const bool over = box.x < screenHigh.x && box.z > screenLow.x;
-      if (alongTop && over) safe.w = std::min(safe.w, box.y - margin * 0.5f);
+    for (const glm::vec4& ui : *view.interfaceBoxes) {
+      const bool alongTop = ui.y > e.w * 0.5f;
+      const bool over = ui.x < screenHigh.x && ui.z > screenLow.x;
+      if (alongTop && over) safe.w = std::min(safe.w, ui.y - margin * 0.5f);
     }
   }
   // A word too big for the area (a close camera) shrinks about its origin to fit, then moves in.
@@ -289,6 +319,12 @@ glm::vec3 WorldSpritePass::FitShout(glm::vec3 origin, glm::vec3 right, glm::vec3
   if (screenHigh.x > safe.z) shift.x = safe.z - screenHigh.x;
   if (screenLow.y < safe.y) shift.y = safe.y - screenLow.y;
   if (screenHigh.y > safe.w) shift.y = safe.w - screenHigh.y;
+  // Then off the landmarks (the trophy) and the figures (a word over a face hides who it is
+  // about), within the same area; off the landmarks alone where that leaves no room.
+  const glm::vec4 placed(screenLow + shift, screenHigh + shift);
+  bool clear = false;
+  const glm::vec2 off = MoveClearOf(placed, safe, keepClear_, margin * 0.5f, &clear);
+  shift += clear ? off : MoveClearOf(placed, safe, landmarks_, margin * 0.5f);
   return (view.cameraRight * shift.x + view.cameraUp * shift.y) * (depth / view.pixelsPerUnitAtOne);
 }
 
@@ -296,9 +332,10 @@ void WorldSpritePass::CollectFigures(const SceneSnapshot& snapshot, const MeshLi
                                      const WorldView& view) {
   figures_.clear();
   figureObjects_.clear();
+  landmarks_.clear();
   for (const MeshItem& item : snapshot.meshes) {
     const MeshLibrary::Mesh& mesh = meshes.Get(item.mesh);
-    if (!mesh.figure || !item.object) continue;
+    if (!(mesh.figure || mesh.landmark) || !item.object) continue;
     FigureSpot spot{glm::vec2(1e30f), glm::vec2(-1e30f), 0};
     bool inFront = true;
     for (int corner = 0; corner < 8; ++corner) {
@@ -319,6 +356,10 @@ void WorldSpritePass::CollectFigures(const SceneSnapshot& snapshot, const MeshLi
       spot.depth += depth / 8;
     }
     if (!inFront) continue;
+    if (mesh.landmark) {
+      landmarks_.emplace_back(spot.min, spot.max);
+      continue;
+    }
     // A mesh's box is looser than its outline (arms, a cap's peak): the inner part counts.
     const glm::vec2 inset = (spot.max - spot.min) * kFigureBoxInset;
     spot.min += inset;
@@ -345,7 +386,6 @@ void WorldSpritePass::BuildBadges(const SceneSnapshot& snapshot, const MeshLibra
   if (!atlas.HasFont()) return;
   badges_.clear();
   spots_.clear();
-  CollectFigures(snapshot, meshes, view);
   for (const WorldTextItem& item : snapshot.texts) {
     const Text& text = *item.text;
     if (!item.badge || text.GetText().empty() || text.Color().w <= 0 || text._fontSize <= 0)
@@ -370,12 +410,27 @@ void WorldSpritePass::BuildBadges(const SceneSnapshot& snapshot, const MeshLibra
     spot.centre =
         glm::vec2(glm::dot(offset, view.cameraRight), glm::dot(offset, view.cameraUp)) * perUnit +
         glm::vec2(0, spot.half.y);
+    // Off the words drawn in the scene (the rating of a blow over the meter), sideways or up or
+    // down, within the view; left out where there is no room.
+    const glm::vec4 badgeBox(spot.centre - spot.half, spot.centre + spot.half);
+    bool clear = true;
+    const glm::vec2 move =
+        MoveClearOf(badgeBox, view.edges, words_, kBadgeGap * view.badgeScale, &clear);
+    if (!clear) continue;
+    spot.centre += move;
+    badge.origin += (view.cameraRight * move.x + view.cameraUp * move.y) / perUnit;
     if (CoversOtherFigure(spot, text.gameObject())) continue;
     if (view.interfaceBoxes && BadgeUnderInterface(spot, *view.interfaceBoxes)) continue;
     badges_.push_back(badge);
     spots_.push_back(spot);
   }
   KeepUncoveredBadges(spots_, kBadgeGap * view.badgeScale, order_, shown_);
+  for (const glm::vec4& shout : shouts_)
+    for (const glm::vec4& landmark : landmarks_) overlaps_ += BoxesOverlap(shout, landmark) ? 1 : 0;
+  for (std::size_t i : shown_) {
+    const glm::vec4 box(spots_[i].centre - spots_[i].half, spots_[i].centre + spots_[i].half);
+    for (const glm::vec4& word : words_) overlaps_ += BoxesOverlap(box, word) ? 1 : 0;
+  }
   // Drawn far to near, over the scene.
   for (auto it = shown_.rbegin(); it != shown_.rend(); ++it) {
     const Badge& b = badges_[*it];
@@ -481,7 +536,7 @@ void WorldSpritePass::Upload() {
 
 void WorldSpritePass::Draw(const GlyphTexture& glyphs, const glm::mat4& viewProjection, Range range,
                            bool overScene) {
-  if (range.count == 0) return;
+  if (range.count == 0 || !PrepareProgram()) return;
   if (overScene) glDisable(GL_DEPTH_TEST);
   glBindVertexArray(vao_);
   program_.Use();

@@ -55,7 +55,11 @@ class WorldSpritePass {
     Range sprites, badges;
   };
 
-  [[nodiscard]] bool Init(bool gles, std::string* error);
+  // Makes the buffers; the program is built when first needed (PrepareProgram).
+  void Init(bool gles);
+  // Builds the program unless it is built; false when it cannot be (nothing is then drawn).
+  bool PrepareProgram();
+  [[nodiscard]] bool ProgramBuilt() const { return program_.Built(); }
   // Starts the frame's vertex array.
   void Begin() { vertices_.clear(); }
   // Adds the sprites as one camera sees them (CPU only; billboards and text sizes depend on it).
@@ -67,6 +71,8 @@ class WorldSpritePass {
   void Draw(const GlyphTexture& glyphs, const glm::mat4& viewProjection, Range range,
             bool overScene = false);
   std::size_t SpriteCount() const { return vertices_.size() / 4; }
+  // How many labels of the last Build lie on one another (see RenderStats::labelOverlaps).
+  int LabelOverlaps() const { return overlaps_; }
   // Adds the frame's sprites to its record.
   void Record(FrameRecord& record) const { record.Add(vertices_); }
 
@@ -88,14 +94,19 @@ class WorldSpritePass {
   void BuildShadows(const SceneSnapshot& snapshot, const MeshLibrary& meshes,
                     const WorldView& view);
   void BuildTexts(const SceneSnapshot& snapshot, GlyphAtlas& atlas, const WorldView& view);
-  // Keeps a shouted word laid out in layout_ inside the view's safe area: shrinks it (through
-  // unitsPerPixel) if it is too big, and returns how far it moves.
+  // The box of the text laid out in layout_ on the view (view pixels from the point straight
+  // ahead), its rim included, and its mean depth; false when part of it is behind the camera.
+  bool LaidOutBox(glm::vec3 origin, glm::vec3 right, glm::vec3 up, float unitsPerPixel, float rim,
+                  const WorldView& view, glm::vec4& box, float& depth) const;
+  // Keeps a shouted word laid out in layout_ inside the view's safe area and off the landmarks:
+  // shrinks it (through unitsPerPixel) if it is too big, and returns how far it moves.
   glm::vec3 FitShout(glm::vec3 origin, glm::vec3 right, glm::vec3 up, float& unitsPerPixel,
                      const Text& text, int pixels, const WorldView& view) const;
   void BuildParticles(const SceneSnapshot& snapshot, const WorldView& view);
   void BuildBadges(const SceneSnapshot& snapshot, const MeshLibrary& meshes, GlyphAtlas& atlas,
                    const WorldView& view);
-  // Where the figures land on the view, each with the object its mesh belongs to.
+  // Where the figures land on the view, each with the object its mesh belongs to, and where
+  // the landmarks do.
   void CollectFigures(const SceneSnapshot& snapshot, const MeshLibrary& meshes,
                       const WorldView& view);
   bool CoversOtherFigure(const BadgeSpot& spot, const GameObject& label) const;
@@ -116,6 +127,11 @@ class WorldSpritePass {
   std::vector<BadgeSpot> spots_;
   std::vector<FigureSpot> figures_;
   std::vector<const GameObject*> figureObjects_;  // figures_'s objects, same index
+  std::vector<glm::vec4> landmarks_;              // view boxes of the landmark props
+  std::vector<glm::vec4> words_;                  // view boxes of the world texts drawn
+  std::vector<glm::vec4> shouts_;                 // those of the shouted words among them
+  std::vector<glm::vec4> keepClear_;              // landmarks and figures, for shouted words
+  int overlaps_ = 0;
   std::vector<std::size_t> order_, shown_;
   TextLayout layout_;
 };

@@ -2,6 +2,7 @@
 // turn, the hints left alone, icon flights spawned or carried, the developer key, and unbinding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,62 @@ TEST_F(InGameViewTest, ACarriedObjectEndsShownAtTheCounterAsSeenByTheMovingCamer
   EXPECT_TRUE(coin.ActiveSelf());
   EXPECT_FALSE(coin.IsDestroyed());
   EXPECT_NEAR(glm::distance(coin.transform().Position(), end), 0.f, 1e-4f);
+}
+
+// A payment: every coin is made at once, unseen at the counter's coin; they set off a tenth of a
+// second apart, each shown only while it flies, and vanish into the payee's place on screen as the
+// camera moves; then they are gone. No number changes.
+TEST_F(InGameViewTest, PaidCoinsLeaveTheCounterOneAfterAnotherAndVanishIntoThePayee) {
+  hud_->Initalize(*character_);
+  character_->SetMoney(7);
+  GameObject& payee = scene().CreateObject("Payee");
+  payee.transform().SetPosition({0.5f, 0.5f, 3.f});
+  Camera& camera = *Camera::Main();
+  // They leave from the coin beside the number, which stays in sight.
+  glm::vec3 coinBeside(-1);
+  for (const Transform* part : hud_->_moneyText->transform().Parent()->Children())
+    if (part->gameObject().Name() == "MoneyIcon") coinBeside = part->Position();
+  ASSERT_NE(coinBeside, glm::vec3(-1));
+  hud_->StartRoutine(hud_->FlyFromMoney(payee.transform()));
+  std::vector<GameObject*> coins = FlyingCopies();
+  ASSERT_EQ(coins.size(), static_cast<std::size_t>(InGameView::kPaidCoins));
+  std::vector<Ref<GameObject>> flying;
+  for (GameObject* coin : coins) {
+    EXPECT_EQ(coin->Name(), InGameView::kPaidCoinName);
+    EXPECT_EQ(coin->transform().Position(), coinBeside);
+    EXPECT_EQ(coin->transform().LocalScale(), glm::vec3(0)) << "unseen until it sets off";
+    flying.emplace_back(coin);
+  }
+  EXPECT_EQ(hud_->PaymentsFlying(), 1);
+  std::vector<float> setOff(coins.size(), -1), vanished(coins.size(), -1);
+  std::vector<glm::vec3> lastSeen(coins.size());
+  glm::vec3 payeeOnScreen{0};
+  float maxCounterScale = 1, t = 0;
+  while (hud_->PaymentsFlying() > 0 && t < 2) {
+    camera.transform().Translate({0.02f, 0.f, 0.f}, Space::World);
+    StepFrames(1);
+    t += 1.0f / 60;
+    maxCounterScale = std::max(maxCounterScale, hud_->_moneyText->transform().LocalScale().x);
+    payeeOnScreen = camera.WorldToScreenPoint(payee.transform().Position());
+    for (std::size_t i = 0; i < flying.size(); ++i) {
+      if (!flying[i] || flying[i]->IsDestroyed()) continue;
+      const bool shown = flying[i]->transform().LocalScale().x > 0;
+      if (shown && setOff[i] < 0) setOff[i] = t;
+      if (shown) lastSeen[i] = flying[i]->transform().Position();
+      if (!shown && setOff[i] >= 0 && vanished[i] < 0) vanished[i] = t;
+    }
+  }
+  EXPECT_EQ(hud_->PaymentsFlying(), 0);
+  for (std::size_t i = 0; i < flying.size(); ++i) {
+    SCOPED_TRACE("coin " + std::to_string(i));
+    EXPECT_FALSE(flying[i]) << "destroyed when the payment is over";
+    EXPECT_NEAR(setOff[i], 1.0f / 60 + 0.1f * static_cast<float>(i), 1.5f / 60);
+    EXPECT_NEAR(vanished[i] - setOff[i], 0.7f, 2.5f / 60) << "each flies for 0.7 s";
+    // Its last place in sight is all but the payee's place on screen at that moment.
+    EXPECT_LT(glm::distance(glm::vec2(lastSeen[i]), glm::vec2(payeeOnScreen)), 60.f);
+  }
+  EXPECT_GT(maxCounterScale, 1.1f) << "the counter beats as the coins leave";
+  EXPECT_EQ(MoneyText(), "7");
 }
 
 TEST_F(InGameViewTest, TheDeveloperKeyFliesAPowerIconAndChangesNoNumber) {

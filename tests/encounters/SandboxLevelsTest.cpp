@@ -14,6 +14,7 @@
 #include "board/SmoothDampTransform.h"
 #include "board/Tiles.h"
 #include "dice/InGameView.h"
+#include "encounters/EncounterWorld.h"
 #include "encounters/MoneyTile.h"
 #include "encounters/PowerUpTile.h"
 #include "encounters/TapToTime.h"
@@ -68,6 +69,12 @@ class SandboxLevelsTest : public test::GameFixture {
     ASSERT_TRUE(RunUntil([&] { return Shown(dialog); }, 3.0));
     StepFrames(1);  // rows and labels in place
     Click(button);
+  }
+
+  // Waits for a shop's rows and buys the first one through the pointer.
+  void BuyTheFirstRowWhenShown(LookShopView& shop) {
+    ASSERT_TRUE(RunUntil([&] { return Shown(shop) && !shop.ProductElements().empty(); }, 3.0));
+    Click(*shop.ProductElements().front()->_buyButton);
   }
 
   bool Logged(const std::string& line) const { return log_.Contains(line); }
@@ -261,6 +268,50 @@ TEST_F(SandboxLevelsTest, TheShopsSellARowPressedOnScreen) {
     const auto& worn = hair ? view._hairViews[view.SelectedHairIndex()]
                             : view._bodyViews[view.SelectedBodyIndex()];
     EXPECT_EQ(worn.Get(), &look);
+  }
+}
+
+// Money paid on a tile (a fine, a price) sends coins from the HUD's money counter to the payee,
+// which already shows what is left as they set off; a prize that costs nothing sends none.
+TEST_F(SandboxLevelsTest, FinesAndPricesSendCoinsFromTheCounterToThePayee) {
+  struct Case {
+    const char* kind;
+    int money;
+    std::function<void(SandboxLevelsTest&)> pay;
+    bool coins;
+  };
+  auto meter = [](SandboxLevelsTest& t) { t.TapTheMeterInTheMiddle(); };
+  auto gym = [](SandboxLevelsTest& t) {
+    t.ClickWhenShown(t.Find<GymView>(), *t.Find<GymView>()._claim);
+  };
+  auto bank = [](SandboxLevelsTest& t) {
+    t.ClickWhenShown(t.Find<BankView>(), *t.Find<BankView>()._claim);
+  };
+  auto hair = [](SandboxLevelsTest& t) { t.BuyTheFirstRowWhenShown(t.Find<BarbershopView>()); };
+  auto outfit = [](SandboxLevelsTest& t) { t.BuyTheFirstRowWhenShown(t.Find<BoutiqueView>()); };
+  const Case cases[] = {
+      {"policemen", 5, meter, true},   {"gym", 2, gym, true},    {"barbershop", 100, hair, true},
+      {"boutique", 100, outfit, true}, {"bank", 0, bank, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Load(c.kind, c.money, 1);
+    InGameView& hud = Find<InGameView>();
+    Task<Tile::ResultType> turn = board_->MoveCharacter(*character_, 1);
+    c.pay(*this);
+    bool sawCoins = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          if (hud.PaymentsFlying() > 0 && !sawCoins) {
+            sawCoins = true;
+            EXPECT_LT(character_->Money(), c.money) << "money was paid";
+            EXPECT_EQ(hud._moneyText->GetText(), std::to_string(character_->Money()));
+          }
+          return turn.IsDone() && hud.PaymentsFlying() == 0;
+        },
+        15.0));
+    EXPECT_EQ(sawCoins, c.coins);
+    EXPECT_EQ(test::CountObjectsNamed(scene(), InGameView::kPaidCoinName), 0) << "all gone";
   }
 }
 

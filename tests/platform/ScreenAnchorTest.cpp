@@ -8,6 +8,7 @@
 #include "platform/DeveloperMode.h"
 #include "platform/DeveloperOnly.h"
 #include "platform/Image.h"
+#include "platform/LandscapePlace.h"
 #include "platform/Screen.h"
 #include "platform/ScreenAnchor.h"
 #include "support/GameFixture.h"
@@ -124,6 +125,73 @@ TEST_F(ScreenAnchorTest, AWideScaleGrowsTheObjectAndItsChildrenOnlyInWideWindows
     const glm::vec4 r = child->ScreenRect();
     EXPECT_NEAR(r.z - r.x, 40 * c.scale, 0.01f);
     EXPECT_NEAR((r.x + r.z) * 0.5f - p.x, 30 * c.scale, 0.01f);
+  }
+}
+
+TEST_F(ScreenAnchorTest, AWideShiftMovesTheObjectAsFarAsTheWindowIsWide) {
+  // A 16:9 landscape window moves it the whole shift; one halfway from square to that, half.
+  const glm::vec4 landscape{-777.8f, 0, 1497.8f, 1280}, between{-528.9f, 0, 1248.9f, 1280},
+      square{-280, 0, 1000, 1280}, tall{0, -128, 720, 1408};
+  struct Case {
+    glm::vec4 bounds;
+    float part;
+  };
+  const Case cases[] = {{landscape, 1}, {between, 0.5f}, {square, 0}, {tall, 0}};
+  for (const Case& c : cases) {
+    ScreenAnchor* anchor = nullptr;
+    Screen::Reset();
+    LoadCodeScene([&](Scene& s) {
+      canvas_ = &s.CreateObject("UI");
+      canvas_->AddComponent<Canvas>();
+      anchor = &Anchored(s, {360, 640}, {0.5f, 0.5f});
+      anchor->_wideShift = {150, -20};
+    });
+    Screen::SetBounds(c.bounds);
+    StepFrames(1);
+    const glm::vec2 centre((c.bounds.x + c.bounds.z) * 0.5f, (c.bounds.y + c.bounds.w) * 0.5f);
+    const glm::vec2 p(anchor->transform().Position());
+    EXPECT_NEAR(p.x - centre.x, 150 * c.part, 0.1f) << c.part;
+    EXPECT_NEAR(p.y - centre.y, -20 * c.part, 0.1f) << c.part;
+  }
+}
+
+TEST_F(ScreenAnchorTest, ALandscapePlaceTakesItsSecondPlaceAndSizeInWindowsWiderThanItAsks) {
+  // A part of a dialog: below the panel upright, beside it (and grown) in a window at least a
+  // quarter wider than tall.
+  const glm::vec4 landscape{-777.8f, 0, 1497.8f, 1280}, slightly{-408, 0, 1128, 1280},
+      square{-280, 0, 1000, 1280}, tall{0, -128, 720, 1408};
+  struct Case {
+    glm::vec4 bounds;
+    bool aside;
+  };
+  const Case cases[] = {
+      {landscape, true}, {slightly, false}, {square, false}, {tall, false}, {landscape, true}};
+  LandscapePlace* place = nullptr;
+  Image* image = nullptr;
+  Screen::Reset();
+  LoadCodeScene([&](Scene& s) {
+    canvas_ = &s.CreateObject("UI");
+    canvas_->AddComponent<Canvas>();
+    GameObject& dialog = s.CreateObject("Dialog", &canvas_->transform());
+    dialog.transform().SetLocalPosition({100, 0, 0});
+    GameObject& part = s.CreateObject("Part", &dialog.transform());
+    part.transform().SetLocalPosition({360, 130, 0});
+    image = &part.AddComponent<Image>();
+    image->_size = {100, 80};
+    place = &part.AddComponent<LandscapePlace>();
+    place->_landscapePosition = {-120, 640, 0};
+    place->_landscapeScale = 1.5f;
+    place->_minAspect = 1.25f;
+  });
+  // The cases run one after the other in one scene: it goes back and forth with the window.
+  for (const Case& c : cases) {
+    Screen::SetBounds(c.bounds);
+    StepFrames(1);
+    const glm::vec4 r = image->ScreenRect();
+    const glm::vec2 centre((r.x + r.z) * 0.5f, (r.y + r.w) * 0.5f);
+    SCOPED_TRACE(c.bounds.x);
+    EXPECT_EQ(centre, c.aside ? glm::vec2(-20, 640) : glm::vec2(460, 130));
+    EXPECT_NEAR(r.z - r.x, c.aside ? 150 : 100, 0.01f);
   }
 }
 

@@ -92,6 +92,53 @@ TEST(BadgeLayoutTest, ABadgeShowsSolidUntilHalfFadedAndThenNotAtAll) {
   EXPECT_FALSE(BadgeShown(kBadgeFadeEnd));
 }
 
+TEST(BadgeLayoutTest, ABoxMovesTheLeastWayOffWhatItMustKeepClearOfAndStaysInItsArea) {
+  // A word 100 (or 200) x 40 pixels over a trophy 40 x 60, in a view 400 x 400 about the centre.
+  const glm::vec4 area{-200, -200, 200, 200};
+  const glm::vec4 trophy{-20, -30, 20, 30};
+  struct Case {
+    const char* what;
+    glm::vec4 box;
+    std::vector<glm::vec4> keepClear;
+    glm::vec4 area;
+    bool found;
+    glm::vec2 move;
+  };
+  const Case cases[] = {
+      {"apart: no move", {-50, 60, 50, 100}, {trophy}, area, true, {0, 0}},
+      {"low on it: down", {-50, -40, 50, 0}, {trophy}, area, true, {0, -34}},
+      {"high on it: up", {-50, 10, 50, 50}, {trophy}, area, true, {0, 24}},
+      {"no room above: down", {-100, 10, 100, 50}, {trophy}, {-200, -200, 200, 60}, true, {0, -84}},
+      {"no room above or below: aside",
+       {-60, 10, 40, 50},
+       {trophy},
+       {-200, -40, 200, 60},
+       true,
+       {-64, 0}},
+      {"no room anywhere", {-50, 10, 50, 50}, {trophy}, {-60, -40, 60, 60}, false, {0, 0}},
+      // Lifted off the trophy it would land on a second box: it goes down instead.
+      {"off one onto another",
+       {-100, 10, 100, 50},
+       {trophy, {-20, 60, 20, 120}},
+       area,
+       true,
+       {0, -84}},
+  };
+  for (const Case& c : cases) {
+    bool found = !c.found;
+    const glm::vec2 move = MoveClearOf(c.box, c.area, c.keepClear, 4, &found);
+    EXPECT_EQ(found, c.found) << c.what;
+    EXPECT_NEAR(move.x, c.move.x, 1e-3f) << c.what;
+    EXPECT_NEAR(move.y, c.move.y, 1e-3f) << c.what;
+    if (!found) continue;
+    const glm::vec4 moved = c.box + glm::vec4(move, move);
+    for (const glm::vec4& k : c.keepClear) EXPECT_FALSE(BoxesOverlap(moved, k, 4)) << c.what;
+    EXPECT_TRUE(moved.x >= c.area.x && moved.y >= c.area.y && moved.z <= c.area.z &&
+                moved.w <= c.area.w)
+        << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace dt
 

@@ -22,6 +22,7 @@
 #include "platform/GameObject.h"
 #include "platform/Image.h"
 #include "platform/InputField.h"
+#include "platform/LandscapePlace.h"
 #include "platform/Screen.h"
 #include "platform/ScreenAnchor.h"
 #include "platform/Text.h"
@@ -122,6 +123,7 @@ class ScreenLayoutTest : public test::GameFixture {
   std::string LayOutFor(const WindowSize& size) {
     Screen::SetBounds(Letterbox::Fit(size.width, size.height).WindowInReference());
     for (ScreenAnchor* anchor : scene().FindObjectsOfType<ScreenAnchor>(true)) anchor->Apply();
+    for (LandscapePlace* place : scene().FindObjectsOfType<LandscapePlace>(true)) place->Apply();
     return std::to_string(size.width) + "x" + std::to_string(size.height);
   }
 
@@ -269,6 +271,62 @@ TEST_F(ScreenLayoutTest, ResultCardsAndDialogsLeaveTheHudCountersInSight) {
       }
     }
   }
+}
+
+TEST_F(ScreenLayoutTest, DialogsKeepOffTheCountersAndTheSwitchesInWindowsOfEveryShape) {
+  // From a tall phone to a very wide window, in steps: a dialog grows and moves aside with the
+  // window's shape, and nowhere on the way covers a counter, lies on a switch or leaves the
+  // window; a shop's fitting window keeps off its panel.
+  const char* const kPills[] = {"UI/UI/InGameView/PowerPill", "UI/UI/InGameView/MoneyPill"};
+  const char* const kSwitches[] = {"UI/SettingsView/Sound", "UI/SettingsView/Haptics"};
+  const char* const kDialogs[] = {"BankView",     "GymView",     "BarbershopView",
+                                  "BoutiqueView", "SpinnerView", "TrainWinView"};
+  auto rectOf = [&](const char* path) {
+    std::string why;
+    GameObject* object = FindObjectByPath(scene(), AllTypes(), path, &why);
+    EXPECT_NE(object, nullptr) << why;
+    const Widget* widget = object ? object->GetComponent<Widget>() : nullptr;
+    return widget ? widget->ScreenRect() : glm::vec4(0);
+  };
+  auto apart = [](const glm::vec4& a, const glm::vec4& b) {
+    return std::max({b.x - a.z, a.x - b.z, b.y - a.w, a.y - b.w});
+  };
+  int fittingWindows = 0;
+  for (int width = 500; width <= 3000; width += 25) {
+    const std::string at = LayOutFor({width, 1000});
+    const glm::vec4 window = Screen::Bounds();
+    std::vector<glm::vec4> keepOff;
+    for (const char* path : kPills) keepOff.push_back(rectOf(path));
+    for (const char* over : kDialogs) {
+      glm::vec4 panel(0), frame(0);
+      bool hasFrame = false;
+      for (const GameObject* o : Members({over})) {
+        const Widget* w = o->GetComponent<Widget>();
+        if (!w) continue;
+        const glm::vec4 b = w->ScreenRect();
+        if (b.z - b.x >= window.z - window.x - 1) continue;  // the dim
+        const std::string name = PathOf(*o);
+        EXPECT_TRUE(b.x >= window.x - 0.5f && b.y >= window.y - 0.5f && b.z <= window.z + 0.5f &&
+                    b.w <= window.w + 0.5f)
+            << name << " reaches outside the window at " << at;
+        for (std::size_t i = 0; i < keepOff.size(); ++i)
+          EXPECT_GT(apart(keepOff[i], b), 0) << name << " covers " << kPills[i] << " at " << at;
+        if (o->GetComponent<Button>() || o->GetComponent<Text>()) {
+          for (const char* path : kSwitches)
+            EXPECT_GT(apart(rectOf(path), b), 0) << name << " lies on " << path << " at " << at;
+        }
+        if (o->Name() == "panel" && o->Parent() && o->Parent()->Name() == over) panel = b;
+        if (o->Name() == "FittingFrame") {
+          frame = b;
+          hasFrame = true;
+        }
+      }
+      if (!hasFrame) continue;
+      ++fittingWindows;
+      EXPECT_GT(apart(panel, frame), 0) << over << "'s fitting window lies on its panel at " << at;
+    }
+  }
+  EXPECT_GT(fittingWindows, 0);
 }
 
 TEST_F(ScreenLayoutTest, ScreensAndDialogsDrawAboveTheHud) {

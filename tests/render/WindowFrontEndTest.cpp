@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/Image.h"
@@ -23,6 +24,7 @@
 #include "platform/Scene.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
+#include "render/ShaderProgram.h"
 #include "render/WindowFrontEnd.h"
 
 namespace dt {
@@ -180,6 +182,55 @@ TEST_F(WindowFrontEndTest, DrawsTheSameOnOpenGlEs) {
   for (int x = 260; x < 460; ++x)
     if (At(x, 180).r > 240 && At(x, 180).b > 240) ++ink;
   EXPECT_GT(ink, 5) << "text is drawn";
+}
+
+// A software rasteriser pays for every program it compiles: a window compiles only what its frames
+// draw, each program once. A title screen needs the interface's two; the world's are made in the
+// still frames after it, or by the first frame that shows the world.
+TEST_F(WindowFrontEndTest, EachProgramIsCompiledOnceWhenAFrameFirstNeedsIt) {
+  CameraAt({0, 0, -6}, {0, 0, 0});
+  Mesh("cube", {0, 0, 0}, glm::vec3(2), {1, 0, 0, 1});
+  GameObject& label = scene_.CreateObject("Amount");
+  label.transform().SetPosition({0, 1, -2});
+  label.AddComponent<WorldText>()._text = "42";
+  GameObject& hud = Hud();
+  Image& backdrop = Widget<Image>(hud, {360, 640}, {720, 1280}, {0.1f, 0.2f, 0.9f, 1});
+  Widget<Text>(hud, {360, 1100}, {400, 100}, {1, 1, 1, 1})._text = "TITLE";
+  scene_.FinishLoading();
+  loaded_ = true;
+  auto frame = [&](WindowFrontEnd& w) {
+    w.Draw(scene_);
+    w.Present();
+  };
+  std::string error;
+  {
+    const int before = ShaderProgram::BuildsMade();
+    auto title = OpenWindow(720, 1280, &error);
+    ASSERT_NE(title, nullptr) << error;
+    EXPECT_EQ(ShaderProgram::BuildsMade() - before, 2) << "the interface's shapes and glyphs";
+    frame(*title);
+    EXPECT_EQ(title->Stats().meshDrawCalls, 0);
+    EXPECT_EQ(ShaderProgram::BuildsMade() - before, 2) << "the title screen draws no world";
+    frame(*title);  // still: the meshes' program
+    EXPECT_EQ(ShaderProgram::BuildsMade() - before, 3);
+    frame(*title);  // still: the world sprites' program
+    EXPECT_EQ(ShaderProgram::BuildsMade() - before, 4);
+    backdrop.SetColor({0.1f, 0.2f, 0.9f, 0.5f});
+    for (int i = 0; i < 3; ++i) frame(*title);
+    EXPECT_GT(title->Stats().meshDrawCalls, 0);
+    EXPECT_GT(title->Stats().worldSprites, 0u);
+    EXPECT_EQ(ShaderProgram::BuildsMade() - before, 4) << "a program was compiled again";
+  }
+  {
+    const int before = ShaderProgram::BuildsMade();
+    auto world = OpenWindow(720, 1280, &error);
+    ASSERT_NE(world, nullptr) << error;
+    frame(*world);
+    EXPECT_GT(world->Stats().meshDrawCalls, 0);
+    EXPECT_EQ(ShaderProgram::BuildsMade() - before, 4) << "the first frame showing the world";
+    for (int i = 0; i < 3; ++i) frame(*world);
+    EXPECT_EQ(ShaderProgram::BuildsMade() - before, 4);
+  }
 }
 
 TEST_F(WindowFrontEndTest, TheSkyTakesTheCamerasBackground) {
@@ -533,6 +584,41 @@ TEST_F(WindowFrontEndTest, BadgesKeepOutFromUnderTheInterface) {
     Render(*window);
     EXPECT_EQ(window->Stats().worldSprites, withBadge) << size;
     counter._color.w = 1;
+  }
+}
+
+// Labels make room for each other: a health badge that would lie on a word in the scene (the
+// rating of a blow) slides off it, and a word shouted over the goal's trophy moves off it.
+TEST_F(WindowFrontEndTest, BadgesAndShoutedWordsKeepOffWordsAndTheTrophy) {
+  CameraAt({0, 0, -6}, {0, 0, 0});
+  GameObject& rating = scene_.CreateObject("Rating");
+  rating.transform().SetPosition({0, 1.2f, 0});
+  WorldText& word = rating.AddComponent<WorldText>();
+  word._text = "PERFECT!";
+  word._fontSize = 40;
+  word._outline = 3;
+  GameObject& health = scene_.CreateObject("Health");
+  health.transform().SetPosition({0.9f, 1.0f, 0});
+  WorldText& badge = health.AddComponent<WorldText>();
+  badge._text = "0";
+  badge._fontSize = 40;
+  badge._badge = true;
+  Mesh("trophy", {0, -1.4f, 0}, {1, 1, 1}, {1, 1, 1, 1});
+  GameObject& ko = scene_.CreateObject("KoWord");
+  ko.transform().SetPosition({0, -1.1f, 0});
+  ko.AddComponent<Animator>()._initialState = "Shout";
+  WorldText& shout = ko.AddComponent<WorldText>();
+  shout._text = "KO!";
+  shout._fontSize = 90;
+  shout._outline = 6;
+  for (const char* size : {"720x1280", "1280x720"}) {
+    std::string error;
+    auto window = std::string(size) == "720x1280" ? OpenWindow(720, 1280, &error)
+                                                  : OpenWindow(1280, 720, &error);
+    ASSERT_NE(window, nullptr) << error;
+    Render(*window);
+    EXPECT_GT(window->Stats().worldSprites, 20u) << "every label drawn, " << size;
+    EXPECT_EQ(window->Stats().labelOverlaps, 0) << size;
   }
 }
 
