@@ -20,6 +20,7 @@
 #include "platform/Log.h"
 #include "platform/Trace.h"
 #include "platform/TraceRecording.h"
+#include "web/AsideStamp.h"
 
 // clang-format off
 // (No destructuring or shorthand properties here: the JS minifier of Debian's emscripten
@@ -249,14 +250,6 @@ std::int64_t SystemClockMs() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-std::string Stamp(std::time_t now) {
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
-  return buffer;
-}
-
 int Millis(std::chrono::milliseconds ms) {
   return static_cast<int>(std::min<std::int64_t>(ms.count(), 1 << 30));
 }
@@ -268,7 +261,7 @@ AnalyticsClient::AnalyticsClient(Settings settings) : impl_(std::make_unique<Imp
   impl_->item = "dicetrail:" + settings.outboxPath;
   impl_->settings = std::move(settings);
   const Settings& s = impl_->settings;
-  const std::string stamp = Stamp(std::time(nullptr));
+  const std::string stamp = AsideStamp(std::time(nullptr));
   char* problem =
       dt_analytics_open(impl_->item.c_str(), static_cast<int>(s.maxQueued),
                         static_cast<int>(s.batchSize), s.maxAttempts, Millis(s.initialBackoff),

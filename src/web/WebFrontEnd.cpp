@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -49,6 +52,11 @@ EM_JS(void, dt_audio_define, (const char* name, const float* samples, int count,
   const audio = Module.dicetrailAudio;
   audio.rate = rate;
   audio.samples[UTF8ToString(name)] = HEAPF32.slice(samples >> 2, (samples >> 2) + count);
+});
+// Sound plays only once the page has been touched: until then nothing needs its samples.
+EM_JS(int, dt_audio_running, (), {
+  const context = Module.dicetrailAudio.context;
+  return context && context.state === "running" ? 1 : 0;
 });
 EM_JS(void, dt_audio_play, (const char* name), {
   const audio = Module.dicetrailAudio;
@@ -100,6 +108,7 @@ EM_JS(void, dt_gl_enable_extensions, (), {
   context.initExtensionsDone = false;
   GL.initExtensions(context);
 });
+EM_JS(void, dt_mark, (const char* name), { performance.mark(UTF8ToString(name)); });
 EM_JS(int, dt_frame_due, (), { return Module.dicetrailFrameDue ? 1 : 0; });
 // The page keeps Module.dicetrailReducedMotion up to date with prefers-reduced-motion.
 EM_JS(int, dt_reduced_motion, (), { return Module.dicetrailReducedMotion ? 1 : 0; });
@@ -153,16 +162,18 @@ struct WebFrontEnd::Impl {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
   std::string fontPath;
   std::unique_ptr<Renderer> renderer;
-  // While the WebGL context is lost: no renderer, its meshes kept here until it is restored.
+  // While the WebGL context is lost: no renderer, its meshes kept here until it is restored
+  // (empty otherwise: a library made for nothing would cost the start a second build of them).
   bool contextLost = false;
   bool contextRestored = false;
-  MeshLibrary lostMeshes;
+  std::optional<MeshLibrary> lostMeshes;
   Letterbox box;
   double cssWidth = 1, cssHeight = 1;
   ResolutionScale resolution;
   double lastDrawSeconds = -1;
   WebAnnouncer announcer;
   bool followsPage = true;
+  std::unordered_set<std::string> soundsMade;  // names whose samples the page has
   std::vector<PageEvent> events;
   long touch = -1;  // the finger that is the pointer, -1 for none
   bool mouseDown = false;
@@ -194,7 +205,9 @@ struct WebFrontEnd::Impl {
   bool RestoreContext(std::string* error) {
     emscripten_webgl_make_context_current(context);
     dt_gl_enable_extensions();
-    renderer = std::make_unique<Renderer>(std::move(lostMeshes));
+    renderer = lostMeshes ? std::make_unique<Renderer>(std::move(*lostMeshes))
+                          : std::make_unique<Renderer>();
+    lostMeshes.reset();
     std::string message;
     if (!renderer->Init(true, fontPath, &message)) {
       renderer.reset();
@@ -336,7 +349,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* data) 
 EM_BOOL OnContextLost(int, const void*, void* data) {
   auto& impl = *static_cast<WebFrontEnd::Impl*>(data);
   if (impl.renderer) {
-    impl.lostMeshes = impl.renderer->TakeMeshes();
+    impl.lostMeshes.emplace(impl.renderer->TakeMeshes());
     impl.renderer.reset();
   }
   impl.contextLost = true;
@@ -364,19 +377,23 @@ std::unique_ptr<WebFrontEnd> WebFrontEnd::Open(const std::string& fontPath, std:
   attributes.premultipliedAlpha = EM_FALSE;
   impl->fontPath = fontPath;
   impl->context = emscripten_webgl_create_context(kCanvas, &attributes);
+  dt_mark("dicetrail-context");
   if (impl->context <= 0) {
     if (error) *error = "this browser has no WebGL 2";
     return nullptr;
   }
   emscripten_webgl_make_context_current(impl->context);
   impl->UpdateSize();
+  dt_mark("dicetrail-sized");
   impl->renderer = std::make_unique<Renderer>();
+  dt_mark("dicetrail-meshes");
   std::string message;
   if (!impl->renderer->Init(true, fontPath, &message)) {
     if (error) *error = "cannot set up drawing: " + message;
     return nullptr;
   }
   if (!message.empty()) Log::Warning(message + " (texts are not drawn)");
+  dt_mark("dicetrail-renderer");
 
   void* data = impl.get();
   emscripten_set_touchstart_callback(kCanvas, data, EM_TRUE, OnTouch);
@@ -395,11 +412,6 @@ std::unique_ptr<WebFrontEnd> WebFrontEnd::Open(const std::string& fontPath, std:
     impl->hidden = visibility.hidden;
 
   dt_audio_init();
-  for (std::string_view name : SoundSynth::Names()) {
-    const std::vector<float> samples = SoundSynth::Make(name, kSampleRate);
-    dt_audio_define(std::string(name).c_str(), samples.data(), static_cast<int>(samples.size()),
-                    kSampleRate);
-  }
   dt_frames_init();
   auto front = std::unique_ptr<WebFrontEnd>(new WebFrontEnd(std::move(impl)));
   g_current = front.get();
@@ -423,6 +435,10 @@ WebFrontEnd::~WebFrontEnd() {
   emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, nullptr);
   impl_->renderer.reset();
   emscripten_webgl_destroy_context(impl_->context);
+}
+
+void WebFrontEnd::MarkStartPoint(const char* name) {
+  dt_mark(name);
 }
 
 WebFrontEnd* WebFrontEnd::Current() {
@@ -502,7 +518,15 @@ double WebFrontEnd::Seconds() const {
 }
 
 void WebFrontEnd::PlaySound(std::string_view name) {
-  if (!IsPaused()) dt_audio_play(std::string(name).c_str());
+  if (IsPaused() || !dt_audio_running()) return;
+  const std::string key(name);
+  // Each sound is made the first time it plays, not before the menu: the page could play none
+  // of them before its first touch anyway.
+  if (impl_->soundsMade.insert(key).second) {
+    const std::vector<float> samples = SoundSynth::Make(name, kSampleRate);
+    dt_audio_define(key.c_str(), samples.data(), static_cast<int>(samples.size()), kSampleRate);
+  }
+  dt_audio_play(key.c_str());
 }
 
 void WebFrontEnd::Vibrate(HapticPattern pattern) {

@@ -50,6 +50,9 @@ class WebFrontEnd {
   [[nodiscard]] glm::vec2 ToPage(glm::vec2 reference) const;
   // Hears each text the player types into a field (a recording notes it); none by default.
   void SetTypingHook(std::function<void(const InputField& field)> hook);
+  // A named point of the start on the page's performance timeline, for the benchmarks'
+  // breakdown of the time to the menu.
+  static void MarkStartPoint(const char* name);
   // The front end that is open, or null.
   static WebFrontEnd* Current();
 

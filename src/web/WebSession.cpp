@@ -5,6 +5,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "app/GameSession.h"
 #include "app/GameTypes.h"
@@ -53,6 +54,7 @@ constexpr double kFastSliceSeconds = 0.010;
 }  // namespace
 
 int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
+  WebFrontEnd::MarkStartPoint("dicetrail-session");
   std::string error;
   // No face named: the game's own, packed at its system path, as on the desktop.
   auto window = WebFrontEnd::Open("", &error);
@@ -83,8 +85,10 @@ int GameSession::RunWindow(const std::vector<ScriptCommand>& script) {
     });
   }
   bool drew = false;
+  bool drawnOnce = false;
   engine_->SetDrawHook([&](Scene& scene) {
     if (fast && !front->FrameDue()) return;
+    if (!std::exchange(drawnOnce, true)) WebFrontEnd::MarkStartPoint("dicetrail-first-draw");
     front->Draw(scene);
     drew = true;
   });

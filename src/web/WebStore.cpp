@@ -24,6 +24,7 @@
 
 #include "platform/Log.h"
 #include "platform/Store.h"
+#include "web/AsideStamp.h"
 #include "web/WebStoreWatch.h"
 
 // clang-format off
@@ -124,14 +125,6 @@ std::string Dump(const Values& values) {
   nlohmann::json object = nlohmann::json::object();
   for (const auto& [key, value] : values) object[key] = value;
   return object.dump();
-}
-
-std::string Stamp(std::time_t now) {
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
-  return buffer;
 }
 
 // A stored value the game cannot use, with what is wrong with it.
@@ -277,7 +270,7 @@ struct Store::Impl {
   // Keeps a damaged item under a name of its own (with -2, -3 ... when that name is taken);
   // returns the name, or empty with *why when nothing could be written.
   std::string KeepAside(const std::string& text, std::time_t now, std::string* why) {
-    const std::string base = item + ".damaged-" + Stamp(now);
+    const std::string base = item + ".damaged-" + AsideStamp(now);
     for (int attempt = 1; attempt <= 1000; ++attempt) {
       std::string aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
       if (dt_storage_exists(aside.c_str())) continue;

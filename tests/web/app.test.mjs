@@ -132,18 +132,14 @@ test("after a first visit the game opens offline, with the server gone", async (
   await context.close();
 });
 
-// Run and reported, but not yet counted: alone this case passes; after the cases above it the
-// waiting build never takes over at the next start (the page goes on with the old one after its
-// 10 s), also in a browser of its own. The cause is not found yet.
-test("a new build is fetched while playing and takes over only at the next start", {
-  todo: "the take-over at the next start fails after the cases above; cause not found",
-}, async () => {
+// The page's own requests through the old build's worker (its icon, its manifest) must wait
+// until the new build has taken over: one made while the browser is stopping the old worker
+// wakes it again, and the new build then never took over (seen in about half the runs with other
+// browser tests beside this one).
+test("a new build is fetched while playing and takes over only at the next start", async () => {
   const dir = copyOfBuild();
   const own = await startServer(dir);
-  // A browser of its own: after the earlier cases in the shared one, the waiting build was never
-  // let take over (seen in every full run, never with this case alone).
-  const isolated = await launch();
-  const context = await isolated.createIncognitoBrowserContext();
+  const context = await browser.createIncognitoBrowserContext();
   try {
     const page = await openPhonePage(context);
     await page.goto(own.base + "/?seed=7");
@@ -193,10 +189,15 @@ test("a new build is fetched while playing and takes over only at the next start
     });
     await waitForReady(page);
     await waitForShown(page, "MenuView");
+    // It took over as the page started, not after the page gave up waiting for it.
+    assert.ok(!page.lines.some((line) => /did not take over/.test(line)), page.lines.join("\n"));
+    assert.equal(await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return navigator.serviceWorker.controller === registration.active && !registration.waiting;
+    }), true, "the page is the new build's");
   } finally {
     // A failed step must not leave this test's server listening: the file would never end.
     await context.close();
-    await isolated.close();
     own.close();
     fs.rmSync(dir, {recursive: true, force: true});
   }

@@ -46,7 +46,6 @@ if (desktopBinary) {
 }
 
 const server = await startServer();
-const browser = await launch();
 // A first visit installs the page's service worker: the context is closed once it is done.
 async function settle(page) {
   await page.evaluate(() => (navigator.serviceWorker && navigator.serviceWorker.controller !== undefined
@@ -55,22 +54,52 @@ async function settle(page) {
 }
 
 // Page open to the interactive menu, at full speed and with the CPU slowed as on a cheap phone.
+// Each run's marks of the start's steps (the page's and the program's own) are kept too.
+const stepsAt = {};
+// One first visit: the time to the menu and the marks of its steps.
+async function openOnce(browser, throttle) {
+  const context = await browser.createIncognitoBrowserContext();
+  const page = await openPhonePage(context);
+  if (throttle > 1) await page.emulateCPUThrottling(throttle);
+  await page.goto(server.base + "/?seed=7");
+  await waitForReady(page);
+  const ready = await page.evaluate(() => window.dicetrailReadyAt);
+  const marks = await page.evaluate(() => performance.getEntriesByType("mark")
+    .map((mark) => [mark.name.replace(/^dicetrail-/, ""), mark.startTime]));
+  await settle(page);
+  await page.emulateCPUThrottling(null);
+  await page.close();
+  await context.close();
+  return {ready, marks};
+}
+// A browser of its own for each series. On a loaded machine this Chromium now and then loses its
+// connection to the driver as a context closes ("Session with given id not found"): that run
+// is made again in a new browser, a few times at most.
 async function openTimes(throttle) {
   const times = [];
-  for (let i = 0; i < runs; ++i) {
-    const context = await browser.createIncognitoBrowserContext();
-    const page = await openPhonePage(context);
-    if (throttle > 1) await page.emulateCPUThrottling(throttle);
-    await page.goto(server.base + "/?seed=7");
-    await waitForReady(page);
-    times.push(await page.evaluate(() => window.dicetrailReadyAt));
-    await settle(page);
-    await context.close();
+  const steps = (stepsAt[throttle] = {});
+  let browser = await launch();
+  let lost = 0;
+  while (times.length < runs) {
+    let run;
+    try {
+      run = await openOnce(browser, throttle);
+    } catch (error) {
+      if (++lost > 3) throw error;
+      console.error(`bench: the browser was lost (${error.message}); that run is made again`);
+      await browser.close().catch(() => {});
+      browser = await launch();
+      continue;
+    }
+    times.push(run.ready);
+    for (const [name, at] of run.marks) (steps[name] ||= []).push(at);
   }
+  await browser.close();
   return times;
 }
 const opens = await openTimes(1);
 const throttledOpens = await openTimes(4);
+const browser = await launch();
 
 const frames = [];
 const rates = [];
@@ -113,3 +142,9 @@ const rows = [
 ];
 console.log("\n| browser | figure | desktop | target |\n|---|---|---|---|");
 for (const row of rows) console.log(`| ${row.join(" | ")} |`);
+// Where the time to the menu goes: the median time of each step's end from the page's opening.
+for (const [throttle, steps] of Object.entries(stepsAt)) {
+  const line = Object.entries(steps).map(([name, at]) => `${name} ${median(at).toFixed(0)}`);
+  console.log(`\nsteps to the menu at ${throttle}x (ms from opening): ${line.join(", ")}, menu ` +
+              `${median(throttle === "1" ? opens : throttledOpens).toFixed(0)}`);
+}
