@@ -267,10 +267,11 @@ Routine<> InGameView::RewardBurst(Ref<GameObject> iconTemplate, Ref<Text> counte
                                 : 0.f;
           ScalePillIcons(*text, 1 + pop);
         }
-        // A star flashes and turns at the counter's icon over the last arrivals.
+        // A star flashes and turns at the counter's icon over the last arrivals, no bigger than the
+        // icon, so the coin stays readable under it.
         if (GameObject* star = sparkle.Get()) {
           const float s = std::clamp((now - 0.45f) / 0.25f, 0.0f, 1.0f);
-          star->transform().SetLocalScale(glm::vec3(s > 0 && s < 1 ? 1.5f * std::sin(s * kPi) : 0));
+          star->transform().SetLocalScale(glm::vec3(s > 0 && s < 1 ? 0.9f * std::sin(s * kPi) : 0));
           star->transform().SetLocalRotation(glm::angleAxis(s * 2.f, glm::vec3(0, 0, 1)));
         }
       },
