@@ -216,6 +216,29 @@ TEST_F(ScreenLayoutTest, PressableElementsKeepClearOfEachOtherAndOfTextsAndStayI
   }
 }
 
+// A result card is read whole: its panel (with the button's lip under the button) lies inside
+// the window at every size, never cut by an edge.
+TEST_F(ScreenLayoutTest, ResultCardsLieWhollyInsideTheWindow) {
+  for (const WindowSize& size : kSizes) {
+    const std::string at = LayOutFor(size);
+    const glm::vec4 window = Screen::Bounds();
+    for (const char* screen : {"WinView", "LoseView"}) {
+      int cards = 0;
+      for (const GameObject* o : Members({screen})) {
+        const Image* image = o->GetComponent<Image>();
+        if (!image || o->Name() != "Card") continue;
+        ++cards;
+        const glm::vec4 r = image->ScreenRect();
+        EXPECT_TRUE(r.x >= window.x - 0.5f && r.y >= window.y - 0.5f && r.z <= window.z + 0.5f &&
+                    r.w <= window.w + 0.5f)
+            << PathOf(*o) << " is cut by the window's edge at " << at << ": " << r.x << ", "
+            << r.y << " to " << r.z << ", " << r.w;
+      }
+      EXPECT_EQ(cards, 1) << screen;
+    }
+  }
+}
+
 TEST_F(ScreenLayoutTest, HudCountersStandApartAndStayReadableAtEverySize) {
   // The counters and the settings switches along the top edge, in the window's pixels.
   const char* const kTopRow[] = {"UI/UI/InGameView/PowerPill", "UI/UI/InGameView/MoneyPill",
