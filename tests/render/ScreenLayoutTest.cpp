@@ -231,8 +231,8 @@ TEST_F(ScreenLayoutTest, ResultCardsLieWhollyInsideTheWindow) {
         const glm::vec4 r = image->ScreenRect();
         EXPECT_TRUE(r.x >= window.x - 0.5f && r.y >= window.y - 0.5f && r.z <= window.z + 0.5f &&
                     r.w <= window.w + 0.5f)
-            << PathOf(*o) << " is cut by the window's edge at " << at << ": " << r.x << ", "
-            << r.y << " to " << r.z << ", " << r.w;
+            << PathOf(*o) << " is cut by the window's edge at " << at << ": " << r.x << ", " << r.y
+            << " to " << r.z << ", " << r.w;
       }
       EXPECT_EQ(cards, 1) << screen;
     }
