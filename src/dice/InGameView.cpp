@@ -66,7 +66,7 @@ void InGameView::Initalize(Character& character) {
   _moneyText->SetText(std::to_string(character.Money()));
   shownPower_ = character.TotalPower();
   shownMoney_ = character.Money();
-  moneyGained_ = powerGained_ = 0;
+  moneyGained_ = powerGained_ = moneyPaid_ = 0;
   character.MoneyChanged.Subscribe(this, &InGameView::OnMoneyChanged);
   character.TotalPowerChanged.Subscribe(this, &InGameView::OnPowerChanged);
 }
@@ -74,6 +74,7 @@ void InGameView::Initalize(Character& character) {
 void InGameView::OnMoneyChanged(int money) {
   _moneyText->SetText(std::to_string(money));
   if (money > shownMoney_) moneyGained_ += static_cast<long long>(money) - shownMoney_;
+  if (money < shownMoney_) moneyPaid_ += static_cast<long long>(shownMoney_) - money;
   shownMoney_ = money;
 }
 
@@ -85,7 +86,7 @@ void InGameView::OnPowerChanged(int power) {
 
 void InGameView::ForgetGains() {
   // Values set before a turn (the saved progress at the start) are no gain to show.
-  moneyGained_ = powerGained_ = 0;
+  moneyGained_ = powerGained_ = moneyPaid_ = 0;
 }
 
 void InGameView::Landed(const Text& counter) {
@@ -93,6 +94,7 @@ void InGameView::Landed(const Text& counter) {
   long long& gained = money ? moneyGained_ : powerGained_;
   Ref<Text> gain = money ? _moneyGain : _powerGain;
   if (Text* label = gain.Get()) {
+    if (money && gainInkKnown_) label->SetColor(gainInk_);
     label->SetText("+" + std::to_string(gained));
     // A flight that brought nothing (the developer key) only punches.
     label->gameObject().SetActive(gained > 0);
@@ -340,6 +342,21 @@ Routine<> InGameView::FlyAt(GameObject& target, GameObject& flying) {
   co_await RunRoutine(std::move(flight));
 }
 
+bool InGameView::ShowPaid() {
+  const long long paid = moneyPaid_;
+  moneyPaid_ = 0;
+  Text* label = _moneyGain.Get();
+  if (!label || paid <= 0) return false;
+  if (!gainInkKnown_) {
+    gainInk_ = glm::vec4(glm::vec3(label->Color()), 1);
+    gainInkKnown_ = true;
+  }
+  label->SetColor({1.0f, 0.32f, 0.28f, 1});
+  label->SetText("-" + std::to_string(paid));
+  label->gameObject().SetActive(true);
+  return true;
+}
+
 Routine<> InGameView::FlyFromMoney(Transform& payee) {
   // Every coin is made now, unseen (scale 0) until it sets off: nothing is made or destroyed
   // while they fly. They leave from the coin beside the number, so the number, which already
@@ -356,8 +373,8 @@ Routine<> InGameView::FlyFromMoney(Transform& payee) {
     coin = &copy;
   }
   ++paymentsFlying_;
-  // The counter beats as the coins leave it, as it does when icons land.
-  StartRoutine(PunchRoutine(_moneyText, Ref<Text>()));
+  // The counter beats as the coins leave it, as it does when icons land, and says what was paid.
+  StartRoutine(PunchRoutine(_moneyText, ShowPaid() ? _moneyGain : Ref<Text>()));
   Ref<Transform> to(&payee);
   const float seconds = kFlightSeconds + kCoinSpacingSeconds * (kPaidCoins - 1);
   Routine<> flight = RoutineUtility::LerpRoutine(

@@ -91,6 +91,9 @@ class InGameView : public Component, public HudMark {
   // A flight reached a counter: the counter punches and shows what it gained since the last
   // landing (the number itself changed at once, when the value did).
   void Landed(const Text& counter);
+  // Shows on the money label what was paid ("-3" in red) as the paid coins leave; true when
+  // there was something to show.
+  bool ShowPaid();
   void ForgetGains();
   [[nodiscard]] Routine<> PunchRoutine(Ref<Text> counter, Ref<Text> gain);
   // The icon beside a counter in its pill (null when the counter has no pill) beats with the
@@ -100,6 +103,10 @@ class InGameView : public Component, public HudMark {
 
   int shownMoney_ = 0, shownPower_ = 0;
   long long moneyGained_ = 0, powerGained_ = 0;  // wide: counters may hold any int
+  long long moneyPaid_ = 0;                      // paid since the last payment's coins flew out
+  // The money label's own ink (its level data): a gain shows in it, a payment in red.
+  glm::vec4 gainInk_{0};
+  bool gainInkKnown_ = false;
   int paymentsFlying_ = 0;
   int rewardsFlying_ = 0;
 

@@ -326,6 +326,40 @@ TEST_F(InGameViewTest, ALandingIconPunchesTheCounterAndShowsWhatItGainedThisTurn
   EXPECT_FALSE(turn.IsDone());
 }
 
+// What a payment took shows on the money label in red as its coins leave ("-3"); a gain landing
+// after it shows in the label's own ink again.
+TEST_F(InGameViewTest, APaymentShowsWhatItTookAndALaterGainItsOwnInk) {
+  Text& label = *hud_->_moneyGain;
+  const glm::vec3 ink(label.Color());
+  character_->_money = 10;
+  hud_->Initalize(*character_);
+  Task<int> turn = hud_->GetNumberOfMoves();
+  character_->SetMoney(7);
+  GameObject& payee = scene().CreateObject("Payee");
+  payee.transform().SetPosition({0.5f, 0.5f, 3.f});
+  hud_->StartRoutine(hud_->FlyFromMoney(payee.transform()));
+  StepFrames(1);
+  ASSERT_TRUE(label.gameObject().ActiveSelf());
+  EXPECT_EQ(label.GetText(), "-3");
+  EXPECT_GT(label.Color().x, 0.9f);
+  EXPECT_LT(label.Color().y, 0.5f) << "in red";
+  StepSeconds(1.5);
+  EXPECT_FALSE(label.gameObject().ActiveSelf());
+  // A payment with nothing taken shows nothing.
+  hud_->StartRoutine(hud_->FlyFromMoney(payee.transform()));
+  StepFrames(1);
+  EXPECT_FALSE(label.gameObject().ActiveSelf());
+  StepSeconds(1.5);
+  character_->SetMoney(12);
+  hud_->StartRoutine(hud_->FlyAtMoney());
+  StepSeconds(0.8);
+  ASSERT_TRUE(label.gameObject().ActiveSelf());
+  EXPECT_EQ(label.GetText(), "+5");
+  EXPECT_EQ(glm::vec3(label.Color()), ink);
+  EXPECT_EQ(MoneyText(), "12");
+  EXPECT_FALSE(turn.IsDone());
+}
+
 // Several gains before the icon lands (a prize, a price paid, another prize) show as their sum;
 // what was paid is no gain and takes nothing off it.
 TEST_F(InGameViewTest, TheGainsOfOneTurnAddUpOnTheLabel) {
